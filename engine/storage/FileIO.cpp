@@ -1,0 +1,224 @@
+#include "engine/storage/FileIO.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/core/Log.h"
+#include "engine/storage/Paths.h"
+
+namespace engine {
+namespace {
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+void LogFailure(std::string_view what, const std::string& path, int error) {
+    std::string line = "[FileIO] ";
+    line += what;
+    line += ' ';
+    line += path;
+    line += ": ";
+    line += ErrorText(error);
+    Log::Warning(line);
+}
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+std::string ParentOf(const std::string& path) {
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+// A rename is only durable once the folder entry itself reaches the disk.
+void SyncFolder([[maybe_unused]] const std::string& folder) {
+#ifndef __EMSCRIPTEN__
+    int fd = OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+#endif
+}
+
+std::string TemporaryNameFor(const std::string& path) {
+    // The pid keeps two processes apart, the counter two writers in one
+    // process; O_EXCL below catches anything left over from a crash.
+    static std::atomic<unsigned> counter{0};
+    return path + ".tmp-" + std::to_string(static_cast<long>(::getpid())) + "-" +
+           std::to_string(counter.fetch_add(1));
+}
+
+}  // namespace
+
+std::optional<std::string> FileIO::ReadFile(const std::string& path, std::size_t maxBytes) {
+    int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) LogFailure("cannot open", path, errno);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        LogFailure("cannot inspect", path, errno);
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        Log::Warning("[FileIO] not a regular file: " + path);
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        Log::Warning("[FileIO] file too large, not read: " + path);
+        ::close(fd);
+        return std::nullopt;
+    }
+
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[16384];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            LogFailure("cannot read", path, errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        // The file may grow while we read it; the cap still holds.
+        if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
+            Log::Warning("[FileIO] file too large, not read: " + path);
+            ::close(fd);
+            return std::nullopt;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool FileIO::WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    if (path.empty()) return false;
+    const std::string folder = ParentOf(path);
+    if (!CreateDirectories(folder)) {
+        Log::Warning("[FileIO] cannot create folder " + folder);
+        return false;
+    }
+
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temporary = TemporaryNameFor(path);
+        fd = OpenRetrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        LogFailure("cannot create", temporary, errno);
+        return false;
+    }
+
+    bool ok = WriteAll(fd, bytes);
+    int error = ok ? 0 : errno;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        LogFailure("cannot write", path, error);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolder(folder);
+    Paths::RunAfterWriteHook();
+    return true;
+}
+
+bool FileIO::Rename(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        LogFailure("cannot rename", from, errno);
+        return false;
+    }
+    SyncFolder(ParentOf(to));
+    Paths::RunAfterWriteHook();
+    return true;
+}
+
+std::optional<std::string> FileIO::MoveAside(const std::string& path, std::string_view tag) {
+    if (!Exists(path)) return std::nullopt;
+    const std::string base = path + "." + std::string(tag);
+    std::string target = base;
+    for (int n = 2; Exists(target); ++n) {
+        if (n > 1000) {
+            Log::Warning("[FileIO] no free name to move aside " + path);
+            return std::nullopt;
+        }
+        target = base + "-" + std::to_string(n);
+    }
+    if (!Rename(path, target)) return std::nullopt;
+    return target;
+}
+
+bool FileIO::RemoveFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) {
+        if (errno == ENOENT) return true;
+        LogFailure("cannot remove", path, errno);
+        return false;
+    }
+    SyncFolder(ParentOf(path));
+    Paths::RunAfterWriteHook();
+    return true;
+}
+
+bool FileIO::Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool FileIO::IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool FileIO::CreateDirectories(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return std::filesystem::is_directory(path, error);
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// The one place that touches the file system with blocking calls. Everything
+// that persists (preferences, the save file, achievements) goes through here,
+// so durability and the web's sync hook live in one spot.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class FileIO {
+public:
+    FileIO() = delete;
+
+    // Files larger than this are refused rather than read into memory: every
+    // file we read is small, and a runaway file should not take the game down.
+    static constexpr std::size_t kDefaultMaxBytes = 64u * 1024u * 1024u;
+
+    // Whole file as bytes. nullopt when it is missing, unreadable, not a
+    // regular file or larger than maxBytes; all but "missing" write a log line.
+    static std::optional<std::string> ReadFile(const std::string& path,
+                                               std::size_t maxBytes = kDefaultMaxBytes);
+
+    // Writes a temporary file beside `path`, flushes it to disk and renames it
+    // over `path`, so a reader sees either the old or the new content, never a
+    // torn one. Creates missing parent folders. On failure the old file is
+    // left as it was, the temporary file is removed, and false is returned.
+    static bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+    // Renames `from` to `to`, replacing `to`.
+    static bool Rename(const std::string& from, const std::string& to);
+
+    // Keeps a file we cannot use (a damaged one) instead of deleting it:
+    // renames `path` to `path.<tag>`, or `path.<tag>-2`, -3... when that name
+    // is taken. Returns the new name, or nullopt when nothing was moved.
+    static std::optional<std::string> MoveAside(const std::string& path, std::string_view tag);
+
+    // True when the file was removed or was not there.
+    static bool RemoveFile(const std::string& path);
+
+    static bool Exists(const std::string& path);
+    static bool IsRegularFile(const std::string& path);
+
+    // mkdir -p; true when the folder exists afterwards.
+    static bool CreateDirectories(const std::string& path);
+};
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#include "engine/storage/Resources.h"
+
+#include <mutex>
+
+#include "engine/core/Log.h"
+#include "engine/core/WorldReset.h"
+#include "engine/storage/FileIO.h"
+
+// Our own copy of the decoder, with internal linkage so it cannot clash with
+// another user of stb_image in the same program. Only the formats we ship.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS 8192
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#endif
+#include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace engine {
+namespace {
+
+std::mutex rootMutex;
+std::string rootOverride;
+
+thread_local int unloadRequestCount = 0;
+WorldResetHook resetResources([] { unloadRequestCount = 0; });
+
+std::string DefaultRoot() {
+    if (const char* fromEnvironment = std::getenv("SLUICE_CONTENT_DIR"); fromEnvironment && *fromEnvironment) {
+        return fromEnvironment;
+    }
+#if defined(SLUICE_DEFAULT_CONTENT_DIR)
+    return SLUICE_DEFAULT_CONTENT_DIR;
+#elif defined(__EMSCRIPTEN__)
+    return "/content";
+#else
+    return "content";
+#endif
+}
+
+std::optional<std::string> FullPath(const std::string& path) {
+    if (!Resources::IsSafePath(path)) {
+        std::string shown;
+        for (char c : path) shown += (c == '\0') ? '?' : c;
+        Log::Warning("[Resources] refused resource path \"" + shown + "\"");
+        return std::nullopt;
+    }
+    std::string root = Resources::Root();
+    if (root.empty()) return path;
+    if (root.back() != '/') root += '/';
+    return root + path;
+}
+
+std::optional<Picture> Decode(const std::string& bytes, const std::string& shownPath) {
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                            static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    if (!pixels) {
+        Log::Warning("[Resources] cannot decode picture " + shownPath + ": " + stbi_failure_reason());
+        return std::nullopt;
+    }
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u);
+    stbi_image_free(pixels);
+    return picture;
+}
+
+}  // namespace
+
+void Resources::SetRoot(const std::string& folder) {
+    std::lock_guard lock(rootMutex);
+    rootOverride = folder;
+}
+
+std::string Resources::Root() {
+    {
+        std::lock_guard lock(rootMutex);
+        if (!rootOverride.empty()) return rootOverride;
+    }
+    return DefaultRoot();
+}
+
+bool Resources::IsSafePath(const std::string& path) {
+    if (path.empty() || path.front() == '/') return false;
+    if (path.find("..") != std::string::npos) return false;
+    if (path.find('\\') != std::string::npos) return false;
+    if (path.find('\0') != std::string::npos) return false;
+    return true;
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path) {
+    std::optional<std::string> full = FullPath(path);
+    if (!full || !FileIO::IsRegularFile(*full)) return std::nullopt;
+    std::optional<std::string> text = FileIO::ReadFile(*full);
+    if (text && text->starts_with("\xEF\xBB\xBF")) text->erase(0, 3);
+    return text;
+}
+
+std::optional<Picture> Resources::LoadPicture(const std::string& path) {
+    std::optional<std::string> full = FullPath(path);
+    if (!full) return std::nullopt;
+    for (const char* extension : {"", ".png", ".jpg"}) {
+        const std::string candidate = *full + extension;
+        if (!FileIO::IsRegularFile(candidate)) continue;
+        std::optional<std::string> bytes = FileIO::ReadFile(candidate);
+        if (!bytes) continue;
+        if (auto picture = Decode(*bytes, path + extension)) return picture;
+    }
+    return std::nullopt;
+}
+
+void Resources::UnloadUnusedAssets() { ++unloadRequestCount; }
+
+int Resources::unloadRequests() { return unloadRequestCount; }
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// Read-only game content (language tables, level pictures...) by path below
+// the content folder. Paths are relative to that folder, use '/' and are
+// case-sensitive. Resource names can come from data files, so a path that is
+// empty, absolute, contains "..", a backslash or a NUL is refused.
+//
+// The content folder is, in order: SetRoot(), $SLUICE_CONTENT_DIR, the build's
+// SLUICE_DEFAULT_CONTENT_DIR definition, then "/content" on the web (the
+// preloaded package) or "content" beside the working directory elsewhere.
+#include <optional>
+#include <string>
+
+#include "engine/storage/Picture.h"
+
+namespace engine {
+
+class Resources {
+public:
+    Resources() = delete;
+
+    static void SetRoot(const std::string& folder);  // empty: back to the default
+    static std::string Root();
+
+    // Text as stored, less a leading UTF-8 byte order mark. nullopt when the
+    // path is refused or names no file.
+    static std::optional<std::string> LoadText(const std::string& path);
+
+    // PNG or JPEG; tries the path as given, then with ".png" and ".jpg"
+    // appended, so a name without extension finds its picture.
+    static std::optional<Picture> LoadPicture(const std::string& path);
+
+    // Nothing is cached, so there is nothing to free; the requests are counted
+    // for tests of the code that asks.
+    static void UnloadUnusedAssets();
+    static int unloadRequests();
+
+    // True when `path` may be looked up (see above).
+    static bool IsSafePath(const std::string& path);
+};
+
+}  // namespace engine
