@@ -1,0 +1,38 @@
+#include "engine/scene/Scenes.h"
+
+#include "engine/scene/World.h"
+
+namespace engine {
+
+int Scenes::Register(const std::string& name, SceneBuilder build) {
+    return World::Current().RegisterScene(name, std::move(build));
+}
+bool Scenes::Exists(const std::string& name) { return World::Current().SceneExists(name); }
+std::optional<std::string> Scenes::NameAt(int buildIndex) { return World::Current().SceneNameAt(buildIndex); }
+int Scenes::BuildIndexOf(const std::string& name) { return World::Current().SceneBuildIndex(name); }
+void Scenes::Load(const std::string& name) { World::Current().LoadScene(name); }
+void Scenes::Load(int buildIndex) {
+    auto name = NameAt(buildIndex);
+    World::Current().LoadScene(name ? *name : "#" + std::to_string(buildIndex));
+}
+std::shared_ptr<AsyncOperation> Scenes::LoadAsync(const std::string& name) {
+    return World::Current().LoadSceneAsync(name);
+}
+std::shared_ptr<AsyncOperation> Scenes::LoadAsync(int buildIndex) {
+    auto name = NameAt(buildIndex);
+    return World::Current().LoadSceneAsync(name ? *name : "#" + std::to_string(buildIndex));
+}
+std::string Scenes::ActiveName() { return World::Current().activeSceneName(); }
+int Scenes::ActiveBuildIndex() { return World::Current().SceneBuildIndex(World::Current().activeSceneName()); }
+std::optional<std::string> Scenes::PendingLoad() { return World::Current().pendingSceneLoad(); }
+int Scenes::AddLoadedListener(std::function<void(const std::string&)> listener) {
+    return World::Current().AddSceneLoadedListener(std::move(listener));
+}
+void Scenes::RemoveLoadedListener(int id) { World::Current().RemoveSceneLoadedListener(id); }
+
+void Application::Quit() { World::Current().quitRequested = true; }
+bool Application::quitRequested() { return World::Current().quitRequested; }
+void Application::ReclaimMemory() { ++World::Current().reclaimRequests; }
+int Application::reclaimRequests() { return World::Current().reclaimRequests; }
+
+}  // namespace engine
