@@ -6,12 +6,20 @@
 
 namespace engine {
 
+namespace {
+thread_local uint64_t transformChanges = 0;
+}
+
+uint64_t Transform::changeCount() { return transformChanges; }
+void Transform::Touch() { ++transformChanges; }
+
 Vec3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Touch();
 }
 
 Quat Transform::rotation() const {
@@ -20,6 +28,7 @@ Quat Transform::rotation() const {
 
 void Transform::SetRotation(Quat q) {
     localRotation_ = (parent_ ? Quat::Inverse(parent_->rotation()) * q : q).normalized();
+    Touch();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -60,6 +69,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    Touch();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -73,6 +83,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(this);
+    Touch();
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a game object, relative to its parent, and
 // the ordered list of its children.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -24,13 +25,13 @@ public:
 
     // Local values, relative to the parent.
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; Touch(); }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+    void SetLocalRotation(Quat q) { localRotation_ = q.normalized(); Touch(); }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); Touch(); }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
 
     // World values.
     Vec3 position() const;
@@ -55,6 +56,10 @@ public:
     Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
     Vec3 InverseTransformDirection(Vec3 world) const { return Quat::Inverse(rotation()) * world; }
 
+    // Advances whenever any transform of this thread's world changes (pose or
+    // parent), so caches such as the physics index know when to re-read poses.
+    static uint64_t changeCount();
+
     // Hierarchy.
     Transform* parent() const { return parent_; }
     // Keeps the world pose by default, as re-parenting on a board must not move things.
@@ -72,6 +77,7 @@ public:
     void SetAsLastSibling();
 
 private:
+    static void Touch();
     friend class GameObject;
     friend class World;
     void DetachFromParent();
