@@ -1,0 +1,597 @@
+#include "game/content/LevelFile.h"
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <tuple>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/storage/FileIO.h"
+#include "game/board/Symbols.h"
+
+using Sokoban::TileTypes;
+using json = nlohmann::json;
+
+namespace {
+
+// Builds the document through the SAX interface so that nothing throws (the
+// web build has no exception catching) and so that a key given twice, which a
+// plain parse would silently resolve to its last value, can be refused.
+class DocumentBuilder {
+public:
+    json root;
+    std::string error;  // first problem found, without the file name
+
+    bool null() { return Place(json(nullptr)); }
+    bool boolean(bool value) { return Place(json(value)); }
+    bool number_integer(json::number_integer_t value) { return Place(json(value)); }
+    bool number_unsigned(json::number_unsigned_t value) { return Place(json(value)); }
+    bool number_float(json::number_float_t value, const std::string&) { return Place(json(value)); }
+    bool string(std::string& value) { return Place(json(std::move(value))); }
+    bool binary(json::binary_t& value) { return Place(json(std::move(value))); }
+
+    bool start_object(std::size_t) { return Open(json::object()); }
+    bool start_array(std::size_t) { return Open(json::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(std::string& name) {
+        if (stack_.back()->contains(name)) {
+            error = stack_.size() == 1 ? "extra '" + name + "' is given twice"
+                                       : Path() + ": key '" + name + "' is given twice";
+            return false;
+        }
+        pendingKey_ = name;
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& problem) {
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..."
+        std::string text = problem.what();
+        const auto at = text.find("at line ");
+        const auto colon = at == std::string::npos ? std::string::npos : text.find(": ", at);
+        if (colon == std::string::npos) error = "not valid JSON: " + text;
+        else error = text.substr(at + 3, colon - at - 3) + ": not valid JSON: " + text.substr(colon + 2);
+        return false;
+    }
+
+private:
+    std::vector<json*> stack_;
+    std::vector<std::string> labels_;
+    std::string pendingKey_;
+
+    std::string Path() const {
+        std::string path;
+        for (std::size_t i = 1; i < labels_.size(); ++i) path += labels_[i];
+        if (!path.empty() && path[0] == '.') path.erase(0, 1);
+        return path;
+    }
+
+    // Where the next value goes and how a message names it.
+    std::pair<json*, std::string> Slot() {
+        if (stack_.empty()) return {&root, ""};
+        json& parent = *stack_.back();
+        if (parent.is_array()) {
+            const std::string label = "[" + std::to_string(parent.size()) + "]";
+            parent.push_back(nullptr);
+            return {&parent.back(), label};
+        }
+        return {&parent[pendingKey_], "." + pendingKey_};
+    }
+
+    bool Place(json value) {
+        *Slot().first = std::move(value);
+        return true;
+    }
+
+    bool Open(json container) {
+        auto [slot, label] = Slot();
+        *slot = std::move(container);
+        stack_.push_back(slot);
+        labels_.push_back(std::move(label));
+        return true;
+    }
+
+    bool Close() {
+        stack_.pop_back();
+        labels_.pop_back();
+        return true;
+    }
+};
+
+std::string CellText(const LevelFile::Cell& cell) {
+    std::string text = "[" + std::to_string(cell.col) + ", " + std::to_string(cell.row);
+    if (cell.level != 0) text += ", " + std::to_string(cell.level);
+    return text + "]";
+}
+
+std::string SymbolText(char symbol) {
+    const auto byte = static_cast<unsigned char>(symbol);
+    if (byte >= 0x20 && byte < 0x7f) return std::string("'") + symbol + "'";
+    static constexpr char kHex[] = "0123456789abcdef";
+    return std::string("'\\x") + kHex[byte >> 4] + kHex[byte & 0xf] + "'";
+}
+
+bool IsFloor(TileTypes type) { return type == TileTypes::Ground || type == TileTypes::Player; }
+
+bool IsFixedPipe(TileTypes type) {
+    return type >= TileTypes::P_StartUp && type <= TileTypes::P_EndLeft;
+}
+
+bool IsMovablePiece(TileTypes type) {
+    return type >= TileTypes::P_Horizontal && type <= TileTypes::P_4Way;
+}
+
+std::string Describe(TileTypes type) {
+    std::string what;
+    if (type == TileTypes::Empty) what = "the void";
+    else if (type == TileTypes::Wall) what = "a wall";
+    else if (IsFloor(type)) what = "floor";
+    else if (type >= TileTypes::P_StartUp && type <= TileTypes::P_StartRight) what = "a start pipe";
+    else if (type >= TileTypes::P_EndUp && type <= TileTypes::P_EndLeft) what = "an end pipe";
+    else if (IsMovablePiece(type)) what = "a pipe piece";
+    else if (type == TileTypes::WallPlayer) what = "a hole";
+    else what = "a WallPipes block";
+    return what + " (" + SymbolText(Sokoban::Symbols::Of(type)) + ")";
+}
+
+struct SideName {
+    std::string_view word;
+    LevelFile::Side side;
+};
+constexpr SideName kSides[] = {
+    {"left", LevelFile::Side::Left},     {"right", LevelFile::Side::Right},
+    {"top", LevelFile::Side::Top},       {"bottom", LevelFile::Side::Bottom},
+    {"back", LevelFile::Side::Back},     {"forward", LevelFile::Side::Forward},
+};
+
+struct FacingName {
+    std::string_view word;
+    Sokoban::Direction direction;
+};
+constexpr FacingName kFacings[] = {
+    {"left", Sokoban::Direction::Left},
+    {"right", Sokoban::Direction::Right},
+    {"up", Sokoban::Direction::Up},
+    {"down", Sokoban::Direction::Down},
+};
+
+// One step in board text terms: up is the previous row.
+std::pair<int, int> BoardStep(Sokoban::Direction direction) {
+    switch (direction) {
+        case Sokoban::Direction::Left: return {-1, 0};
+        case Sokoban::Direction::Right: return {1, 0};
+        case Sokoban::Direction::Up: return {0, -1};
+        case Sokoban::Direction::Down: return {0, 1};
+    }
+    return {0, 0};
+}
+
+// What has been placed where, so that two things in one cell are caught
+// whichever extra comes second.
+enum class Owner { Exit, Piece, Block };
+
+class Reader {
+public:
+    std::string error;
+
+    bool Read(const json& root, LevelFile::Data& data) {
+        if (!root.is_object()) return Fail("", "not a level: the file must hold one JSON object");
+        for (const auto& [key, value] : root.items()) {
+            if (key != "name" && key != "board" && key != "exit" && key != "pieces" &&
+                key != "magnetic" && key != "blocks" && key != "switches" && key != "final")
+                return Fail("", "unknown extra '" + key + "'");
+        }
+        data_ = &data;
+        return ReadBoard(root) && ReadName(root) && ReadExit(root) && ReadPieces(root) &&
+               ReadMagnetic(root) && ReadBlocks(root) && ReadSwitches(root) && ReadFinal(root);
+    }
+
+    std::string defaultName;
+
+private:
+    LevelFile::Data* data_ = nullptr;
+    std::map<std::tuple<int, int, int>, std::pair<Owner, std::string>> taken_;
+    std::map<std::pair<int, int>, std::string> plates_;
+
+    bool Fail(const std::string& where, const std::string& problem) {
+        error = where.empty() ? problem : where + ": " + problem;
+        return false;
+    }
+
+    int Width() const { return data_->Width(); }
+    int Height() const { return data_->Height(); }
+    bool OnBoard(int col, int row) const { return col >= 0 && row >= 0 && col < Width() && row < Height(); }
+    TileTypes TypeAt(int col, int row) const { return data_->TypeAt(col, row); }
+
+    bool ReadBoard(const json& root) {
+        const auto it = root.find("board");
+        if (it == root.end()) return Fail("board", "missing; a level needs its rows of symbols");
+        if (!it->is_array()) return Fail("board", "must be a list of rows (strings)");
+        if (it->empty()) return Fail("board", "has no rows");
+        std::vector<std::string> rows;
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            const std::string where = "board line " + std::to_string(i + 1);
+            const json& line = (*it)[i];
+            if (!line.is_string()) return Fail(where, "must be a string");
+            const auto& text = line.get_ref<const std::string&>();
+            if (i == 0 && text.empty()) return Fail(where, "is empty");
+            if (i > 0 && text.size() != rows[0].size())
+                return Fail(where, std::to_string(text.size()) + " characters where line 1 has " +
+                                       std::to_string(rows[0].size()));
+            for (std::size_t c = 0; c < text.size(); ++c) {
+                if (!Sokoban::Symbols::TypeOf(text[c]))
+                    return Fail(where, "unknown symbol " + SymbolText(text[c]) + " at column " +
+                                           std::to_string(c + 1));
+            }
+            rows.push_back(text);
+        }
+        constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+        if (rows.size() > kMax || rows[0].size() > kMax) return Fail("board", "is too large");
+        data_->level.sizeX = static_cast<std::int32_t>(rows[0].size());
+        data_->level.sizeY = static_cast<std::int32_t>(rows.size());
+        data_->level.levelDef = std::move(rows);
+        return true;
+    }
+
+    bool ReadName(const json& root) {
+        const auto it = root.find("name");
+        if (it == root.end()) {
+            data_->name = defaultName;
+            return true;
+        }
+        if (!it->is_string() || it->get_ref<const std::string&>().empty())
+            return Fail("name", "must be a non-empty string");
+        data_->name = it->get<std::string>();
+        return true;
+    }
+
+    bool ReadFinal(const json& root) {
+        const auto it = root.find("final");
+        if (it == root.end()) return true;
+        if (!it->is_boolean()) return Fail("final", "must be true or false");
+        data_->final = it->get<bool>();
+        return true;
+    }
+
+    static bool ToInt(const json& value, int& out) {
+        if (value.is_number_unsigned()) {
+            const auto v = value.get<std::uint64_t>();
+            if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+            out = static_cast<int>(v);
+            return true;
+        }
+        if (value.is_number_integer()) {
+            const auto v = value.get<std::int64_t>();
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+            out = static_cast<int>(v);
+            return true;
+        }
+        return false;
+    }
+
+    // [col, row] or [col, row, level], on the board.
+    bool ReadCell(const json& value, const std::string& where, LevelFile::Cell& cell) {
+        const bool shaped = value.is_array() && (value.size() == 2 || value.size() == 3);
+        if (!shaped || !ToInt(value[0], cell.col) || !ToInt(value[1], cell.row) ||
+            (value.size() == 3 && !ToInt(value[2], cell.level)))
+            return Fail(where, "must be [col, row] or [col, row, level] in whole numbers");
+        if (value.size() == 2) cell.level = 0;
+        if (!OnBoard(cell.col, cell.row))
+            return Fail(where, CellText(cell) + " is outside the " + std::to_string(Width()) + " x " +
+                                   std::to_string(Height()) + " board");
+        return true;
+    }
+
+    bool ReadCellList(const json& value, const std::string& where, std::vector<LevelFile::Cell>& cells) {
+        if (!value.is_array()) return Fail(where, "must be a list of cells");
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            LevelFile::Cell cell;
+            if (!ReadCell(value[i], where + "[" + std::to_string(i) + "]", cell)) return false;
+            cells.push_back(cell);
+        }
+        return true;
+    }
+
+    static bool OnlyKeys(const json& object, std::initializer_list<std::string_view> keys, std::string& unknown) {
+        for (const auto& [key, value] : object.items()) {
+            bool known = false;
+            for (const auto k : keys) known = known || key == k;
+            if (!known) {
+                unknown = key;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Something that fills a whole cell (a piece cell, a block) at its level:
+    // on the play plane it needs floor, one level down the room under a hole,
+    // above the board only air. Deeper than a hole there is nothing.
+    bool Occupy(const LevelFile::Cell& cell, Owner owner, const std::string& where, const char* what) {
+        if (cell.level > 1)
+            return Fail(where, CellText(cell) + " lies below the board; the deepest level is 1, in a hole");
+        const TileTypes type = TypeAt(cell.col, cell.row);
+        if (cell.level == 0 && !IsFloor(type))
+            return Fail(where, CellText(cell) + " is " + Describe(type) + "; " + what +
+                                   " needs floor ('*' or '=') under it");
+        if (cell.level == 1 && type != TileTypes::WallPlayer)
+            return Fail(where, CellText(cell) + " is under " + Describe(type) + "; only a hole ('_') has room below the play plane");
+        const auto key = std::make_tuple(cell.col, cell.row, cell.level);
+        if (const auto it = taken_.find(key); it != taken_.end())
+            return Fail(where, CellText(cell) + " is already taken by " + it->second.second);
+        taken_.emplace(key, std::make_pair(owner, where));
+        return true;
+    }
+
+    bool ReadExit(const json& root) {
+        const auto it = root.find("exit");
+        if (it == root.end()) return Fail("exit", "missing; every level needs one");
+        const json& exit = *it;
+        std::string unknown;
+        if (!exit.is_object()) return Fail("exit", "must be an object with 'at' and 'facing'");
+        if (!OnlyKeys(exit, {"at", "facing"}, unknown)) return Fail("exit", "unknown key '" + unknown + "'");
+        const auto at = exit.find("at");
+        if (at == exit.end()) return Fail("exit.at", "missing");
+        LevelFile::Exit result;
+        if (!ReadCell(*at, "exit.at", result.at)) return false;
+        const auto facing = exit.find("facing");
+        if (facing == exit.end()) return Fail("exit.facing", "missing");
+        bool known = false;
+        if (facing->is_string()) {
+            for (const auto& f : kFacings) {
+                if (f.word == facing->get_ref<const std::string&>()) {
+                    result.facing = f.direction;
+                    known = true;
+                }
+            }
+        }
+        if (!known) return Fail("exit.facing", "must be \"up\", \"down\", \"left\" or \"right\"");
+        const std::string facingWord = facing->get<std::string>();
+
+        const LevelFile::Cell& cell = result.at;
+        if (cell.level != 0) return Fail("exit", CellText(cell) + ": the exit stands on the play plane (level 0)");
+        const TileTypes type = TypeAt(cell.col, cell.row);
+        if (!IsFloor(type))
+            return Fail("exit", CellText(cell) + " is " + Describe(type) + "; the exit needs floor ('*' or '=')");
+        const auto [dc, dr] = BoardStep(result.facing);
+        const LevelFile::Cell ahead{cell.col + dc, cell.row + dr, 0};
+        const LevelFile::Cell behind{cell.col - dc, cell.row - dr, 0};
+        if (!OnBoard(ahead.col, ahead.row))
+            return Fail("exit", "facing '" + facingWord + "' from " + CellText(cell) + " points off the board");
+        const TileTypes aheadType = TypeAt(ahead.col, ahead.row);
+        if (aheadType == TileTypes::Empty || aheadType == TileTypes::Wall)
+            return Fail("exit", "facing '" + facingWord + "' from " + CellText(cell) + " leads into " +
+                                    Describe(aheadType));
+        if (OnBoard(behind.col, behind.row) && TypeAt(behind.col, behind.row) != TileTypes::Empty)
+            return Fail("exit", CellText(cell) + " is not on the board's edge: the cell behind it, " +
+                                    CellText(behind) + ", is " + Describe(TypeAt(behind.col, behind.row)));
+        taken_.emplace(std::make_tuple(cell.col, cell.row, 0), std::make_pair(Owner::Exit, std::string("the exit")));
+        data_->exit = result;
+        return true;
+    }
+
+    bool ReadPieces(const json& root) {
+        const auto it = root.find("pieces");
+        if (it == root.end()) return true;
+        if (!it->is_array()) return Fail("pieces", "must be a list");
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            LevelFile::Piece piece;
+            if (!ReadPiece((*it)[i], "pieces[" + std::to_string(i) + "]", piece)) return false;
+            data_->pieces.push_back(std::move(piece));
+        }
+        return true;
+    }
+
+    bool ReadPiece(const json& value, const std::string& where, LevelFile::Piece& piece) {
+        std::string unknown;
+        if (!value.is_object()) return Fail(where, "must be an object");
+        if (!OnlyKeys(value, {"cells", "origin", "magnetic", "shape", "trackTiles", "joints"}, unknown))
+            return Fail(where, "unknown key '" + unknown + "'");
+
+        const auto cells = value.find("cells");
+        if (cells == value.end()) return Fail(where + ".cells", "missing");
+        if (!cells->is_array() || cells->empty()) return Fail(where + ".cells", "must be a non-empty list");
+        for (std::size_t c = 0; c < cells->size(); ++c) {
+            const std::string cellWhere = where + ".cells[" + std::to_string(c) + "]";
+            LevelFile::PieceCell cell;
+            if (!ReadPieceCell((*cells)[c], cellWhere, cell)) return false;
+            if (!Occupy(cell.at, Owner::Piece, cellWhere, "a piece cell")) return false;
+            piece.cells.push_back(std::move(cell));
+        }
+
+        if (const auto origin = value.find("origin"); origin != value.end()) {
+            if (!ToInt(*origin, piece.origin) || piece.origin < 0 ||
+                static_cast<std::size_t>(piece.origin) >= piece.cells.size())
+                return Fail(where + ".origin", "must be the index of one of its " +
+                                                   std::to_string(piece.cells.size()) + " cells");
+        }
+        if (!ReadFlag(value, "magnetic", where, piece.magnetic)) return false;
+        if (!ReadFlag(value, "trackTiles", where, piece.trackTiles)) return false;
+        if (const auto shape = value.find("shape"); shape != value.end()) {
+            const bool isL = *shape == "L";
+            const bool isS = *shape == "S";
+            if (!isL && !isS) return Fail(where + ".shape", "must be \"L\" or \"S\"");
+            piece.isL = isL;
+            piece.isS = isS;
+        }
+        if (const auto joints = value.find("joints"); joints != value.end()) {
+            if (!ReadCellList(*joints, where + ".joints", piece.joints)) return false;
+            for (std::size_t j = 0; j < piece.joints.size(); ++j) {
+                const std::string jointWhere = where + ".joints[" + std::to_string(j) + "]";
+                const auto& joint = piece.joints[j];
+                bool ofPiece = false;
+                for (const auto& cell : piece.cells) ofPiece = ofPiece || cell.at == joint;
+                if (!ofPiece) return Fail(jointWhere, CellText(joint) + " is not a cell of this piece");
+                for (std::size_t k = 0; k < j; ++k) {
+                    if (piece.joints[k] == joint) return Fail(jointWhere, CellText(joint) + " is listed twice");
+                }
+            }
+        }
+        return true;
+    }
+
+    bool ReadFlag(const json& object, const char* key, const std::string& where, bool& out) {
+        const auto it = object.find(key);
+        if (it == object.end()) return true;
+        if (!it->is_boolean()) return Fail(where + "." + key, "must be true or false");
+        out = it->get<bool>();
+        return true;
+    }
+
+    bool ReadPieceCell(const json& value, const std::string& where, LevelFile::PieceCell& cell) {
+        std::string unknown;
+        if (!value.is_object()) return Fail(where, "must be an object with 'at' and 'open'");
+        if (!OnlyKeys(value, {"at", "open"}, unknown)) return Fail(where, "unknown key '" + unknown + "'");
+        const auto at = value.find("at");
+        if (at == value.end()) return Fail(where + ".at", "missing");
+        if (!ReadCell(*at, where + ".at", cell.at)) return false;
+        const auto open = value.find("open");
+        if (open == value.end()) return true;  // a closed cell
+        if (!open->is_array()) return Fail(where + ".open", "must be a list of sides");
+        for (const auto& side : *open) {
+            bool known = false;
+            LevelFile::Side found{};
+            if (side.is_string()) {
+                for (const auto& s : kSides) {
+                    if (s.word == side.get_ref<const std::string&>()) {
+                        found = s.side;
+                        known = true;
+                    }
+                }
+            }
+            if (!known)
+                return Fail(where + ".open", "unknown side " + side.dump() +
+                                                 " (left, right, top, bottom, back or forward)");
+            for (const auto s : cell.open) {
+                if (s == found) return Fail(where + ".open", "side " + side.dump() + " is given twice");
+            }
+            cell.open.push_back(found);
+        }
+        return true;
+    }
+
+    bool ReadMagnetic(const json& root) {
+        const auto it = root.find("magnetic");
+        if (it == root.end()) return true;
+        if (!ReadCellList(*it, "magnetic", data_->magnetic)) return false;
+        const auto& cells = data_->magnetic;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const std::string where = "magnetic[" + std::to_string(i) + "]";
+            const auto& cell = cells[i];
+            if (cell.level != 0)
+                return Fail(where, CellText(cell) + ": one-symbol pieces stand on the play plane (level 0)");
+            const TileTypes type = TypeAt(cell.col, cell.row);
+            if (!IsMovablePiece(type) && !IsFixedPipe(type))
+                return Fail(where, CellText(cell) + " is " + Describe(type) + ", not a one-symbol piece");
+            for (std::size_t k = 0; k < i; ++k) {
+                if (cells[k] == cell) return Fail(where, CellText(cell) + " is listed twice");
+            }
+        }
+        return true;
+    }
+
+    bool ReadBlocks(const json& root) {
+        const auto it = root.find("blocks");
+        if (it == root.end()) return true;
+        if (!ReadCellList(*it, "blocks", data_->blocks)) return false;
+        for (std::size_t i = 0; i < data_->blocks.size(); ++i) {
+            if (!Occupy(data_->blocks[i], Owner::Block, "blocks[" + std::to_string(i) + "]", "a block"))
+                return false;
+        }
+        return true;
+    }
+
+    bool ReadSwitches(const json& root) {
+        const auto it = root.find("switches");
+        if (it == root.end()) return true;
+        if (!it->is_array()) return Fail("switches", "must be a list of groups of plates");
+        for (std::size_t g = 0; g < it->size(); ++g) {
+            const std::string groupWhere = "switches[" + std::to_string(g) + "]";
+            std::vector<LevelFile::Cell> group;
+            if (!ReadCellList((*it)[g], groupWhere, group)) return false;
+            if (group.empty()) return Fail(groupWhere, "a group needs at least one plate");
+            for (std::size_t p = 0; p < group.size(); ++p) {
+                if (!PlacePlate(group[p], groupWhere + "[" + std::to_string(p) + "]")) return false;
+            }
+            data_->switches.push_back(std::move(group));
+        }
+        return true;
+    }
+
+    // A plate lies flat on the play plane: pieces may stand on it, but it
+    // cannot share its cell with a block, the exit or another plate, and a
+    // fixed pipe on it could never be pressed or turned.
+    bool PlacePlate(const LevelFile::Cell& cell, const std::string& where) {
+        if (cell.level != 0) return Fail(where, CellText(cell) + ": a switch plate lies on the play plane (level 0)");
+        const TileTypes type = TypeAt(cell.col, cell.row);
+        if (!IsFloor(type) && !IsMovablePiece(type))
+            return Fail(where, CellText(cell) + " is " + Describe(type) +
+                                   "; a switch plate needs floor ('*' or '='), with or without a movable piece on it");
+        if (const auto taken = taken_.find(std::make_tuple(cell.col, cell.row, 0));
+            taken != taken_.end() && taken->second.first != Owner::Piece)
+            return Fail(where, CellText(cell) + " is already taken by " + taken->second.second);
+        const auto key = std::make_pair(cell.col, cell.row);
+        if (const auto plate = plates_.find(key); plate != plates_.end())
+            return Fail(where, CellText(cell) + " is already taken by " + plate->second);
+        plates_.emplace(key, where);
+        return true;
+    }
+};
+
+std::string FileNameOf(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+TileTypes LevelFile::Data::TypeAt(int col, int row) const {
+    if (row < 0 || col < 0 || static_cast<std::size_t>(row) >= level.levelDef.size()) return TileTypes::Empty;
+    const std::string& line = level.levelDef[static_cast<std::size_t>(row)];
+    if (static_cast<std::size_t>(col) >= line.size()) return TileTypes::Empty;
+    return Sokoban::Symbols::TypeOf(line[static_cast<std::size_t>(col)]).value_or(TileTypes::Empty);
+}
+
+LevelFile::Result LevelFile::Parse(std::string_view text, std::string_view nameForMessages) {
+    const std::string file(nameForMessages);
+    const auto refuse = [&](const std::string& problem) { return Result{std::nullopt, file + ": " + problem}; };
+
+    DocumentBuilder builder;
+    if (!json::sax_parse(text, &builder)) return refuse(builder.error.empty() ? "not valid JSON" : builder.error);
+
+    Reader reader;
+    std::string stem = file;
+    if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".json") == 0) stem.resize(stem.size() - 5);
+    reader.defaultName = stem;
+    Data data;
+    if (!reader.Read(builder.root, data)) return refuse(reader.error);
+    return Result{std::move(data), {}};
+}
+
+LevelFile::Result LevelFile::Load(const std::string& path) {
+    const std::string file = FileNameOf(path);
+    const auto text = engine::FileIO::ReadFile(path);
+    if (!text) return Result{std::nullopt, file + ": cannot be read"};
+    return Parse(*text, file);
+}
+
+engine::Vec3 LevelFile::ToWorld(Cell cell, int width, int height) {
+    // Integer halves of non-negative sizes are their floors.
+    return {static_cast<float>(cell.col - width / 2), static_cast<float>(height / 2 - cell.row),
+            static_cast<float>(cell.level)};
+}
+
+engine::Vec3 LevelFile::SideVector(Side side) {
+    switch (side) {
+        case Side::Left: return engine::Vec3::left();
+        case Side::Right: return engine::Vec3::right();
+        case Side::Top: return engine::Vec3::up();
+        case Side::Bottom: return engine::Vec3::down();
+        case Side::Back: return engine::Vec3::back();
+        case Side::Forward: return engine::Vec3::forward();
+    }
+    return engine::Vec3::zero();
+}

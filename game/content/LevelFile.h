@@ -1,0 +1,84 @@
+#pragma once
+// Reads a puzzle file (content/levels/*.json): the board rows as a
+// Sokoban::Level plus the fittings one symbol cannot say (the exit, shaped
+// pieces, magnets, blocks, switch groups). A file is either taken whole or
+// refused with one message that names the file, the line or extra, and the
+// problem; the board builder never sees half a level.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Vec3.h"
+#include "game/board/Direction.h"
+#include "game/board/Level.h"
+#include "game/board/TileTypes.h"
+
+class LevelFile {
+public:
+    LevelFile() = delete;
+
+    // A cell of the board text: col from the left, row from the first line,
+    // level its depth (0 the play plane, -1 one cell up, 1 dropped into a hole).
+    struct Cell {
+        int col = 0;
+        int row = 0;
+        int level = 0;
+        friend bool operator==(const Cell&, const Cell&) = default;
+    };
+
+    enum class Side { Left, Right, Top, Bottom, Back, Forward };
+
+    struct PieceCell {
+        Cell at;
+        std::vector<Side> open;
+    };
+
+    struct Piece {
+        std::vector<PieceCell> cells;
+        int origin = 0;  // index into cells of the cell the root stands on
+        bool magnetic = false;
+        bool isL = false;
+        bool isS = false;
+        bool trackTiles = false;
+        std::vector<Cell> joints;  // each one of cells' positions
+    };
+
+    struct Exit {
+        Cell at;
+        Sokoban::Direction facing = Sokoban::Direction::Up;  // points into the board
+    };
+
+    struct Data {
+        std::string name;
+        Sokoban::Level level;  // sizeX by sizeY, one row of symbols per line
+        Exit exit;
+        std::vector<Piece> pieces;
+        std::vector<Cell> magnetic;           // one-symbol pieces that are magnetic
+        std::vector<Cell> blocks;             // "WallPipe" blocks
+        std::vector<std::vector<Cell>> switches;  // each group's plates are partners
+        bool final = false;
+
+        int Width() const { return level.sizeX; }
+        int Height() const { return level.sizeY; }
+        // Empty for a cell outside the board.
+        Sokoban::TileTypes TypeAt(int col, int row) const;
+        engine::Vec3 ToWorld(Cell cell) const { return LevelFile::ToWorld(cell, Width(), Height()); }
+    };
+
+    struct Result {
+        std::optional<Data> data;
+        std::string error;  // set exactly when data is empty
+        bool ok() const { return data.has_value(); }
+    };
+
+    // Messages name the file by the last part of path.
+    static Result Load(const std::string& path);
+    static Result Parse(std::string_view text, std::string_view nameForMessages);
+
+    // The board centred on the world origin in whole cells:
+    // x = col - floor(width / 2), y = floor(height / 2) - row, z = level.
+    static engine::Vec3 ToWorld(Cell cell, int width, int height);
+    // One cell towards an open side: top is +y, back is -z (out of the board).
+    static engine::Vec3 SideVector(Side side);
+};
