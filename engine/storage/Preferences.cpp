@@ -65,7 +65,9 @@ std::optional<float> FloatFromJson(const Json& json) {
 
 std::optional<Value> ValueFromJson(const Json& entry) {
     if (!entry.is_object() || entry.size() != 1) return std::nullopt;
-    const auto& [tag, json] = *entry.items().begin();
+    const auto first = entry.begin();
+    const std::string& tag = first.key();
+    const Json& json = first.value();
     if (tag == kStringTag && json.is_string()) return Value(json.get<std::string>());
     if (tag == kIntTag && json.is_number_integer()) {
         if (json.is_number_unsigned()) {

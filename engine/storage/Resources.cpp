@@ -50,8 +50,9 @@ std::string DefaultRoot() {
 
 std::optional<std::string> FullPath(const std::string& path) {
     if (!Resources::IsSafePath(path)) {
+        // The name may come from a data file: keep control bytes out of the log.
         std::string shown;
-        for (char c : path) shown += (c == '\0') ? '?' : c;
+        for (char c : path) shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
         Log::Warning("[Resources] refused resource path \"" + shown + "\"");
         return std::nullopt;
     }
