@@ -67,7 +67,7 @@ DQuat AxisTurn(double deg, DVec unitAxis) {
 float WrapDegrees(double rad) {
     double d = std::fmod(rad * (180.0 / kPiD), 360.0);
     if (d < 0.0) d += 360.0;
-    if (d >= 360.0 - 1e-4) d = 0.0;
+    if (d >= 360.0 - 1e-4 || d == 0.0) d = 0.0;  // also turns -0 into 0
     return static_cast<float>(d);
 }
 

@@ -97,6 +97,19 @@ TEST(CoreMath, EulerAnglesReadBackInRange) {
         EXPECT_NEAR(e.z, c.out.z, 1e-3f);
         EXPECT_EQ(Quat::Euler(e), Quat::Euler(c.in));
     }
+    // Float noise near gimbal lock must not scatter the turn between y and z:
+    // snapping each angle separately would then pick the wrong orientation.
+    for (float nudge : {1e-7f, -1e-7f, 3e-7f}) {
+        Quat q = Quat::Euler(90, 30, 0);
+        q.x += nudge;
+        q.z -= nudge;
+        q = q.normalized();
+        const Vec3 e = q.eulerAngles();
+        EXPECT_NEAR(e.x, 90, 1e-2f) << nudge;
+        EXPECT_NEAR(e.y, 30, 1e-2f) << nudge;
+        EXPECT_EQ(e.z, 0.0f) << nudge;
+    }
+    EXPECT_FALSE(std::signbit(Quat::Euler(90, 0, 0).eulerAngles().y));
 }
 
 TEST(CoreMath, RoundHalfEvenIsTheOneRule) {

@@ -114,6 +114,13 @@ TEST(CorePerlin, SmoothAndWithinUnitRange) {
         lo = std::min(lo, rowLo);
         hi = std::max(hi, rowHi);
     }
+    // The wobble runs along whole rows (seed y, time + seed x); it must not sit
+    // still at the midpoint for long stretches, as lattice planes of gradient noise do.
+    int still = 0, samples = 0;
+    for (int seed = 0; seed < 100; ++seed)
+        for (int i = 0; i < 200; ++i, ++samples)
+            if (std::fabs(Perlin::Noise(seed + i * 0.1f, static_cast<float>(seed)) - 0.5f) < 1e-6f) ++still;
+    EXPECT_LT(still, samples / 20);
     EXPECT_LT(lo, 0.3f);
     EXPECT_GT(hi, 0.7f);
     EXPECT_NEAR(Perlin::Noise(1e7f + 0.3f, 2), Perlin::Noise(std::fmod(1e7f + 0.3f, 256.0f), 2), 1e-6f);
