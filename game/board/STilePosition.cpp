@@ -1,0 +1,7 @@
+#include "game/board/STilePosition.h"
+
+#include "engine/scene/Transform.h"
+
+void STilePosition::Awake() {
+    initialPosition = transform().localPosition();
+}

@@ -1,0 +1,121 @@
+#pragma once
+// A movable pipe piece: plans whether a push can go through (with everything
+// it pushes, carries or clings to) and animates the slide or tilt of a step.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Quat.h"
+#include "engine/core/Vec2.h"
+#include "engine/core/Vec3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Sequence.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+struct Collision;
+}  // namespace engine
+
+class WaterController;
+class STilePosition;
+
+namespace Sokoban {
+
+class GameHud;
+class PlayerController;
+
+class CubeController : public engine::Component {
+public:
+    // One linked piece carried down with this one while it drops into a hole.
+    class FallingMagnet {
+    public:
+        engine::Ref<engine::GameObject> GO;
+        engine::Vec3 startPosition;
+        engine::Vec3 endPosition;
+    };
+
+    engine::Ref<engine::Transform> _transform;
+    float moveSpeed = 0.0f;
+    bool isMoving = false;
+    engine::Vec3 startPosition;
+    engine::Vec3 endPosition;
+    float t = 0.0f;
+    // Layers seen by the piece's masked probes; boards put piece cells and
+    // walls on layer 0.
+    int rayCastMask = 1 << 0;
+    engine::Vec3 rotateDir;
+    engine::Ref<engine::GameObject> axisTile;
+    bool shouldMove = false;
+    bool doRotation = true;
+    bool rotateAtAll = true;
+    bool rotateIntoHole = false;
+    engine::Ref<engine::GameObject> aheadChild;
+    float rotatePercent = 1.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    float offsetZ = 0.0f;
+    std::vector<engine::Ref<engine::GameObject>> jointTiles;
+    engine::Ref<CubeController> cubeToCheck;
+    engine::Ref<CubeController> cubeBelow;
+    std::vector<engine::Ref<CubeController>> cubesPushed;
+    bool pushedByPlayer = false;
+    bool isFalling = false;
+    std::vector<engine::Ref<engine::GameObject>> cubesChecked;
+    std::vector<engine::Vec3> undoPositions;
+    std::vector<engine::Vec3> undoRotations;
+    engine::Vec3 initialPosition;
+    engine::Vec3 initialRotation;
+    std::vector<engine::Ref<STilePosition>> sTiles;
+    std::vector<engine::Ref<engine::GameObject>> magnetsChecked;
+    engine::Ref<PlayerController> player;
+    engine::Ref<GameHud> gameHud;
+    engine::Ref<WaterController> water;
+    engine::Ref<engine::AudioSource> audioSource;
+    engine::Ref<engine::AudioClip> pushSound;
+    engine::Ref<engine::AudioClip> rotateUpSound;
+    engine::Ref<engine::AudioClip> rotateDownSound;
+    engine::Ref<engine::AudioClip> hitMetalSound;
+    engine::Ref<engine::AudioClip> hitHedgeSound;
+    bool hitMetal = true;
+    engine::Ref<engine::AudioSource> metalClangSource;
+    std::int32_t totalTiles = 0;
+    std::int32_t tilesInHole = 0;
+    std::int32_t selfTiles = 0;
+    std::int32_t selfTilesInHole = 0;
+    bool isS = false;
+    bool isL = false;
+    bool trackTiles = false;
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // A piece dropping onto the player crushes it.
+    void OnCollisionEnter(engine::Collision& collision) override;
+
+    // The per-step reset, run on every piece before the player's step test.
+    void ResetThemTings();
+    // Whether the piece can move one cell along `direction` with everything it
+    // pushes; on success it is in the player's cubesToMove.
+    bool CanMove(engine::Vec3 direction, bool checkMagnets);
+    bool CanOtherCrateMove(CubeController* hitCube, engine::Vec3 direction, float hitDistance);
+    static bool AheadOfAxis(engine::Vec3 direction, engine::Vec3 childPos, engine::Vec3 axisPos);
+    void PreMovePhaseOne(engine::Vec2 input);
+    void PreMovePhaseTwo(engine::Vec2 input);
+    // The slide or tilt of one granted step; start it with StartSequence.
+    engine::Sequence move(engine::Vec2 input);
+    engine::Vec3 RoundPosition() const;
+    engine::Vec3 RoundRotation() const;
+
+private:
+    // The quarter turn of a push along `input`, as a map of world vectors.
+    static engine::Vec3 QuarterTurn(engine::Vec2 input, engine::Vec3 v);
+    std::vector<engine::Transform*> CellObjects() const;
+    std::vector<engine::GameObject*> LinkedPieces() const;
+    bool IsLinked(const engine::GameObject* object) const;
+};
+
+}  // namespace Sokoban
