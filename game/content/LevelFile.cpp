@@ -16,6 +16,11 @@ using json = nlohmann::json;
 
 namespace {
 
+std::string Hex(unsigned char byte) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    return {kDigits[byte >> 4], kDigits[byte & 0xf]};
+}
+
 // Builds the document through the SAX interface so that nothing throws (the
 // web build has no exception catching) and so that a key given twice, which a
 // plain parse would silently resolve to its last value, can be refused.
@@ -49,7 +54,13 @@ public:
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& problem) {
         // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..."
-        std::string text = problem.what();
+        std::string text;
+        for (const char c : std::string_view(problem.what())) {
+            // The parser quotes the bytes it choked on; keep messages printable.
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && byte < 0x7f) text += c;
+            else text += "\\x" + Hex(byte);
+        }
         const auto at = text.find("at line ");
         const auto colon = at == std::string::npos ? std::string::npos : text.find(": ", at);
         if (colon == std::string::npos) error = "not valid JSON: " + text;
@@ -110,8 +121,7 @@ std::string CellText(const LevelFile::Cell& cell) {
 std::string SymbolText(char symbol) {
     const auto byte = static_cast<unsigned char>(symbol);
     if (byte >= 0x20 && byte < 0x7f) return std::string("'") + symbol + "'";
-    static constexpr char kHex[] = "0123456789abcdef";
-    return std::string("'\\x") + kHex[byte >> 4] + kHex[byte & 0xf] + "'";
+    return "'\\x" + Hex(byte) + "'";
 }
 
 bool IsFloor(TileTypes type) { return type == TileTypes::Ground || type == TileTypes::Player; }
