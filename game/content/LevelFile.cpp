@@ -186,20 +186,18 @@ enum class Owner { Exit, Piece, Block };
 class Reader {
 public:
     std::string error;
+    std::string defaultName;  // when the file gives no name
 
     bool Read(const json& root, LevelFile::Data& data) {
         if (!root.is_object()) return Fail("", "not a level: the file must hold one JSON object");
-        for (const auto& [key, value] : root.items()) {
-            if (key != "name" && key != "board" && key != "exit" && key != "pieces" &&
-                key != "magnetic" && key != "blocks" && key != "switches" && key != "final")
-                return Fail("", "unknown extra '" + key + "'");
-        }
+        std::string unknown;
+        if (!OnlyKeys(root, {"name", "board", "exit", "pieces", "magnetic", "blocks", "switches", "final"},
+                      unknown))
+            return Fail("", "unknown extra '" + unknown + "'");
         data_ = &data;
         return ReadBoard(root) && ReadName(root) && ReadExit(root) && ReadPieces(root) &&
                ReadMagnetic(root) && ReadBlocks(root) && ReadSwitches(root) && ReadFinal(root);
     }
-
-    std::string defaultName;
 
 private:
     LevelFile::Data* data_ = nullptr;
