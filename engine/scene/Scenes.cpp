@@ -32,7 +32,5 @@ void Scenes::RemoveLoadedListener(int id) { World::Current().RemoveSceneLoadedLi
 
 void Application::Quit() { World::Current().quitRequested = true; }
 bool Application::quitRequested() { return World::Current().quitRequested; }
-void Application::ReclaimMemory() { ++World::Current().reclaimRequests; }
-int Application::reclaimRequests() { return World::Current().reclaimRequests; }
 
 }  // namespace engine

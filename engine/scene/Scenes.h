@@ -50,9 +50,6 @@ class Application {
 public:
     static void Quit();
     static bool quitRequested();
-    // A request to reclaim memory no longer in use; counted so tools and tests see it.
-    static void ReclaimMemory();
-    static int reclaimRequests();
 };
 
 }  // namespace engine

@@ -124,7 +124,6 @@ public:
     void RemoveSceneLoadedListener(int id);
 
     bool quitRequested = false;
-    int reclaimRequests = 0;
 
 private:
     friend class GameObject;
