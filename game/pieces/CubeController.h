@@ -2,6 +2,7 @@
 // A movable pipe piece: plans whether a push can go through (with everything
 // it pushes, carries or clings to) and animates the slide or tilt of a step.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Quat.h"
@@ -74,11 +75,11 @@ public:
     engine::Ref<GameHud> gameHud;
     engine::Ref<WaterController> water;
     engine::Ref<engine::AudioSource> audioSource;
-    engine::Ref<engine::AudioClip> pushSound;
-    engine::Ref<engine::AudioClip> rotateUpSound;
-    engine::Ref<engine::AudioClip> rotateDownSound;
-    engine::Ref<engine::AudioClip> hitMetalSound;
-    engine::Ref<engine::AudioClip> hitHedgeSound;
+    std::shared_ptr<engine::AudioClip> pushSound;
+    std::shared_ptr<engine::AudioClip> rotateUpSound;
+    std::shared_ptr<engine::AudioClip> rotateDownSound;
+    std::shared_ptr<engine::AudioClip> hitMetalSound;
+    std::shared_ptr<engine::AudioClip> hitHedgeSound;
     bool hitMetal = true;
     engine::Ref<engine::AudioSource> metalClangSource;
     std::int32_t totalTiles = 0;
@@ -111,11 +112,15 @@ public:
     engine::Vec3 RoundRotation() const;
 
 private:
+    bool PlanMove(engine::Vec3 direction, bool checkMagnets);
+    bool Frozen() const;
     // The quarter turn of a push along `input`, as a map of world vectors.
     static engine::Vec3 QuarterTurn(engine::Vec2 input, engine::Vec3 v);
     std::vector<engine::Transform*> CellObjects() const;
     std::vector<engine::GameObject*> LinkedPieces() const;
     bool IsLinked(const engine::GameObject* object) const;
+
+    bool planning_ = false;  // inside this piece's own CanMove
 };
 
 }  // namespace Sokoban
