@@ -54,7 +54,8 @@ function(sluice_add_gtest name)
       "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/cmake/node-env.js")
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/node-env.js)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${SLUICE_TEST_ENVIRONMENT}")
+    # Emscripten reports a terminal on stdout, so colours would fill the log.
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "GTEST_COLOR=no")
   else()
     gtest_discover_tests(${name}
       DISCOVERY_TIMEOUT 60
