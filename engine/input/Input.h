@@ -1,0 +1,43 @@
+#pragma once
+// The game's view of input: this frame's snapshot of the current world's
+// InputSystem (see there for how events become a snapshot).
+//
+// GetAxis equals GetAxisRaw: keys give exactly -1, 0 or 1 at once, with no
+// smoothing, because the player steps one cell per press and a ramp would
+// only delay the first step. The pad's stick (past its dead zone) and d-pad
+// combine with the keys: the one pushed furthest wins.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Vec2.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/KeyCode.h"
+#include "engine/input/Touch.h"
+
+namespace engine {
+
+class Input {
+public:
+    Input() = delete;
+
+    static float GetAxis(std::string_view axis) { return GetAxisRaw(axis); }
+    static float GetAxisRaw(std::string_view axis);
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+    static bool anyKey();
+    static bool anyKeyDown();
+
+    static int touchCount();
+    // Fingers in the order they touched down; index must be < touchCount().
+    static Touch GetTouch(int index);
+    static const std::vector<Touch>& touches();
+    static bool touchSupported();
+    static bool mousePresent();
+    static Vec2 mousePosition();
+
+    // The current world's input subsystem, where the platform and tests feed events.
+    static InputSystem& feed();
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// A perspective camera looking along its object's +z, y up, drawing to the
+// whole screen. Screen points are pixels from the bottom-left corner.
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Vec2.h"
+#include "engine/core/Vec3.h"
+#include "engine/physics/Bounds.h"
+#include "engine/render/Ray.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;  // vertical, degrees; used clamped to 0.01..179
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    float depth = 0;  // cameras draw in increasing depth
+
+    // The first enabled camera of an active object tagged "MainCamera",
+    // else the first enabled camera; null when there is none.
+    static Camera* main();
+    static std::vector<Camera*> allCameras();
+
+    int pixelWidth() const;
+    int pixelHeight() const;
+    float aspect() const;
+
+    // From the near plane through the screen point.
+    Ray ScreenPointToRay(Vec2 screenPoint) const;
+    Ray ScreenPointToRay(Vec3 screenPoint) const { return ScreenPointToRay(Vec2(screenPoint)); }
+    // x, y in pixels; z the distance in front of the camera along its axis
+    // (negative behind it, where x and y are mirrored and mean little).
+    Vec3 WorldToScreenPoint(Vec3 world) const;
+    // The inverse: z is that distance along the camera's axis.
+    Vec3 ScreenToWorldPoint(Vec3 screen) const;
+    // Whether any part of a world box may lie inside the view volume.
+    bool InView(const Bounds& worldBounds) const;
+
+    void Awake() override;
+
+private:
+    float TanHalfFov() const;
+};
+
+}  // namespace engine

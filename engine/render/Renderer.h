@@ -1,0 +1,45 @@
+#pragma once
+// Base of everything drawn in the scene. `sharedMaterial` is the asset the
+// renderer was given; `material()` is this renderer's own copy, made from it
+// on first use, so tinting one piece never tints the others.
+#include <memory>
+
+#include "engine/physics/Bounds.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Renderer : public Component {
+public:
+    Renderer() = default;
+    // A clone shares the original's material until it asks for its own.
+    Renderer(const Renderer& other);
+
+    const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
+    // Also what assigning a material means: the renderer uses it as given
+    // (shared) until material() is asked for.
+    void SetSharedMaterial(std::shared_ptr<Material> material);
+    void SetMaterial(std::shared_ptr<Material> material) { SetSharedMaterial(std::move(material)); }
+    // This renderer's own material (a copy of the shared one, or a new
+    // default one); the same copy on every later call.
+    const std::shared_ptr<Material>& material();
+    bool hasOwnMaterial() const { return ownMaterial_; }
+
+    // In the object's space, and as a world box around the transformed corners.
+    virtual Bounds localBounds() const = 0;
+    Bounds bounds() const;
+    // Enabled, on an active object, and inside the main camera's view.
+    bool isVisible() const;
+
+    void Awake() override;
+
+protected:
+    virtual ShaderKind defaultShader() const { return ShaderKind::Standard; }
+
+private:
+    std::shared_ptr<Material> material_;
+    bool ownMaterial_ = false;
+};
+
+}  // namespace engine
