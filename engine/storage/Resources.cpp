@@ -1,6 +1,7 @@
 #include "engine/storage/Resources.h"
 
 #include <mutex>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/WorldReset.h"
@@ -48,18 +49,30 @@ std::string DefaultRoot() {
 #endif
 }
 
-std::optional<std::string> FullPath(const std::string& path) {
+// The full paths to try for a safe relative path: as given, then with its
+// first folder name in lower case. The game names folders as they were
+// authored ("Languages/German.po") while the content tree keeps folder names
+// in lower case (content/languages/); file names are never changed.
+std::vector<std::string> Candidates(const std::string& path) {
+    std::vector<std::string> out;
     if (!Resources::IsSafePath(path)) {
         // The name may come from a data file: keep control bytes out of the log.
         std::string shown;
         for (char c : path) shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
         Log::Warning("[Resources] refused resource path \"" + shown + "\"");
-        return std::nullopt;
+        return out;
     }
     std::string root = Resources::Root();
-    if (root.empty()) return path;
-    if (root.back() != '/') root += '/';
-    return root + path;
+    if (!root.empty() && root.back() != '/') root += '/';
+    out.push_back(root + path);
+    const std::size_t slash = path.find('/');
+    if (slash != std::string::npos) {
+        std::string lowered = path;
+        for (std::size_t i = 0; i < slash; ++i)
+            if (lowered[i] >= 'A' && lowered[i] <= 'Z') lowered[i] = static_cast<char>(lowered[i] - 'A' + 'a');
+        if (lowered != path) out.push_back(root + lowered);
+    }
+    return out;
 }
 
 std::optional<Picture> Decode(const std::string& bytes, const std::string& shownPath) {
@@ -102,22 +115,24 @@ bool Resources::IsSafePath(const std::string& path) {
 }
 
 std::optional<std::string> Resources::LoadText(const std::string& path) {
-    std::optional<std::string> full = FullPath(path);
-    if (!full || !FileIO::IsRegularFile(*full)) return std::nullopt;
-    std::optional<std::string> text = FileIO::ReadFile(*full);
-    if (text && text->starts_with("\xEF\xBB\xBF")) text->erase(0, 3);
-    return text;
+    for (const std::string& full : Candidates(path)) {
+        if (!FileIO::IsRegularFile(full)) continue;
+        std::optional<std::string> text = FileIO::ReadFile(full);
+        if (text && text->starts_with("\xEF\xBB\xBF")) text->erase(0, 3);
+        return text;
+    }
+    return std::nullopt;
 }
 
 std::optional<Picture> Resources::LoadPicture(const std::string& path) {
-    std::optional<std::string> full = FullPath(path);
-    if (!full) return std::nullopt;
-    for (const char* extension : {"", ".png", ".jpg"}) {
-        const std::string candidate = *full + extension;
-        if (!FileIO::IsRegularFile(candidate)) continue;
-        std::optional<std::string> bytes = FileIO::ReadFile(candidate);
-        if (!bytes) continue;
-        if (auto picture = Decode(*bytes, path + extension)) return picture;
+    for (const std::string& full : Candidates(path)) {
+        for (const char* extension : {"", ".png", ".jpg"}) {
+            const std::string candidate = full + extension;
+            if (!FileIO::IsRegularFile(candidate)) continue;
+            std::optional<std::string> bytes = FileIO::ReadFile(candidate);
+            if (!bytes) continue;
+            if (auto picture = Decode(*bytes, path + extension)) return picture;
+        }
     }
     return std::nullopt;
 }

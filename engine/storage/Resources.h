@@ -1,8 +1,11 @@
 #pragma once
 // Read-only game content (language tables, level pictures...) by path below
 // the content folder. Paths are relative to that folder, use '/' and are
-// case-sensitive. Resource names can come from data files, so a path that is
-// empty, absolute, contains "..", a backslash or a NUL is refused.
+// case-sensitive, with one allowance: when a path names no file, it is tried
+// again with its first folder name in lower case, since the game asks for
+// "Languages/German.po" and the content tree has content/languages/.
+// Resource names can come from data files, so a path that is empty, absolute,
+// contains "..", a backslash or a NUL is refused.
 //
 // The content folder is, in order: SetRoot(), $SLUICE_CONTENT_DIR, the build's
 // SLUICE_DEFAULT_CONTENT_DIR definition, then "/content" on the web (the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,36 @@ TEST_F(ResourcesTest, TextIsLoadedByRelativePath) {
     EXPECT_EQ(Resources::LoadText("languages/English.po"), std::nullopt) << "case-sensitive";
     EXPECT_EQ(Resources::LoadText("Languages"), std::nullopt) << "a folder is not a resource";
     EXPECT_TRUE(Log::Lines().empty());
+}
+
+TEST_F(ResourcesTest, FirstFolderNameFallsBackToLowerCase) {
+    WriteRaw(content + "/languages/German.po", "lower");
+    WriteRaw(content + "/languages/French.po", "lower");
+    WriteRaw(content + "/Languages/French.po", "exact");
+    WriteRaw(content + "/levels/Screens/a.txt", "nested");
+    WriteRaw(content + "/screenshots/1-1.png", EncodePng());
+    WriteRaw(content + "/readme.txt", "top");
+
+    struct Row {
+        const char* path;
+        std::optional<std::string> text;
+    };
+    const std::vector<Row> rows = {
+        {"Languages/German.po", "lower"},
+        {"LANGUAGES/German.po", "lower"},
+        {"Languages/French.po", "exact"},        // the exact path wins
+        {"languages/german.po", std::nullopt},   // file names keep their case
+        {"Levels/Screens/a.txt", "nested"},
+        {"Levels/screens/a.txt", std::nullopt},  // only the first folder
+        {"README.txt", std::nullopt},            // a bare file name is not a folder
+        {"Languages/../languages/German.po", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(Resources::LoadText(row.path), row.text);
+    }
+    EXPECT_TRUE(Resources::LoadPicture("Screenshots/1-1").has_value());
+    EXPECT_EQ(testing::StorageFixture::LinesContaining("[Resources] refused"), 1);
 }
 
 TEST_F(ResourcesTest, PathsThatCouldLeaveTheContentFolderAreRefused) {
