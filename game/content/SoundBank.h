@@ -1,0 +1,33 @@
+#pragma once
+// The puzzle board's sounds, synthesized once per world from a few numbers
+// each (the game ships no recorded audio). Builders wire these clips into the
+// scene's components; nothing else makes sounds for the board.
+#include <memory>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/scene/Subsystem.h"
+
+class SoundBank : public engine::Subsystem {
+public:
+    SoundBank();
+
+    // The bank of the current world, made on first use.
+    static SoundBank& Current();
+
+    std::shared_ptr<engine::AudioClip> footstep;    // the player's step
+    std::shared_ptr<engine::AudioClip> failedPush;  // a refused step's nudge
+    std::shared_ptr<engine::AudioClip> push;        // a piece sliding
+    std::shared_ptr<engine::AudioClip> tiltUp;      // a piece tipping onto its end
+    std::shared_ptr<engine::AudioClip> tiltDown;    // a piece tipping back down
+    std::shared_ptr<engine::AudioClip> metalHit;    // a tilt stopped by another piece
+    std::shared_ptr<engine::AudioClip> hedgeHit;    // a tilt stopped by a wall
+    std::shared_ptr<engine::AudioClip> restart;     // the board reset
+    std::shared_ptr<engine::AudioClip> select;      // a menu choice
+    std::shared_ptr<engine::AudioClip> countUp;     // one tick of the win count-up
+    std::shared_ptr<engine::AudioClip> solved;      // the puzzle is solved
+    std::shared_ptr<engine::AudioClip> startChime;  // a puzzle is opened
+    std::shared_ptr<engine::AudioClip> successHum;  // loops on wet pipes while solved
+    std::shared_ptr<engine::AudioClip> clunk;       // an undo step, a switch pressed
+    std::shared_ptr<engine::AudioClip> turn;        // a switch turning its riders
+    std::shared_ptr<engine::AudioClip> endSong;     // the last puzzle's closing tune
+};
