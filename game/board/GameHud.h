@@ -1,0 +1,98 @@
+#pragma once
+// The per-level controller on "GameHud": collects the level's pieces and
+// waters, walks the player in, re-traces the water, decides after every step
+// whether the puzzle is solved (every end pipe wet), opens and closes the exit
+// and runs the win sequence that leads to "Complete".
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Sequence.h"
+
+namespace engine {
+class AudioClip;
+class AudioMixer;
+class AudioSource;
+class Material;
+}  // namespace engine
+
+class ExitLevel;
+class WaterController;
+
+namespace Sokoban {
+
+class CubeController;
+class PlayerController;
+
+class GameHud : public engine::Component {
+public:
+    // The undo cursor; 0 after the walk-in.
+    std::int32_t undoPositionIndex = 0;
+    std::vector<engine::Ref<CubeController>> cubes;
+    engine::Ref<PlayerController> player;
+    // Set only while an undo step is applied.
+    bool freeze = false;
+    std::vector<engine::Ref<engine::AudioSource>> successHums;
+    engine::Ref<engine::GameObject> levelPipes;
+    std::vector<engine::Ref<WaterController>> waters;
+    std::vector<engine::Ref<WaterController>> endPipes;
+    std::int32_t endCount = 0;
+
+    std::shared_ptr<engine::AudioClip> canSound;
+    std::shared_ptr<engine::AudioClip> restartSound;
+    std::shared_ptr<engine::AudioClip> pushSound;
+    std::shared_ptr<engine::AudioClip> rotateUpSound;
+    std::shared_ptr<engine::AudioClip> rotateDownSound;
+    std::shared_ptr<engine::AudioClip> rotateSound;
+    std::shared_ptr<engine::AudioClip> hitMetalSound;
+    std::shared_ptr<engine::AudioClip> hitHedgeSound;
+    std::shared_ptr<engine::AudioClip> selectSound;
+    std::shared_ptr<engine::AudioClip> endSong;
+    engine::Ref<engine::AudioSource> countUpSound;
+    engine::Ref<engine::AudioSource> movePipeSource;
+    engine::Ref<engine::AudioSource> rotateSource;
+    engine::Ref<engine::AudioSource> hitMetalSource;
+    // This object's own source, fetched on first use.
+    engine::Ref<engine::AudioSource> audioSource;
+    // The world's mixer when not set.
+    engine::AudioMixer* masterMixer = nullptr;
+
+    bool canUndo = true;
+    bool isUndoing = false;
+    bool holdingUndo = false;
+    // A switch turn or a refusal animation is playing; input and bookkeeping wait.
+    bool isAnimating = false;
+    bool pipesAreFalling = false;
+    std::shared_ptr<engine::Material> pipeMaterial;
+    std::shared_ptr<engine::Material> magnetMaterial;
+    // Template of the burst shown over each water on a win.
+    engine::Ref<engine::GameObject> successBurstParticles;
+    engine::Ref<engine::GameObject> gridPath;
+    bool endSongStarted = false;
+    bool inFinalLevel = false;
+    engine::Ref<ExitLevel> exitLevel;
+
+    // Level start.
+    void Start() override;
+
+    void TrackCubes();
+    void TurnAllOff();
+    void TraceWater();
+    engine::Sequence TraceAfterOneFrame();
+    void DidIWin();
+    engine::Sequence WinLevel();
+    engine::Sequence WalkIn();
+    engine::Sequence WalkOut();
+
+    void ExitToMainMenu();
+    void PlaySound(float pitchMin, float pitchMax, const std::shared_ptr<engine::AudioClip>& sound, float volume);
+    void PlaySoundTwo(float pitchMin, float pitchMax, const std::shared_ptr<engine::AudioClip>& sound,
+                      float volume);
+    void SelectSound();
+    void PlayPitchup(float pitch);
+};
+
+}  // namespace Sokoban
