@@ -1,0 +1,25 @@
+#pragma once
+// A picture (or, without a sprite, a plain rectangle of its colour), shown
+// up to fillAmount of its width from the left.
+#include <memory>
+
+#include "engine/render/Sprite.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Image : public Graphic {
+public:
+    std::shared_ptr<Sprite> sprite;
+    bool preserveAspect = false;
+
+    float fillAmount() const { return fillAmount_; }
+    void SetFillAmount(float amount);  // clamped to 0..1
+
+    void AppendDrawItems(std::vector<UIDrawItem>& out, float alpha) const override;
+
+private:
+    float fillAmount_ = 1.0f;
+};
+
+}  // namespace engine
