@@ -1,0 +1,118 @@
+#pragma once
+// The physics of one world: the colliders taking part, a hash of unit cells
+// over their world boxes (so a probe on a board looks at one or two cells),
+// the probes themselves, and the trigger and collision events of frame step 3.
+//
+// Poses are read lazily: every probe first re-reads them if any transform
+// changed since the last read, so a piece moved a moment ago is probed where
+// it now stands.
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/OrientedBox.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Subsystem.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Rigidbody;
+
+class PhysicsScene : public Subsystem {
+public:
+    PhysicsScene();
+    ~PhysicsScene() override;
+    PhysicsScene(const PhysicsScene&) = delete;
+    PhysicsScene& operator=(const PhysicsScene&) = delete;
+
+    // The current world's physics (created on first use), and the same
+    // without creating it.
+    static PhysicsScene& Current();
+    static PhysicsScene* Find();
+    // The body a collider on `object` belongs to: the nearest enabled
+    // Rigidbody on the object or an ancestor.
+    static Rigidbody* FindBody(const GameObject& object);
+
+    // Colliders call these from OnEnable/OnDisable and when their shape changes.
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void MarkDirty() { dirty_ = true; }
+
+    // Re-reads poses if anything moved since the last read.
+    void SyncTransforms() {
+        if (dirty_ || Transform::changeCount() != syncedChanges_) Sync();
+    }
+
+    // Colliders touching the sphere, in creation order, into `out` (cleared
+    // first; its storage is reused). Returns how many.
+    int OverlapSphere(Vec3 center, float radius, int layerMask, std::vector<Collider*>& out);
+    // The nearest collider entered within maxDistance along the ray; colliders
+    // containing the origin are skipped. Equal distances go to the older collider.
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, RaycastHit* hit);
+    // Every collider entered within maxDistance, nearest first.
+    int RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, std::vector<RaycastHit>& out);
+
+    int colliderCount() const { return static_cast<int>(proxies_.size()); }
+
+    void OnPhysicsPhase() override;
+
+private:
+    struct Proxy {
+        Collider* collider = nullptr;  // registered colliders unregister before they go
+        uint64_t order = 0;
+        OrientedBox box;
+        Vec3 lo, hi;                   // world bounds, padded a little
+        int32_t c0[3] = {0, 0, 0};     // cell range, inclusive
+        int32_t c1[3] = {0, 0, 0};
+        bool big = false;              // too many cells or off the grid: tested by every query
+        Rigidbody* body = nullptr;
+        GameObject* hitObject = nullptr;
+        uint32_t stamp = 0;            // last query that looked at it
+    };
+    struct Cell {
+        uint64_t key;
+        uint32_t start;
+        uint32_t count;
+    };
+    struct Pair {
+        uint64_t orderA, orderB;  // orderA < orderB
+        Ref<Collider> a, b;
+    };
+    enum class EventType { TriggerExit, TriggerEnter, TriggerStay, CollisionEnter };
+    struct Event {
+        uint64_t orderA, orderB;
+        EventType type;
+        Ref<Collider> a, b;
+    };
+
+    void Sync();
+    void RebuildHash();
+    const Cell* FindCell(int32_t x, int32_t y, int32_t z) const;
+    uint32_t NextStamp();
+    template <class Visit>
+    void WalkRay(Vec3 origin, Vec3 direction, float maxDistance, Visit& visit);
+    void FindPairs(std::vector<Pair>& triggers, std::vector<Pair>& collisions);
+    void Deliver(Collider& self, Collider& other, EventType type);
+
+    std::vector<Proxy> proxies_;  // in creation order
+    std::vector<uint32_t> bigs_;  // proxies kept out of the cells
+    std::vector<Cell> cells_;     // open addressing, power-of-two size
+    uint32_t cellShift_ = 64;
+    std::vector<uint32_t> items_;  // proxy indices, grouped by cell, creation order within a cell
+    Vec3 gridLo_, gridHi_;         // bounds of every proxy in the cells
+    bool hasGrid_ = false;
+    uint32_t stamp_ = 0;
+    std::vector<uint32_t> candidates_;
+
+    uint64_t syncedChanges_ = 0;
+    bool dirty_ = true;
+    bool structureDirty_ = true;
+
+    std::vector<Pair> triggerPairs_, collisionPairs_;
+    std::vector<Pair> newTriggers_, newCollisions_;
+};
+
+}  // namespace engine
