@@ -8,33 +8,14 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/localisation/TextManager.h"
-#include "tests/engine/StorageFixture.h"
+#include "tests/game/localisation/LanguageFixture.h"
 
 using engine::Log;
 using Table = TextManager::Table;
 
 namespace {
 
-class TextManagerTest : public engine::testing::StorageFixture {
-protected:
-    void SetUp() override {
-        StorageFixture::SetUp();
-        engine::World::Reset();
-        Log::Clear();
-    }
-    void TearDown() override {
-        engine::World::Reset();
-        StorageFixture::TearDown();
-    }
-    void WriteLanguage(const std::string& name, const std::string& text) {
-        WriteRaw(content + "/languages/" + name + ".po", text);
-    }
-    static int Count(Log::Level level, const std::string& text) {
-        int n = 0;
-        for (const auto& entry : Log::Entries()) n += entry.level == level && entry.text == text;
-        return n;
-    }
-};
+using TextManagerTest = LanguageFixture;
 
 Table Read(const std::string& text) {
     Table table;
