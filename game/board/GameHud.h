@@ -93,6 +93,10 @@ public:
                       float volume);
     void SelectSound();
     void PlayPitchup(float pitch);
+
+private:
+    // The level's pieces and waters have been collected; the win test waits for it.
+    bool collected_ = false;
 };
 
 }  // namespace Sokoban

@@ -1,0 +1,380 @@
+#include "game/board/PlayerController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Random.h"
+#include "engine/core/WorldReset.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/render/Animator.h"
+#include "engine/scene/Time.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "game/board/GameHud.h"
+#include "game/navigation/AStarPath.h"
+#include "game/pieces/CubeController.h"
+
+namespace Sokoban {
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vec2;
+using engine::Vec3;
+
+thread_local bool PlayerController::onSwitch = false;
+
+namespace {
+
+const engine::WorldResetHook resetPlayerController([] { PlayerController::onSwitch = false; });
+
+constexpr float kCellProbeRadius = 0.01f;
+constexpr float kNudgeStep = 0.04f;
+constexpr int kNudgeFrames = 5;
+// A piece's push chain is cancelled this many levels deep.
+constexpr int kChainCancelDepth = 5;
+
+bool HasTag(const GameObject* go, std::string_view tag) { return go && go->CompareTag(tag); }
+
+GameObject* ParentOf(const GameObject& go) {
+    Transform* parent = go.transform().parent();
+    return parent ? &parent->gameObject() : nullptr;
+}
+
+void CancelChain(const CubeController& piece, int depth) {
+    if (depth == 0) return;
+    for (const auto& ref : piece.cubesPushed) {
+        if (CubeController* pushed = ref.get()) {
+            pushed->shouldMove = false;
+            CancelChain(*pushed, depth - 1);
+        }
+    }
+}
+
+}  // namespace
+
+void PlayerController::Awake() {
+    anim = GetComponent<engine::Animator>();
+    // The player is normally wired to its level; find it when it is not.
+    if (!gameHud)
+        if (GameObject* go = GameObject::Find("GameHud")) gameHud = go->GetComponent<GameHud>();
+    initialPosition = transform().position();
+    undoPositions.push_back(initialPosition);
+    undoDirections.emplace_back("down");
+    down = true;
+    SetAnimBool("down", true);
+    if (GameObject* text = deadText.get()) text->SetActive(false);
+}
+
+void PlayerController::Update() {
+    const float horInput = engine::Input::GetAxis("Horizontal");
+    const float verInput = engine::Input::GetAxis("Vertical");
+    if (horInput != 0.0f || verInput != 0.0f) GetInput(horInput, verInput);
+}
+
+void PlayerController::GetInput(float horInput, float verInput) {
+    GameHud* hud = gameHud.get();
+    if (isMoving || !canMove || isDead) return;
+    if (hud && (hud->isAnimating || hud->holdingUndo || hud->freeze)) return;
+    if (engine::Time::timeScale() == 0.0f || AStarPath::solvedPuzzle) return;
+
+    const float h = std::fabs(horInput);
+    const float v = std::fabs(verInput);
+    bool chosen = true;
+    Direction dir = Direction::Left;
+    if (horInput < 0 && h >= v) {
+        dir = Direction::Left;
+        up = down = false;
+        if (facingRight) Flip();
+    } else if (horInput > 0 && h >= v) {
+        dir = Direction::Right;
+        up = down = false;
+        if (!facingRight) Flip();
+    } else if (verInput < 0) {
+        dir = Direction::Down;
+        up = false;
+        down = true;
+    } else if (verInput > 0) {
+        dir = Direction::Up;
+        down = false;
+        up = true;
+    } else {
+        chosen = false;
+        failingToPush = false;
+        Idle();
+        input = Vec2::zero();
+    }
+
+    if (chosen) {
+        if (CanMove(dir)) {
+            input = Vec2(ToVector(dir));
+            failingToPush = true;
+        } else {
+            input = Vec2::zero();
+            failingToPush = false;
+        }
+    }
+
+    if (horInput != 0.0f || verInput != 0.0f) {
+        SetAnimBool("up", up);
+        SetAnimBool("down", down);
+    }
+
+    if (input == Vec2::zero()) return;
+    StartSequence(move());
+
+    // A piece that stays put cannot carry on pushing what it would have pushed.
+    if (hud) {
+        for (const auto& ref : hud->cubes)
+            if (CubeController* piece = ref.get(); piece && !piece->shouldMove)
+                CancelChain(*piece, kChainCancelDepth);
+    }
+
+    const auto moving = cubesToMove;
+    for (const auto& ref : moving)
+        if (CubeController* piece = ref.get()) piece->PreMovePhaseOne(input);
+    for (const auto& ref : moving)
+        if (CubeController* piece = ref.get()) piece->PreMovePhaseTwo(input);
+    for (const auto& ref : moving) {
+        CubeController* piece = ref.get();
+        // Run by the player's object, and stopped if the piece goes.
+        if (piece && piece->shouldMove && !piece->isMoving)
+            engine::World::Current().StartSequence(piece->move(input), &gameObject(), piece);
+    }
+}
+
+bool PlayerController::CanMove(Direction dir) {
+    Idle();
+    cubesToMove.clear();
+    if (GameHud* hud = gameHud.get())
+        for (const auto& ref : hud->cubes)
+            if (CubeController* piece = ref.get()) piece->ResetThemTings();
+
+    direction = ToVector(dir);
+    const Vec3 target = transform().position() + direction;
+    const auto found = engine::Physics::OverlapSphere(target, kCellProbeRadius, engine::LayerMask::kAllLayers);
+
+    auto blocked = [&] {
+        if (!failingToPush) StartSequence(FailToPush(direction));
+        return false;
+    };
+
+    engine::Ref<CubeController> holeFiller;
+    bool pushedAny = false;
+    for (engine::Collider* c : found) {
+        GameObject& cell = c->gameObject();
+        GameObject* parent = ParentOf(cell);
+
+        if (cell.CompareTag("Wall") || cell.CompareTag("WallPipe") || HasTag(parent, "WallPipe") ||
+            HasTag(parent, "PipeStart") || HasTag(parent, "PipeEnd"))
+            return blocked();
+
+        if (cell.CompareTag("WallPlayer") || HasTag(parent, "WallPlayer")) {
+            // A hole is walkable only once something fills the cell below it.
+            engine::RaycastHit hit;
+            if (!engine::Physics::Raycast(cell.transform().position(), Vec3::forward(), hit, 1.0f,
+                                          engine::LayerMask::kDefaultRaycastLayers))
+                return blocked();
+            GameObject* below = hit.gameObject();
+            if (!HasTag(below, "Tile") && !HasTag(below, "Crate") && !HasTag(below, "WallPipe")) return blocked();
+            for (engine::Collider* again :
+                 engine::Physics::OverlapSphere(target, kCellProbeRadius, engine::LayerMask::kAllLayers))
+                if (ParentOf(again->gameObject()) == below) return blocked();
+            holeFiller = below->GetComponent<CubeController>();
+        }
+
+        if (HasTag(parent, "Crate")) {
+            CubeController* piece = parent->GetComponent<CubeController>();
+            if (!piece) continue;
+            // Still sliding from the last push: wait for it quietly.
+            if (piece->isMoving) return false;
+            // Tilting shapes choose their joint here once tilts exist.
+            piece->pushedByPlayer = true;
+            if (!piece->CanMove(direction, true)) return blocked();
+            pushing = true;
+            pushedAny = true;
+            piece->shouldMove = true;
+        }
+    }
+
+    // The piece that fills the hole is itself being pushed out of it.
+    if (CubeController* filler = holeFiller.get(); filler && filler->shouldMove) return false;
+    if (!pushedAny) pushing = false;
+    return true;
+}
+
+engine::Sequence PlayerController::move() {
+    t = 0.0f;
+    isMoving = true;
+    SetAnimBool("moving", true);
+    SetAnimBool("pushing", pushing);
+    SetAnimBool("rightfoot", rightfoot);
+
+    // A step after undoing drops the undone future, so the history never branches.
+    if (GameHud* hud = gameHud.get()) {
+        const std::size_t k = static_cast<std::size_t>(std::max(hud->undoPositionIndex + 1, 0));
+        const std::size_t n = undoPositions.size();
+        if (k < n) {
+            undoPositions.erase(undoPositions.begin() + static_cast<std::ptrdiff_t>(k), undoPositions.end());
+            if (undoDirections.size() > k)
+                undoDirections.erase(undoDirections.begin() + static_cast<std::ptrdiff_t>(k),
+                                     undoDirections.end());
+            // The pieces drop the same entries here once they keep a history.
+        }
+    }
+
+    Transform& self = transform();
+    startPosition = self.position();
+    endPosition = Vec3(startPosition.x + input.x, startPosition.y + input.y, startPosition.z);
+
+    bool footstep = false;
+    while (t < 1.0f && !LevelFrozen()) {
+        if (t > 0.2f && !footstep) {
+            footstep = true;
+            PlayWalkSound();
+        }
+        t += engine::Time::deltaTime() * moveSpeed;
+        self.SetPosition(Vec3::Lerp(startPosition, endPosition, engine::Mathf::Min(t, 1.0f)));
+        co_await engine::NextFrame();
+    }
+
+    if (GameHud* hud = gameHud.get()) {
+        const auto pieces = hud->cubes;
+        for (const auto& ref : pieces) {
+            while (true) {
+                CubeController* piece = ref.get();
+                GameHud* level = gameHud.get();
+                if (!piece || !level) break;
+                if (!piece->isMoving && !piece->isFalling && !level->isAnimating) break;
+                co_await engine::NextFrame();
+            }
+        }
+        // Unsupported pieces fall here once holes and gravity exist; the step
+        // already waits for them.
+        while (gameHud && gameHud->pipesAreFalling) co_await engine::NextFrame();
+    }
+
+    if (!LevelFrozen()) self.SetPosition(endPosition);
+
+    GameHud* hud = gameHud.get();
+    if (hud) hud->undoPositionIndex += 1;
+    undoPositions.push_back(endPosition);
+    undoDirections.emplace_back(down ? "down" : up ? "up" : facingRight ? "right" : "left");
+
+    if (pushing && hud) {
+        hud->TurnAllOff();
+        hud->TraceWater();
+        co_await engine::EndOfFrame();
+    }
+
+    if (GameHud* level = gameHud.get()) {
+        level->DidIWin();
+        level->TrackCubes();
+    }
+
+    // Walking up or down mirrors the figure at every step.
+    if (input.y != 0.0f && !pushing) Flip();
+
+    Idle();
+    pushing = false;
+    isMoving = false;
+    rightfoot = !rightfoot;
+}
+
+engine::Sequence PlayerController::FailToPush(Vec3 dir) {
+    failingToPush = true;
+    isMoving = true;
+    notActuallyMoving = true;
+
+    if (engine::AudioSource* source = Source()) {
+        source->SetPitch(engine::Random::Range(0.9f, 1.2f));
+        source->clip = failToPushSound;
+        source->Play();
+    }
+
+    Transform& self = transform();
+    const Vec3 home = self.position();
+    SetAnimBool("pushing", true);
+    SetAnimBool("moving", true);
+
+    // Five frames of 0.04 of a cell: an integer count, so float sums cannot add a sixth.
+    for (int frame = 0; frame < kNudgeFrames; ++frame) {
+        self.SetPosition(self.position() + dir * kNudgeStep);
+        co_await engine::NextFrame();
+    }
+
+    self.SetPosition(home);
+    SetAnimBool("pushing", false);
+    SetAnimBool("moving", false);
+    isMoving = false;
+    notActuallyMoving = false;
+}
+
+void PlayerController::FaceDir(bool facingDown, bool facingUp, bool faceRight) {
+    down = facingDown;
+    up = facingUp;
+    SetAnimBool("up", up);
+    SetAnimBool("down", down);
+    if (faceRight != facingRight) {
+        Flip();
+        facingRight = faceRight;
+    }
+}
+
+void PlayerController::Flip() {
+    facingRight = !facingRight;
+    if (GameObject* graphics = playerGraphics.get()) {
+        Transform& t = graphics->transform();
+        Vec3 scale = t.localScale();
+        scale.x = -scale.x;
+        t.SetLocalScale(scale);
+    }
+}
+
+void PlayerController::Idle() {
+    SetAnimBool("pushing", false);
+    SetAnimBool("moving", false);
+}
+
+void PlayerController::LookDown() {
+    SetAnimBool("up", false);
+    SetAnimBool("down", true);
+}
+
+void PlayerController::PlayWalkSound() {
+    engine::AudioSource* source = Source();
+    if (!source) return;
+    source->SetPitch(engine::Random::Range(0.9f, 1.0f));
+    if (moveSound) source->PlayOneShot(moveSound);
+}
+
+void PlayerController::FadeWalkSound() {
+    if (engine::AudioSource* source = Source()) source->SetVolume(source->volume() * 0.3f);
+}
+
+void PlayerController::Die() {
+    isDead = true;
+    if (GameObject* text = deadText.get()) text->SetActive(true);
+    input = Vec2::zero();
+}
+
+engine::AudioSource* PlayerController::Source() {
+    if (!audioSource) audioSource = GetComponent<engine::AudioSource>();
+    return audioSource.get();
+}
+
+void PlayerController::SetAnimBool(const char* name, bool value) {
+    if (engine::Animator* animator = anim.get()) animator->SetBool(name, value);
+}
+
+bool PlayerController::LevelFrozen() const {
+    const GameHud* hud = gameHud.get();
+    return hud && hud->freeze;
+}
+
+}  // namespace Sokoban

@@ -1,0 +1,35 @@
+#include "game/board/SuccessSound.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Random.h"
+#include "engine/core/WorldReset.h"
+#include "engine/scene/GameObject.h"
+
+thread_local engine::Ref<SuccessSound> SuccessSound::successSound;
+
+namespace {
+const engine::WorldResetHook resetSuccessSound([] { SuccessSound::successSound.Reset(); });
+
+void PlayAt(float pitchMin, float pitchMax) {
+    SuccessSound* instance = SuccessSound::successSound.get();
+    if (!instance) return;
+    engine::AudioSource* source = instance->audioSource.get();
+    if (!source) return;
+    source->SetPitch(engine::Random::Range(pitchMin, pitchMax));
+    source->Play();
+}
+}  // namespace
+
+void SuccessSound::Awake() {
+    audioSource = GetComponent<engine::AudioSource>();
+    if (successSound && successSound.get() != this) {
+        engine::GameObject::Destroy(&gameObject());
+        return;
+    }
+    successSound = this;
+    engine::GameObject::DontDestroyOnLoad(&gameObject());
+}
+
+void SuccessSound::PlaySolvedSound() { PlayAt(0.6f, 0.7f); }
+
+void SuccessSound::PlayStartSound() { PlayAt(0.4f, 0.45f); }
