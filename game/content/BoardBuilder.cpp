@@ -1,0 +1,508 @@
+#include "game/content/BoardBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Color.h"
+#include "engine/core/Quat.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scenes.h"
+#include "engine/scene/World.h"
+#include "engine/storage/FileIO.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/board/ExitLevel.h"
+#include "game/board/GameHud.h"
+#include "game/board/PlayerController.h"
+#include "game/board/STilePosition.h"
+#include "game/board/SuccessSound.h"
+#include "game/board/WaterController.h"
+#include "game/content/SoundBank.h"
+#include "game/pieces/CubeController.h"
+#include "game/scenes/Fading.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec3;
+using Side = LevelFile::Side;
+using Sokoban::TileTypes;
+
+namespace {
+
+constexpr Color kPipeColour{0.72f, 0.74f, 0.78f, 1};
+constexpr Color kMagnetColour{0.78f, 0.22f, 0.2f, 1};
+constexpr Color kWaterColour{0.25f, 0.55f, 0.95f, 1};
+constexpr Color kWallColour{0.24f, 0.45f, 0.22f, 1};  // hedges
+constexpr Color kFloorColour{0.82f, 0.75f, 0.6f, 1};
+constexpr Color kBlockColour{0.45f, 0.42f, 0.4f, 1};
+constexpr Color kPlayerColour{0.95f, 0.8f, 0.3f, 1};
+
+// How far an opening's marker stands towards its open side.
+constexpr float kOpeningReach = 0.4f;
+
+// The fixed pipe or movable piece a symbol stands for, by its open sides.
+struct SymbolPipe {
+    enum class Kind { None, Start, End, Movable } kind = Kind::None;
+    std::vector<Side> open;
+};
+
+SymbolPipe PipeOf(TileTypes type) {
+    using K = SymbolPipe::Kind;
+    switch (type) {
+        case TileTypes::P_StartUp: return {K::Start, {Side::Top}};
+        case TileTypes::P_StartDown: return {K::Start, {Side::Bottom}};
+        case TileTypes::P_StartLeft: return {K::Start, {Side::Left}};
+        case TileTypes::P_StartRight: return {K::Start, {Side::Right}};
+        case TileTypes::P_EndUp: return {K::End, {Side::Top}};
+        case TileTypes::P_EndDown: return {K::End, {Side::Bottom}};
+        case TileTypes::P_EndRight: return {K::End, {Side::Right}};
+        case TileTypes::P_EndLeft: return {K::End, {Side::Left}};
+        case TileTypes::P_Horizontal: return {K::Movable, {Side::Left, Side::Right}};
+        case TileTypes::P_Vertical: return {K::Movable, {Side::Top, Side::Bottom}};
+        case TileTypes::P_90DownRight: return {K::Movable, {Side::Bottom, Side::Right}};
+        case TileTypes::P_90LeftDown: return {K::Movable, {Side::Left, Side::Bottom}};
+        case TileTypes::P_90LeftUp: return {K::Movable, {Side::Left, Side::Top}};
+        case TileTypes::P_90UpRight: return {K::Movable, {Side::Top, Side::Right}};
+        case TileTypes::P_3WayDown: return {K::Movable, {Side::Left, Side::Right, Side::Bottom}};
+        case TileTypes::P_3WayLeft: return {K::Movable, {Side::Left, Side::Top, Side::Bottom}};
+        case TileTypes::P_3WayRight: return {K::Movable, {Side::Right, Side::Top, Side::Bottom}};
+        case TileTypes::P_3WayUp: return {K::Movable, {Side::Left, Side::Right, Side::Top}};
+        case TileTypes::P_4Way: return {K::Movable, {Side::Left, Side::Right, Side::Top, Side::Bottom}};
+        default: return {};
+    }
+}
+
+bool HasFloor(TileTypes type) {
+    return type != TileTypes::Empty && type != TileTypes::Wall && type != TileTypes::WallPlayer;
+}
+
+// Everything one build shares: meshes, clips and the level's materials.
+class Scene {
+public:
+    explicit Scene(const LevelFile::Data& level) : level_(level), sounds_(SoundBank::Current()) {
+        cube_ = engine::Mesh::Box(Vec3::one());
+        hub_ = engine::Mesh::Box(Vec3(0.36f, 0.36f, 0.36f));
+        spout_ = engine::Mesh::Box(Vec3(0.16f, 0.16f, 0.16f));
+        pipeMaterial_ = engine::Material::Create(engine::ShaderKind::Standard, "Pipe");
+        pipeMaterial_->SetColor("_Color", kPipeColour);
+        magnetMaterial_ = engine::Material::Create(engine::ShaderKind::Standard, "Magnet");
+        magnetMaterial_->SetColor("_Color", kMagnetColour);
+    }
+
+    void Build() {
+        BuildStatics();
+        GameObject* hud = BuildHud();
+        BuildPieces(hud);
+        GameObject* exit = BuildExit();
+        GameObject* player = BuildPlayer(exit);
+        auto* gameHud = hud->GetComponent<Sokoban::GameHud>();
+        gameHud->player = player->GetComponent<Sokoban::PlayerController>();
+        gameHud->exitLevel = exit->GetComponent<ExitLevel>();
+        player->GetComponent<Sokoban::PlayerController>()->gameHud = gameHud;
+        GameObject::Create("GridPath");
+        BuildCamera();
+        BuildSuccessSound();
+    }
+
+private:
+    const LevelFile::Data& level_;
+    SoundBank& sounds_;
+    std::shared_ptr<engine::Mesh> cube_, hub_, spout_;
+    std::shared_ptr<engine::Material> pipeMaterial_, magnetMaterial_;
+    GameObject* levelPipes_ = nullptr;
+
+    Vec3 World(LevelFile::Cell cell) const { return level_.ToWorld(cell); }
+
+    static GameObject* Child(std::string name, GameObject* parent, Vec3 localPosition = Vec3::zero()) {
+        GameObject* go = GameObject::Create(std::move(name), parent ? &parent->transform() : nullptr);
+        go->transform().SetLocalPosition(localPosition);
+        return go;
+    }
+
+    static void Box(GameObject* go, float size, int layer, bool trigger = false) {
+        auto* box = go->AddComponent<engine::BoxCollider>();
+        box->SetSize(Vec3(size, size, size));
+        box->isTrigger = trigger;
+        go->layer = layer;
+    }
+
+    // Each renderer gets its own material, so recolouring one never
+    // recolours its neighbours.
+    static void Look(GameObject* go, const std::shared_ptr<engine::Mesh>& mesh, Color colour) {
+        auto* renderer = go->AddComponent<engine::MeshRenderer>();
+        renderer->mesh = mesh;
+        auto material = engine::Material::Create(engine::ShaderKind::Standard, go->name);
+        material->SetColor("_Color", colour);
+        renderer->SetSharedMaterial(std::move(material));
+    }
+
+    engine::AudioSource* Source(GameObject* go, std::shared_ptr<engine::AudioClip> clip, bool loop = false) {
+        auto* source = go->AddComponent<engine::AudioSource>();
+        source->clip = std::move(clip);
+        source->loop = loop;
+        source->outputGroup = "FX";
+        return source;
+    }
+
+    void BuildStatics() {
+        GameObject* walls = Child("Walls", nullptr);
+        walls->tag = "Wall";
+        GameObject* floor = Child("Floor", nullptr);
+        GameObject* holes = Child("Holes", nullptr);
+        GameObject* pipeBlocks = Child("PipeBlocks", nullptr);
+        for (int row = 0; row < level_.Height(); ++row) {
+            for (int col = 0; col < level_.Width(); ++col) {
+                const TileTypes type = level_.TypeAt(col, row);
+                const Vec3 at = World({col, row, 0});
+                if (type == TileTypes::Wall) {
+                    GameObject* wall = Child("Wall", walls, at);
+                    wall->tag = "Wall";
+                    Box(wall, kCellColliderSize(), BoardBuilder::kBoardLayer);
+                    Look(wall, cube_, kWallColour);
+                } else if (type == TileTypes::WallPlayer) {
+                    GameObject* hole = Child("WallPlayer", holes, at);
+                    hole->tag = "WallPlayer";
+                    Box(hole, kCellColliderSize(), BoardBuilder::kHoleLayer);
+                }
+                if (HasFloor(type)) {
+                    // Drawn a cell down with no collider: nothing on the board probes the floor.
+                    GameObject* ground = Child("Ground", floor, at + Vec3::forward());
+                    Look(ground, cube_, kFloorColour);
+                }
+                if (type == TileTypes::WallPipes) {
+                    GameObject* block = Child("WallPipes", pipeBlocks, at);
+                    block->tag = "WallPipes";
+                    Box(block, kCellColliderSize(), BoardBuilder::kBoardLayer);
+                    Look(block, hub_, kBlockColour);
+                }
+            }
+        }
+        if (!level_.blocks.empty()) {
+            GameObject* blocks = Child("Blocks", nullptr);
+            for (const auto& cell : level_.blocks) {
+                GameObject* block = Child("WallPipe", blocks, World(cell));
+                block->tag = "WallPipe";
+                Box(block, kCellColliderSize(), BoardBuilder::kBoardLayer);
+                Look(block, cube_, kBlockColour);
+            }
+        }
+    }
+
+    static constexpr float kCellColliderSize() { return BoardBuilder::kCellCollider; }
+
+    GameObject* BuildHud() {
+        GameObject* go = Child("GameHud", nullptr);
+        auto* hud = go->AddComponent<Sokoban::GameHud>();
+        Source(go, nullptr);
+        hud->canSound = sounds_.clunk;
+        hud->restartSound = sounds_.restart;
+        hud->pushSound = sounds_.push;
+        hud->rotateUpSound = sounds_.tiltUp;
+        hud->rotateDownSound = sounds_.tiltDown;
+        hud->rotateSound = sounds_.turn;
+        hud->hitMetalSound = sounds_.metalHit;
+        hud->hitHedgeSound = sounds_.hedgeHit;
+        hud->selectSound = sounds_.select;
+        hud->endSong = sounds_.endSong;
+        hud->countUpSound = Source(Child("CountUpSource", go), sounds_.countUp);
+        hud->movePipeSource = Source(Child("MovePipeSource", go), sounds_.push);
+        hud->rotateSource = Source(Child("RotateSource", go), sounds_.turn);
+        hud->hitMetalSource = Source(Child("HitMetalSource", go), sounds_.metalHit);
+        hud->masterMixer = &engine::World::Current().Get<engine::AudioSystem>().mixer();
+        hud->pipeMaterial = pipeMaterial_;
+        hud->magnetMaterial = magnetMaterial_;
+        hud->inFinalLevel = level_.final;
+
+        // The burst template sits under an inactive holder so it never plays
+        // itself; its copies are made without a parent and so play at once.
+        GameObject* templates = Child("Templates", nullptr);
+        templates->SetActive(false);
+        GameObject* burst = Child("SuccessBurst", templates);
+        auto* particles = burst->AddComponent<engine::ParticleSystem>();
+        particles->loop = false;
+        particles->duration = 1.0f;
+        particles->emissionRate = 0;
+        particles->burstCount = 24;
+        particles->startLifetime = 0.8f;
+        particles->startSpeed = 2.5f;
+        particles->startSize = 0.12f;
+        particles->startColor = kWaterColour;
+        particles->gravity = 3.0f;
+        hud->successBurstParticles = burst;
+
+        levelPipes_ = Child("LevelPipes", go);
+        hud->levelPipes = levelPipes_;
+        return go;
+    }
+
+    // One cell of a piece: its collider, its look, and an opening per open side.
+    GameObject* PipeCell(GameObject* root, Vec3 localPosition, const std::vector<Side>& open, Color colour) {
+        GameObject* tile = Child("Tile", root, localPosition);
+        tile->tag = "Tile";
+        Box(tile, kCellColliderSize(), BoardBuilder::kBoardLayer);
+        GameObject* hub = Child("PipeMesh", tile);
+        hub->tag = "PipeMesh";
+        Look(hub, hub_, colour);
+        for (const Side side : open) {
+            const Vec3 towards = LevelFile::SideVector(side);
+            GameObject* arm = Child("PipeMesh", tile, towards * 0.3f);
+            arm->tag = "PipeMesh";
+            Look(arm, hub_, colour);
+        }
+        for (const Side side : open) {
+            GameObject* opening = Child("Opening", tile);
+            opening->tag = "Opening";
+            GameObject* spout = Child("Spout", opening, LevelFile::SideVector(side) * kOpeningReach);
+            Look(spout, spout_, kWaterColour);
+        }
+        return tile;
+    }
+
+    bool MagneticAt(int col, int row) const {
+        return std::find(level_.magnetic.begin(), level_.magnetic.end(), LevelFile::Cell{col, row, 0}) !=
+               level_.magnetic.end();
+    }
+
+    GameObject* Root(const std::string& name, const std::string& tag, Vec3 at) {
+        GameObject* root = Child(name, levelPipes_, at);
+        root->tag = tag;
+        return root;
+    }
+
+    GameObject* Movable(const std::string& name, Vec3 at, bool magnetic) {
+        GameObject* root = Root(name, "Crate", at);
+        root->AddComponent<engine::Rigidbody>()->isKinematic = true;
+        auto* cube = root->AddComponent<Sokoban::CubeController>();
+        cube->rayCastMask = engine::LayerMask::Bit(BoardBuilder::kBoardLayer);
+        root->AddComponent<WaterController>()->isMagnetic = magnetic;
+        return root;
+    }
+
+    void BuildPieces(GameObject* /*hud*/) {
+        // Board symbols first, row by row, then the shaped pieces in file order.
+        for (int row = 0; row < level_.Height(); ++row) {
+            for (int col = 0; col < level_.Width(); ++col) {
+                const SymbolPipe pipe = PipeOf(level_.TypeAt(col, row));
+                if (pipe.kind == SymbolPipe::Kind::None) continue;
+                const LevelFile::Cell cell{col, row, 0};
+                const bool magnetic = MagneticAt(col, row);
+                const Color colour = magnetic ? kMagnetColour : kPipeColour;
+                if (pipe.kind == SymbolPipe::Kind::Movable) {
+                    GameObject* root = Movable(BoardBuilder::PieceName("piece", cell), World(cell), magnetic);
+                    PipeCell(root, Vec3::zero(), pipe.open, colour);
+                    continue;
+                }
+                const bool start = pipe.kind == SymbolPipe::Kind::Start;
+                GameObject* root = Root(BoardBuilder::PieceName(start ? "start" : "end", cell),
+                                        start ? "PipeStart" : "PipeEnd", World(cell));
+                auto* water = root->AddComponent<WaterController>();
+                water->isStart = start;
+                water->isEnd = !start;
+                water->isMagnetic = magnetic;
+                PipeCell(root, Vec3::zero(), pipe.open, colour);
+                GameObject* hum = Child("SuccessHum", root);
+                hum->tag = "SuccessHum";
+                Source(hum, sounds_.successHum, true)->SetVolume(0.5f);
+            }
+        }
+        for (const auto& piece : level_.pieces) {
+            const LevelFile::Cell origin = piece.cells[static_cast<std::size_t>(piece.origin)].at;
+            const Vec3 rootAt = World(origin);
+            GameObject* root = Movable(BoardBuilder::PieceName("piece", origin), rootAt, piece.magnetic);
+            auto* cube = root->GetComponent<Sokoban::CubeController>();
+            cube->isL = piece.isL;
+            cube->isS = piece.isS;
+            cube->trackTiles = piece.trackTiles;
+            const Color colour = piece.magnetic ? kMagnetColour : kPipeColour;
+            for (const auto& cell : piece.cells) {
+                GameObject* tile = PipeCell(root, World(cell.at) - rootAt, cell.open, colour);
+                if (std::find(piece.joints.begin(), piece.joints.end(), cell.at) != piece.joints.end())
+                    cube->jointTiles.emplace_back(tile);
+            }
+            // Pieces that keep per-cell history need a record on every child.
+            if (piece.isS || piece.trackTiles) {
+                for (engine::Transform* child : root->transform().children())
+                    child->gameObject().AddComponent<STilePosition>();
+            }
+        }
+    }
+
+    // The rotation that turns (0, 1, 0) into the facing direction.
+    static engine::Quat Facing(Sokoban::Direction facing) {
+        float degrees = 0;
+        switch (facing) {
+            case Sokoban::Direction::Up: degrees = 0; break;
+            case Sokoban::Direction::Left: degrees = 90; break;
+            case Sokoban::Direction::Down: degrees = 180; break;
+            case Sokoban::Direction::Right: degrees = 270; break;
+        }
+        return engine::Quat::Euler(Vec3(0, 0, degrees));
+    }
+
+    GameObject* BuildExit() {
+        GameObject* go = Child("Exit", nullptr, World(level_.exit.at));
+        go->transform().SetRotation(Facing(level_.exit.facing));
+        Box(go, kCellColliderSize(), BoardBuilder::kWatchLayer, true);
+        auto* exit = go->AddComponent<ExitLevel>();
+        // A wall on the exit's cell closes it until the puzzle is solved.
+        GameObject* wall = Child("Tempwall", go);
+        wall->tag = "Wall";
+        Box(wall, kCellColliderSize(), BoardBuilder::kBoardLayer);
+        Look(wall, cube_, kWallColour);
+        GameObject* particles = Child("Particles", go);
+        auto* glow = particles->AddComponent<engine::ParticleSystem>();
+        glow->emissionRate = 12;
+        glow->startLifetime = 1.2f;
+        glow->startSpeed = 0.6f;
+        glow->startColor = kWaterColour;
+        particles->SetActive(false);
+        exit->tempWall = wall;
+        exit->particles = particles;
+        return go;
+    }
+
+    GameObject* BuildPlayer(GameObject* exit) {
+        // The walk-in starts five cells behind the exit; begin there too.
+        const Vec3 inwards = exit->transform().rotation() * Vec3::up();
+        GameObject* go = Child("Player", nullptr, exit->transform().position() - inwards * 5.0f);
+        go->tag = "Player";
+        Box(go, BoardBuilder::kPlayerCollider, BoardBuilder::kPlayerLayer);
+        go->AddComponent<engine::Rigidbody>()->isKinematic = true;
+        go->AddComponent<engine::Animator>();
+        Source(go, sounds_.footstep);
+        auto* player = go->AddComponent<Sokoban::PlayerController>();
+        player->moveSound = sounds_.footstep;
+        player->failToPushSound = sounds_.failedPush;
+
+        // The character is mirrored through the sign of this x scale.
+        GameObject* graphics = Child("PlayerGraphics", go);
+        graphics->transform().SetLocalScale(Vec3(0.4f, 0.4f, 0.4f));
+        GameObject* body = Child("Body", graphics);
+        body->transform().SetLocalScale(Vec3(1.8f, 2.0f, 1.8f));
+        Look(body, cube_, kPlayerColour);
+        player->playerGraphics = graphics;
+
+        GameObject* canvas = Child("LevelCanvas", nullptr);
+        auto* ui = canvas->AddComponent<engine::Canvas>();
+        ui->referenceResolution = engine::Vec2(1280, 720);
+        ui->matchWidthOrHeight = 0.5f;
+        GameObject* dead = Child("DeadText", canvas);
+        auto* rect = dead->AddComponent<engine::RectTransform>();
+        rect->sizeDelta = engine::Vec2(600, 120);
+        auto* text = dead->AddComponent<engine::Text>();
+        text->text = "Squashed! Undo or restart.";
+        text->fontSize = 40;
+        text->alignment = engine::TextAnchor::MiddleCenter;
+        text->raycastTarget = false;
+        player->deadText = dead;
+        return go;
+    }
+
+    void BuildCamera() {
+        GameObject* go = Child("Main Camera", nullptr);
+        go->tag = "MainCamera";
+        auto* camera = go->AddComponent<engine::Camera>();
+        // From the -z side looking along +z, far enough back that the whole
+        // board and a cell of margin fit on a landscape or portrait screen.
+        const float tanHalf = std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+        const float aspect = std::max(0.5f, camera->aspect());
+        const float halfHeight = level_.Height() * 0.5f + 1.0f;
+        const float halfWidth = level_.Width() * 0.5f + 1.0f;
+        const float distance = std::max(halfHeight / tanHalf, halfWidth / (tanHalf * aspect));
+        // Odd sizes centre on a cell, even ones on a border; frame the board itself.
+        const float cx = (level_.Width() % 2 == 0) ? -0.5f : 0.0f;
+        const float cy = (level_.Height() % 2 == 0) ? 0.5f : 0.0f;
+        go->transform().SetPosition(Vec3(cx, cy, -distance));
+        auto* fading = go->AddComponent<Fading>();
+
+        GameObject* light = Child("Directional Light", nullptr);
+        light->transform().SetEulerAngles(Vec3(25, -20, 0));
+        light->AddComponent<engine::Light>();
+
+        GameObject* canvas = Child("FadeCanvas", nullptr);
+        auto* ui = canvas->AddComponent<engine::Canvas>();
+        ui->sortingOrder = 1000;  // over everything
+        GameObject* cover = Child("FadeImage", canvas);
+        cover->AddComponent<engine::RectTransform>()->Stretch();
+        auto* image = cover->AddComponent<engine::Image>();
+        image->sprite = engine::Sprite::Create("Fade", "ui/black.png");
+        image->raycastTarget = false;
+        fading->fadeImage = image;
+    }
+
+    void BuildSuccessSound() {
+        // Persistent: the first one made stays, later copies remove themselves.
+        GameObject* go = Child("SuccessSound", nullptr);
+        Source(go, sounds_.solved);
+        go->AddComponent<SuccessSound>();
+    }
+};
+
+bool SafeFileName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find('\0') == std::string::npos && name != "." && name != ".." && name.size() > 5 &&
+           name.compare(name.size() - 5, 5, ".json") == 0;
+}
+
+}  // namespace
+
+void BoardBuilder::Build(const LevelFile::Data& level) { Scene(level).Build(); }
+
+std::string BoardBuilder::PieceName(const std::string& kind, const LevelFile::Cell& cell) {
+    std::string name = kind + "-" + std::to_string(cell.col) + "-" + std::to_string(cell.row);
+    if (cell.level != 0) name += "-" + std::to_string(cell.level);
+    return name;
+}
+
+std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::string* sceneName) {
+    LevelFile::Result loaded = LevelFile::Load(path);
+    if (!loaded.ok()) return loaded.error;
+    auto data = std::make_shared<const LevelFile::Data>(std::move(*loaded.data));
+    if (engine::Scenes::Exists(data->name)) {
+        const auto slash = path.find_last_of('/');
+        return (slash == std::string::npos ? path : path.substr(slash + 1)) + ": name: the scene '" + data->name +
+               "' already exists";
+    }
+    engine::Scenes::Register(data->name, [data] { BoardBuilder::Build(*data); });
+    if (sceneName) *sceneName = data->name;
+    return {};
+}
+
+std::vector<std::string> BoardBuilder::RegisterPuzzleScenes(const std::string& contentDir) {
+    std::vector<std::string> problems;
+    const std::string folder = contentDir + "/levels/";
+    const auto text = engine::FileIO::ReadFile(folder + "index.json");
+    if (!text) return {"levels/index.json: cannot be read"};
+    const auto index = nlohmann::json::parse(*text, nullptr, false);
+    if (index.is_discarded() || !index.is_object() || !index.contains("puzzles") || !index["puzzles"].is_array())
+        return {"levels/index.json: must be an object with a list 'puzzles' of file names"};
+    for (const auto& entry : index["puzzles"]) {
+        // Names come from a data file: only plain file names inside the folder.
+        if (!entry.is_string() || !SafeFileName(entry.get<std::string>())) {
+            problems.push_back("levels/index.json: " + entry.dump() + " is not a puzzle file name");
+            continue;
+        }
+        if (std::string problem = RegisterPuzzleScene(folder + entry.get<std::string>()); !problem.empty())
+            problems.push_back(std::move(problem));
+    }
+    return problems;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Turns a loaded puzzle file into its scene, placing what a scene author
+// would: the level controller, the player, the exit, the camera with its
+// fader, walls, floor, holes, blocks and every pipe piece, centred on the
+// world origin. Every configuration field is set before the components wake,
+// so Build runs inside a scene build (World::BeginBuild/EndBuild).
+#include <string>
+#include <vector>
+
+#include "game/content/LevelFile.h"
+
+class BoardBuilder {
+public:
+    BoardBuilder() = delete;
+
+    // Object layers of the board.
+    static constexpr int kBoardLayer = 0;    // piece cells, walls, blocks
+    static constexpr int kWatchLayer = 2;    // the exit's trigger
+    static constexpr int kPlayerLayer = 8;
+    static constexpr int kHoleLayer = 9;     // hole markers (and switch plates)
+    static constexpr float kCellCollider = 0.9f;
+    static constexpr float kPlayerCollider = 0.8f;
+
+    static void Build(const LevelFile::Data& level);
+
+    // Registers one scene per puzzle listed in contentDir/levels/index.json,
+    // under the puzzle's name, in list order. Files that are refused are left
+    // out; their messages are returned.
+    static std::vector<std::string> RegisterPuzzleScenes(const std::string& contentDir);
+    // The same for one file; returns the refusal message, or "" when registered.
+    static std::string RegisterPuzzleScene(const std::string& path, std::string* sceneName = nullptr);
+
+    // A level piece's object name: by the cell its root stands on when the
+    // level loads ("piece-3-2", "start-1-1", "end-5-1", "-LEVEL" added off
+    // the play plane).
+    static std::string PieceName(const std::string& kind, const LevelFile::Cell& cell);
+};
