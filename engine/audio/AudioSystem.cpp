@@ -36,7 +36,7 @@ float AudioSystem::Gain(const Voice& v) const {
 }
 
 void AudioSystem::StartVoice(AudioSource& source, std::shared_ptr<AudioClip> clip, bool oneShot, float volumeScale) {
-    Voice v{nextVoice_++, Ref<AudioSource>(source), &source, std::move(clip), oneShot, volumeScale, 0.0,
+    Voice v{nextVoice_++, Ref<AudioSource>(source), std::move(clip), oneShot, volumeScale, 0.0,
             false, World::Current().frameCount()};
     // Backwards playback starts from the end.
     if (source.pitch() < 0) v.position = v.clip->length();
@@ -51,30 +51,30 @@ void AudioSystem::Release(size_t index) {
 
 void AudioSystem::StopVoices(const AudioSource& source, bool mainOnly) {
     for (size_t i = voices_.size(); i-- > 0;)
-        if (voices_[i].owner == &source && (!mainOnly || !voices_[i].oneShot)) Release(i);
+        if (voices_[i].source.get() == &source && (!mainOnly || !voices_[i].oneShot)) Release(i);
 }
 
 void AudioSystem::SetPaused(const AudioSource& source, bool paused) {
     for (auto& v : voices_)
-        if (v.owner == &source && v.paused != paused) {
+        if (v.source.get() == &source && v.paused != paused) {
             v.paused = paused;
             device_->UpdateVoice(v.id, Gain(v), source.pitch(), paused);
         }
 }
 
 bool AudioSystem::IsPlaying(const AudioSource& source) const {
-    return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.owner == &source && !v.paused; });
+    return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.source.get() == &source && !v.paused; });
 }
 
 float AudioSystem::MainTime(const AudioSource& source) const {
     for (auto& v : voices_)
-        if (v.owner == &source && !v.oneShot) return static_cast<float>(v.position);
+        if (v.source.get() == &source && !v.oneShot) return static_cast<float>(v.position);
     return 0.0f;
 }
 
 void AudioSystem::SetMainTime(const AudioSource& source, float seconds) {
     for (auto& v : voices_)
-        if (v.owner == &source && !v.oneShot) {
+        if (v.source.get() == &source && !v.oneShot) {
             v.position = std::clamp(static_cast<double>(seconds), 0.0, static_cast<double>(v.clip->length()));
             // Devices take a new offset by a restart of the voice.
             device_->StopVoice(v.id);

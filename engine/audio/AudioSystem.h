@@ -46,8 +46,7 @@ public:
 private:
     struct Voice {
         int id;
-        Ref<AudioSource> source;
-        const AudioSource* owner;  // identity only, never dereferenced
+        Ref<AudioSource> source;  // reads empty once the source is gone
         std::shared_ptr<AudioClip> clip;
         bool oneShot;
         float volumeScale;
