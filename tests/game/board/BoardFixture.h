@@ -1,0 +1,212 @@
+#pragma once
+// Tiny hand-built boards for the level controller, the player and the water:
+// every object is placed as the board builder places it (cells at integers,
+// play plane z = 0, 0.9 cell colliders, layers 0/2/8/9), inside one scene
+// build so configuration is set before anything wakes.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Quat.h"
+#include "engine/core/Vec3.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Image.h"
+#include "game/board/ExitLevel.h"
+#include "game/board/GameHud.h"
+#include "game/board/PlayerController.h"
+#include "game/board/WaterController.h"
+#include "game/navigation/AStarPath.h"
+#include "game/pieces/CubeController.h"
+#include "game/scenes/Fading.h"
+
+namespace boardtest {
+
+using engine::GameObject;
+using engine::Vec3;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Cell {
+    float x, y, z;
+    // Open sides: L R T(op) B(ottom) K (back, -z) F (forward, +z).
+    std::string open;
+};
+
+inline Vec3 SideOffset(char side) {
+    switch (side) {
+        case 'L': return {-0.4f, 0, 0};
+        case 'R': return {0.4f, 0, 0};
+        case 'T': return {0, 0.4f, 0};
+        case 'B': return {0, -0.4f, 0};
+        case 'K': return {0, 0, -0.4f};
+        case 'F': return {0, 0, 0.4f};
+        default: return {};
+    }
+}
+
+inline engine::BoxCollider* AddBox(GameObject* go, float size, bool trigger = false) {
+    auto* box = go->AddComponent<engine::BoxCollider>();
+    box->SetSize(Vec3(size, size, size));
+    box->isTrigger = trigger;
+    return box;
+}
+
+class BoardTest : public ::testing::Test {
+public:
+    void SetUp() override { engine::World::Reset(); }
+    void TearDown() override { engine::World::Reset(); }
+
+    engine::World& world() { return engine::World::Current(); }
+
+    // Opens a build; everything made until End() wakes together.
+    void Begin() {
+        world().BeginBuild();
+        hudObject = GameObject::Create("GameHud");
+        hud = hudObject->AddComponent<Sokoban::GameHud>();
+        pipes = GameObject::Create("Pipes");
+        hud->levelPipes = pipes;
+        walls = GameObject::Create("Walls");
+        walls->tag = "Wall";
+        holes = GameObject::Create("Holes");
+    }
+    void End() { world().EndBuild(); }
+
+    Sokoban::PlayerController* AddPlayer(Vec3 at) {
+        GameObject* go = GameObject::Create("Player");
+        go->tag = "Player";
+        go->layer = 8;
+        go->transform().SetPosition(at);
+        go->AddComponent<engine::Rigidbody>();
+        AddBox(go, 0.8f);
+        go->AddComponent<engine::Animator>();
+        go->AddComponent<engine::AudioSource>();
+        GameObject* graphics = GameObject::Create("Graphics", &go->transform());
+        graphics->transform().SetLocalScale(Vec3(0.4f, 0.4f, 0.4f));
+        auto* p = go->AddComponent<Sokoban::PlayerController>();
+        p->playerGraphics = graphics;
+        p->gameHud = hud;
+        hud->player = p;
+        player = p;
+        return p;
+    }
+
+    GameObject* AddWall(float x, float y) {
+        GameObject* go = GameObject::Create("Wall", &walls->transform());
+        go->tag = "Wall";
+        go->transform().SetPosition(Vec3(x, y, 0));
+        AddBox(go, 0.9f);
+        return go;
+    }
+
+    GameObject* AddBlock(float x, float y, float z, const std::string& tag) {
+        GameObject* go = GameObject::Create(tag);
+        go->tag = tag;
+        go->transform().SetPosition(Vec3(x, y, z));
+        AddBox(go, 0.9f);
+        return go;
+    }
+
+    GameObject* AddHole(float x, float y) {
+        GameObject* go = GameObject::Create("Hole", &holes->transform());
+        go->tag = "WallPlayer";
+        go->layer = 9;
+        go->transform().SetPosition(Vec3(x, y, 0));
+        AddBox(go, 0.9f);
+        return go;
+    }
+
+    // A pipe piece: tag "Crate" (movable), "PipeStart" or "PipeEnd"; the root
+    // stands on the first cell.
+    GameObject* AddPiece(const std::string& name, const std::string& tag, const std::vector<Cell>& cells) {
+        GameObject* root = GameObject::Create(name, &pipes->transform());
+        root->tag = tag;
+        const Vec3 origin(cells[0].x, cells[0].y, cells[0].z);
+        root->transform().SetPosition(origin);
+        if (tag == "Crate") root->AddComponent<engine::Rigidbody>();
+        for (const Cell& c : cells) {
+            GameObject* tile = GameObject::Create("Tile", &root->transform());
+            tile->tag = "Tile";
+            tile->transform().SetPosition(Vec3(c.x, c.y, c.z));
+            AddBox(tile, 0.9f);
+            for (char side : c.open) {
+                GameObject* opening = GameObject::Create(std::string("Opening") + side, &tile->transform());
+                opening->tag = "Opening";
+                opening->transform().SetPosition(Vec3(c.x, c.y, c.z));
+                GameObject* marker = GameObject::Create("Spout", &opening->transform());
+                marker->transform().SetPosition(Vec3(c.x, c.y, c.z) + SideOffset(side));
+            }
+        }
+        if (tag == "Crate") root->AddComponent<Sokoban::CubeController>();
+        auto* water = root->AddComponent<WaterController>();
+        water->isStart = tag == "PipeStart";
+        water->isEnd = tag == "PipeEnd";
+        return root;
+    }
+
+    // The opening of `side` on cell `cell` of a piece.
+    static GameObject* OpeningOf(GameObject* piece, int cell, char side) {
+        engine::Transform* tile = piece->transform().GetChild(cell);
+        engine::Transform* opening = tile ? tile->Find(std::string("Opening") + side) : nullptr;
+        return opening ? &opening->gameObject() : nullptr;
+    }
+    static WaterController* WaterOf(GameObject* piece) { return piece->GetComponent<WaterController>(); }
+
+    // The exit on cell (x, y), turned by `angle` degrees about z so that its
+    // +y points into the board; closed by its wall.
+    ExitLevel* AddExit(float x, float y, float angle) {
+        GameObject* go = GameObject::Create("Exit");
+        go->layer = 2;
+        go->transform().SetPosition(Vec3(x, y, 0));
+        go->transform().SetRotation(engine::Quat::Euler(Vec3(0, 0, angle)));
+        AddBox(go, 0.9f, true);
+        GameObject* wall = GameObject::Create("Tempwall", &go->transform());
+        wall->tag = "Wall";
+        wall->transform().SetLocalPosition(Vec3::zero());
+        AddBox(wall, 0.9f);
+        GameObject* effect = GameObject::Create("Particles", &go->transform());
+        effect->SetActive(false);
+        auto* exit = go->AddComponent<ExitLevel>();
+        exit->tempWall = wall;
+        exit->particles = effect;
+        hud->exitLevel = exit;
+        return exit;
+    }
+
+    Fading* AddCamera() {
+        GameObject* go = GameObject::Create("Main Camera");
+        GameObject* cover = GameObject::Create("Fade", &go->transform());
+        fadeImage = cover->AddComponent<engine::Image>();
+        auto* fader = go->AddComponent<Fading>();
+        fader->fadeImage = fadeImage;
+        return fader;
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world().Frame(kDt);
+    }
+
+    // Asks for a step and runs frames until the player stands still again.
+    void Step(float h, float v) {
+        player->GetInput(h, v);
+        for (int i = 0; i < 240 && player->isMoving; ++i) world().Frame(kDt);
+        ASSERT_FALSE(player->isMoving);
+    }
+
+    Vec3 PlayerAt() const { return player->transform().position(); }
+
+    GameObject* hudObject = nullptr;
+    Sokoban::GameHud* hud = nullptr;
+    GameObject* pipes = nullptr;
+    GameObject* walls = nullptr;
+    GameObject* holes = nullptr;
+    Sokoban::PlayerController* player = nullptr;
+    engine::Image* fadeImage = nullptr;
+};
+
+}  // namespace boardtest
