@@ -198,7 +198,8 @@ bool CubeController::AheadOfAxis(Vec3 direction, Vec3 p, Vec3 axis) {
 
 bool CubeController::CanMove(Vec3 direction, bool checkMagnets) {
     // A piece already being planned further up this chain (a shape wrapped
-    // round another piece) is answered by that outer question.
+    // round another piece) is answered by that outer question; asking it
+    // again would never end.
     if (planning_) return true;
     planning_ = true;
     const bool result = PlanMove(direction, checkMagnets);
@@ -314,6 +315,7 @@ bool CubeController::PlanMove(Vec3 direction, bool checkMagnets) {
     if (checkMagnets) {
         for (GameObject* g : LinkedPieces()) {
             CubeController* linked = g->GetComponent<CubeController>();
+            if (linked && linked->planning_) continue;  // its asker decides
             if (!linked || !linked->CanMove(direction, false)) return false;
             cubesPushed.emplace_back(linked);
             linked->shouldMove = true;
@@ -371,6 +373,9 @@ bool CubeController::PlanMove(Vec3 direction, bool checkMagnets) {
 
 bool CubeController::CanOtherCrateMove(CubeController* hitCube, Vec3 direction, float hitDistance) {
     if (!hitCube || hitCube->isMoving) return false;
+    // Already being planned further up this chain: its own asker decides,
+    // and it must not end up in the list of a piece it pushes itself.
+    if (hitCube->planning_) return true;
     GameObject* other = &hitCube->gameObject();
     const bool seen = std::find(magnetsChecked.begin(), magnetsChecked.end(), other) != magnetsChecked.end();
     if (!seen) magnetsChecked.emplace_back(other);

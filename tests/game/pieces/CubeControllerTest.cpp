@@ -1,0 +1,742 @@
+// Push planning and the move sequence of a pipe piece, on tiny hand-built boards.
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Quat.h"
+#include "engine/core/Random.h"
+#include "engine/core/Vec2.h"
+#include "engine/core/Vec3.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "game/board/GameHud.h"
+#include "game/board/PlayerController.h"
+#include "game/board/WaterController.h"
+#include "game/pieces/CubeController.h"
+
+using engine::AudioClip;
+using engine::AudioSource;
+using engine::BoxCollider;
+using engine::GameObject;
+using engine::Quat;
+using engine::Rigidbody;
+using engine::Transform;
+using engine::Vec2;
+using engine::Vec3;
+using engine::World;
+using Sokoban::CubeController;
+using Sokoban::GameHud;
+using Sokoban::PlayerController;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kHoleLayer = 9;
+constexpr int kPlayerLayer = 8;
+
+bool Contains(const std::vector<engine::Ref<CubeController>>& list, const CubeController* cube) {
+    for (const auto& c : list)
+        if (c.get() == cube) return true;
+    return false;
+}
+
+void ExpectVecEq(Vec3 actual, Vec3 expected) {
+    EXPECT_FLOAT_EQ(actual.x, expected.x);
+    EXPECT_FLOAT_EQ(actual.y, expected.y);
+    EXPECT_FLOAT_EQ(actual.z, expected.z);
+}
+
+void ExpectVecNear(Vec3 actual, Vec3 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+class PiecesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        World::Reset();
+        engine::Random::InitState(11);
+        World::Current().BeginBuild();
+
+        GameObject* hudGo = GameObject::Create("GameHud");
+        hud = hudGo->AddComponent<GameHud>();
+        hud->SetEnabled(false);  // the level start is not what these boards test
+        moveSource = hudGo->AddComponent<AudioSource>();
+        clangSource = hudGo->AddComponent<AudioSource>();
+        hud->movePipeSource = moveSource;
+        hud->hitMetalSource = clangSource;
+        hud->pushSound = Clip("push");
+        hud->rotateUpSound = Clip("rotate up");
+        hud->rotateDownSound = Clip("rotate down");
+        hud->hitMetalSound = Clip("metal");
+        hud->hitHedgeSound = Clip("hedge");
+
+        playerGo = GameObject::Create("Player");
+        playerGo->tag = "Player";
+        playerGo->layer = kPlayerLayer;
+        playerGo->transform().SetPosition({-20, -20, 0});
+        Box(playerGo, 0.8f);
+        playerGo->AddComponent<Rigidbody>();
+        player = playerGo->AddComponent<PlayerController>();
+        player->SetEnabled(false);  // steps are driven by hand here
+        player->moveSpeed = 6.0f;
+
+        pipes = GameObject::Create("Pipes");
+        walls = GameObject::Create("Wall");
+        walls->tag = "Wall";
+        blocks = GameObject::Create("Blocks");
+        holes = GameObject::Create("Holes");
+    }
+
+    void TearDown() override { World::Reset(); }
+
+    static std::shared_ptr<AudioClip> Clip(const char* name) {
+        return AudioClip::Create(name, std::vector<float>(44100, 0.1f), 44100);
+    }
+
+    static BoxCollider* Box(GameObject* go, float size) {
+        auto* box = go->AddComponent<BoxCollider>();
+        box->SetSize({size, size, size});
+        return box;
+    }
+
+    GameObject* Cell(Transform* parent, Vec3 at) {
+        GameObject* tile = GameObject::Create("Tile", parent);
+        tile->tag = "Tile";
+        tile->transform().SetPosition(at);
+        Box(tile, 0.9f);
+        // A pipe end, hidden until water pours out of it.
+        GameObject* opening = GameObject::Create("Opening", &tile->transform());
+        opening->tag = "Opening";
+        opening->transform().SetPosition(at);
+        GameObject::Create("Marker", &opening->transform())->transform().SetPosition(at + Vec3(0.4f, 0, 0));
+        opening->SetActive(false);
+        return tile;
+    }
+
+    CubeController* Piece(const std::string& name, const std::vector<Vec3>& cells, std::optional<Vec3> root = {}) {
+        GameObject* go = GameObject::Create(name, &pipes->transform());
+        go->tag = "Crate";
+        go->transform().SetPosition(root ? *root : cells.front());
+        go->AddComponent<Rigidbody>();
+        go->AddComponent<WaterController>();
+        auto* cube = go->AddComponent<CubeController>();
+        for (Vec3 c : cells) Cell(&go->transform(), c);
+        return cube;
+    }
+
+    GameObject* Wall(Vec3 at) {
+        GameObject* go = GameObject::Create("WallCell", &walls->transform());
+        go->tag = "Wall";
+        go->transform().SetPosition(at);
+        Box(go, 0.9f);
+        return go;
+    }
+
+    void PipeOnlyBlock(Vec3 at) {
+        GameObject* go = GameObject::Create("Block", &blocks->transform());
+        go->tag = "WallPipes";
+        go->transform().SetPosition(at);
+        Box(go, 0.9f);
+    }
+
+    void Hole(Vec3 at) {
+        GameObject* go = GameObject::Create("Hole", &holes->transform());
+        go->tag = "WallPlayer";
+        go->layer = kHoleLayer;
+        go->transform().SetPosition(at);
+        Box(go, 0.9f);
+    }
+
+    void StartPipe(Vec3 at) {
+        GameObject* go = GameObject::Create("Start", &pipes->transform());
+        go->tag = "PipeStart";
+        go->transform().SetPosition(at);
+        go->AddComponent<WaterController>();
+        Cell(&go->transform(), at);
+    }
+
+    // Rows of a board in the plane z = 0; row r is y = -r, column i is x = i.
+    // Letters are movable pieces (equal letters, one piece), '#' a wall, '-' a
+    // block for pipes only, 'S' a start pipe, '_' a hole marker.
+    std::map<char, CubeController*> Board(const std::vector<std::string>& rows) {
+        std::map<char, std::vector<Vec3>> cells;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            for (size_t i = 0; i < rows[r].size(); ++i) {
+                const Vec3 at(static_cast<float>(i), -static_cast<float>(r), 0);
+                const char ch = rows[r][i];
+                if (ch >= 'A' && ch <= 'H') cells[ch].push_back(at);
+                else if (ch == '#') Wall(at);
+                else if (ch == '-') PipeOnlyBlock(at);
+                else if (ch == 'S') StartPipe(at);
+                else if (ch == '_') Hole(at);
+            }
+        }
+        std::map<char, CubeController*> pieces;
+        for (auto& [letter, list] : cells) pieces[letter] = Piece(std::string(1, letter), list);
+        return pieces;
+    }
+
+    // Ends the build (pieces wake and wire themselves) and runs their first frame.
+    void Finish() {
+        World::Current().EndBuild();
+        World::Current().Frame(kDt);
+    }
+
+    // The player's side of a step test for one piece in the target cell.
+    // `plan` stands in for the tilt choice made before the piece is asked.
+    bool Push(CubeController* piece, Vec3 direction, const std::function<void()>& plan = {}) {
+        for (CubeController* c : World::Current().FindObjectsOfType<CubeController>()) c->ResetThemTings();
+        player->cubesToMove.clear();
+        piece->pushedByPlayer = true;
+        if (plan) plan();
+        const bool granted = piece->CanMove(direction, true);
+        if (granted) piece->shouldMove = true;
+        return granted;
+    }
+
+    // The player's side of a granted step.
+    void StartMoves(Vec2 input) {
+        std::vector<CubeController*> moving;
+        for (const auto& c : player->cubesToMove) moving.push_back(c.get());
+        for (CubeController* c : moving) c->PreMovePhaseOne(input);
+        for (CubeController* c : moving) c->PreMovePhaseTwo(input);
+        for (CubeController* c : moving)
+            if (c->shouldMove && !c->isMoving) c->StartSequence(c->move(input));
+    }
+
+    void Frame() { World::Current().Frame(kDt); }
+
+    void RunUntilStill(int maxFrames = 240) {
+        for (int i = 0; i < maxFrames; ++i) {
+            bool any = false;
+            for (CubeController* c : World::Current().FindObjectsOfType<CubeController>()) any = any || c->isMoving;
+            if (!any) return;
+            Frame();
+        }
+        FAIL() << "pieces still moving";
+    }
+
+    static Vec3 CellAt(CubeController* piece, int index) {
+        return piece->transform().GetChild(index)->position();
+    }
+
+    GameHud* hud = nullptr;
+    PlayerController* player = nullptr;
+    GameObject* playerGo = nullptr;
+    AudioSource* moveSource = nullptr;
+    AudioSource* clangSource = nullptr;
+    GameObject* pipes = nullptr;
+    GameObject* walls = nullptr;
+    GameObject* blocks = nullptr;
+    GameObject* holes = nullptr;
+};
+
+// ---- planning --------------------------------------------------------------
+
+struct PlanCase {
+    const char* name;
+    std::vector<std::string> rows;
+    const char* links;  // "AB": A and B are magnetically linked
+    bool granted;
+    const char* moving;  // pieces flagged to move, when granted
+    const char* pushes;  // "AB BC": A pushes B, B pushes C
+};
+
+const PlanCase kPlanCases[] = {
+    {"open floor", {"A."}, "", true, "A", ""},
+    {"wall in front", {"A#"}, "", false, "", ""},
+    {"pipe-only block in front", {"A-"}, "", false, "", ""},
+    {"start pipe in front", {"AS"}, "", false, "", ""},
+    {"wall two cells away", {"A.#"}, "", true, "A", ""},
+    {"hole marker in front", {"A_"}, "", true, "A", ""},
+    {"chain of two", {"AB."}, "", true, "AB", "AB"},
+    {"chain of three", {"ABC."}, "", true, "ABC", "AB BC"},
+    {"chain against a wall", {"AB#"}, "", false, "", ""},
+    {"tall piece, wall before its lower cell", {"A.", "A#"}, "", false, "", ""},
+    {"tall piece pushes a piece before its lower cell", {"A..", "AB."}, "", true, "AB", "AB"},
+    {"linked piece moves along", {"A.", "..", "B."}, "AB", true, "AB", "AB"},
+    {"linked piece against a wall", {"A.", "..", "B#"}, "AB", false, "", ""},
+};
+
+class PlanTable : public PiecesTest, public ::testing::WithParamInterface<PlanCase> {};
+
+TEST_P(PlanTable, PushRight) {
+    const PlanCase& tc = GetParam();
+    auto pieces = Board(tc.rows);
+    const std::string links = tc.links;
+    if (links.size() == 2) {
+        CubeController* a = pieces.at(links[0]);
+        CubeController* b = pieces.at(links[1]);
+        a->GetComponent<WaterController>()->magnetLinks.emplace_back(&b->gameObject());
+        b->GetComponent<WaterController>()->magnetLinks.emplace_back(&a->gameObject());
+    }
+    Finish();
+
+    EXPECT_EQ(Push(pieces.at('A'), Vec3::right()), tc.granted);
+    const std::string moving = tc.granted ? tc.moving : "";
+    for (auto& [letter, cube] : pieces) {
+        const bool expected = moving.find(letter) != std::string::npos;
+        EXPECT_EQ(cube->shouldMove, expected) << letter;
+        if (tc.granted && expected) {
+            EXPECT_TRUE(Contains(player->cubesToMove, cube)) << letter;
+        }
+    }
+    if (!tc.granted) {
+        EXPECT_FALSE(Contains(player->cubesToMove, pieces.at('A')));
+    }
+
+    std::istringstream pairs(tc.pushes);
+    std::string pair;
+    while (pairs >> pair) {
+        CubeController* pusher = pieces.at(pair[0]);
+        ASSERT_EQ(pusher->cubesPushed.size(), 1u) << pair;
+        EXPECT_EQ(pusher->cubesPushed[0].get(), pieces.at(pair[1])) << pair;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, PlanTable, ::testing::ValuesIn(kPlanCases), [](const auto& info) {
+    std::string n;
+    for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
+});
+
+TEST_F(PiecesTest, AskingAnotherPieceDependsOnHitDistance) {
+    struct Row {
+        float distance;
+        bool blocked;
+        bool result;
+        bool pushed;
+    };
+    const Row rows[] = {
+        {0.55f, false, true, true},
+        {0.55f, true, false, false},
+        {1.0f, false, true, false},  // not touching: not pushed
+        {1.0f, true, true, false},   // not touching: does not block
+    };
+    for (const Row& row : rows) {
+        World::Reset();
+        SetUp();
+        auto pieces = Board({row.blocked ? ".AB#" : ".AB."});
+        Finish();
+        CubeController* a = pieces.at('A');
+        CubeController* b = pieces.at('B');
+        a->ResetThemTings();
+        b->ResetThemTings();
+        SCOPED_TRACE(testing::Message() << "distance " << row.distance << " blocked " << row.blocked);
+        EXPECT_EQ(a->CanOtherCrateMove(b, Vec3::right(), row.distance), row.result);
+        EXPECT_EQ(b->shouldMove, row.pushed);
+        EXPECT_EQ(Contains(a->cubesPushed, b), row.pushed);
+    }
+}
+
+TEST_F(PiecesTest, AMovingPieceCannotBeAsked) {
+    auto pieces = Board({"AB."});
+    Finish();
+    pieces.at('B')->isMoving = true;
+    EXPECT_FALSE(Push(pieces.at('A'), Vec3::right()));
+    EXPECT_FALSE(pieces.at('B')->shouldMove);
+}
+
+TEST_F(PiecesTest, ADroppedPieceSlidesOnlyAlongHoles) {
+    enum class Ahead { Hole, Nothing, Wall };
+    for (Ahead ahead : {Ahead::Hole, Ahead::Nothing, Ahead::Wall}) {
+        World::Reset();
+        SetUp();
+        Hole({0, 0, 0});
+        CubeController* a = Piece("A", {{0, 0, 1}});
+        if (ahead == Ahead::Hole) Hole({1, 0, 0});
+        if (ahead == Ahead::Wall) Wall({1, 0, 0});
+        Finish();
+        SCOPED_TRACE(static_cast<int>(ahead));
+        EXPECT_EQ(Push(a, Vec3::right()), ahead == Ahead::Hole);
+        EXPECT_FALSE(a->rotateAtAll);  // a dropped piece never tips
+    }
+}
+
+TEST_F(PiecesTest, APieceLyingOnTopIsCarriedWithoutHoldingTheLowerOneBack) {
+    struct Row {
+        const char* name;
+        bool blockedAbove;   // something stops the upper piece
+        bool restingCell;    // the upper piece also rests on the floor at (-1, 0, 0)
+        bool holeUnderRest;  // ... on a hole marker there
+        bool carried;
+        bool upperMoves;
+    };
+    const Row rows[] = {
+        {"free", false, false, false, true, true},
+        {"blocked", true, false, false, true, false},
+        {"resting on the floor", false, true, false, false, false},
+        {"resting over a hole", false, true, true, true, true},
+    };
+    for (const Row& row : rows) {
+        World::Reset();
+        SetUp();
+        CubeController* lower = Piece("Lower", {{0, 0, 0}});
+        std::vector<Vec3> upperCells{{0, 0, -1}};
+        if (row.restingCell) upperCells.push_back({-1, 0, 0});
+        CubeController* upper = Piece("Upper", upperCells);
+        if (row.holeUnderRest) Hole({-1, 0, 0});
+        if (row.blockedAbove) Wall({1, 0, -1});
+        Finish();
+        SCOPED_TRACE(row.name);
+
+        EXPECT_TRUE(Push(lower, Vec3::right()));
+        EXPECT_TRUE(Contains(player->cubesToMove, lower));
+        EXPECT_EQ(upper->cubeBelow.get(), row.carried ? lower : nullptr);
+        EXPECT_EQ(upper->shouldMove, row.upperMoves);
+        EXPECT_EQ(Contains(lower->cubesPushed, upper), row.upperMoves);
+    }
+}
+
+TEST_F(PiecesTest, APieceWrappedRoundAnotherPushesItOnce) {
+    // A's cell behind B pushes B, whose front cell pushes A's far arm again.
+    for (bool wall : {false, true}) {
+        World::Reset();
+        SetUp();
+        auto pieces = Board({"AAAA.", wall ? "ABBA#" : "ABBA."});
+        Finish();
+        SCOPED_TRACE(wall);
+        CubeController* a = pieces.at('A');
+        CubeController* b = pieces.at('B');
+        EXPECT_EQ(Push(a, Vec3::right()), !wall);
+        // A refusal leaves what planning set on others; the player moves nothing then.
+        if (!wall) {
+            EXPECT_TRUE(b->shouldMove);
+            EXPECT_TRUE(Contains(a->cubesPushed, b));
+            EXPECT_TRUE(b->cubesPushed.empty());
+        }
+    }
+}
+
+TEST_F(PiecesTest, AFullTipOnlyMindsWallsOnItsAxisLine) {
+    struct Row {
+        const char* name;
+        bool rotateAtAll;
+        bool doRotation;
+        Vec3 wall;
+        bool granted;
+    };
+    const Row rows[] = {
+        {"full tip, wall before an off-line cell", true, true, {0, 1, 0}, true},
+        {"full tip, wall before the axis", true, true, {1, 0, 0}, false},
+        {"slide, wall before an off-line cell", false, true, {0, 1, 0}, false},
+        {"blocked tip, wall before an off-line cell", true, false, {0, 1, 0}, false},
+    };
+    for (const Row& row : rows) {
+        World::Reset();
+        SetUp();
+        // An L: the pushed cell at the origin, one cell behind it, one above that.
+        CubeController* l = Piece("L", {{0, 0, 0}, {-1, 0, 0}, {-1, 1, 0}});
+        Wall(row.wall);
+        Finish();
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Push(l, Vec3::right(),
+                       [&] {
+                           l->axisTile = &l->transform().GetChild(0)->gameObject();
+                           l->rotateDir = {0, -1, 0};
+                           l->rotateAtAll = row.rotateAtAll;
+                           l->doRotation = row.doRotation;
+                       }),
+                  row.granted);
+    }
+}
+
+TEST_F(PiecesTest, TheResetClearsEveryPlanningFlag) {
+    auto pieces = Board({"AB."});
+    Finish();
+    CubeController* a = pieces.at('A');
+    ASSERT_TRUE(Push(a, Vec3::right()));
+    a->axisTile = &a->transform().GetChild(0)->gameObject();
+    a->rotateDir = {0, -1, 0};
+    a->doRotation = a->rotateAtAll = false;
+    a->rotatePercent = 0.5f;
+    a->offsetX = 1;
+    a->hitMetal = false;
+    a->rotateIntoHole = true;
+    a->ResetThemTings();
+    EXPECT_TRUE(a->cubesPushed.empty());
+    EXPECT_TRUE(a->magnetsChecked.empty());
+    EXPECT_FALSE(a->axisTile);
+    EXPECT_EQ(a->rotateDir, Vec3::zero());
+    EXPECT_TRUE(a->doRotation && a->rotateAtAll && a->hitMetal);
+    EXPECT_FALSE(a->shouldMove || a->pushedByPlayer || a->rotateIntoHole);
+    EXPECT_FLOAT_EQ(a->rotatePercent, 1.0f);
+    EXPECT_FLOAT_EQ(a->offsetX, 0.0f);
+}
+
+// ---- preparation -----------------------------------------------------------
+
+TEST_F(PiecesTest, AnSPieceMovesItsOriginOntoTheAxisEnd) {
+    struct Row {
+        Vec2 input;
+        Vec3 root;
+    };
+    const Row rows[] = {
+        {{0, 1}, {0, 2, 0}},  // pushed along its length at the top end
+        {{1, 0}, {0, 0, 0}},  // pushed across: the axis is on the origin's line
+    };
+    for (const Row& row : rows) {
+        World::Reset();
+        SetUp();
+        CubeController* s = Piece("S", {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}});
+        s->isS = true;
+        Finish();
+        s->ResetThemTings();
+        s->pushedByPlayer = true;
+        s->axisTile = &s->transform().GetChild(2)->gameObject();
+        s->PreMovePhaseOne(row.input);
+        s->PreMovePhaseTwo(row.input);
+        ExpectVecEq(s->transform().position(), row.root);
+        for (int i = 0; i < 3; ++i) ExpectVecEq(CellAt(s, i), {0, static_cast<float>(i), 0});
+        ExpectVecEq(s->endPosition - s->startPosition, Vec3(row.input));
+    }
+}
+
+// ---- the move ----------------------------------------------------------------
+
+TEST_F(PiecesTest, ASlideEndsExactlyOnItsEndPositionThenSnaps) {
+    CubeController* a = Piece("A", {{0.02f, 0.01f, 0}});
+    Finish();
+    ASSERT_TRUE(Push(a, Vec3::right()));
+    StartMoves({1, 0});
+    const Vec3 end = a->endPosition;
+    ExpectVecEq(end, {1.02f, 0.01f, 0});
+    bool sawLastLerp = false;
+    for (int i = 0; i < 30 && a->isMoving; ++i) {
+        if (a->t >= 1.0f) {
+            // The last lerped frame lands on the end exactly, before any snap.
+            const Vec3 p = a->transform().position();
+            EXPECT_EQ(p.x, end.x);
+            EXPECT_EQ(p.y, end.y);
+            sawLastLerp = true;
+        } else {
+            EXPECT_LT(a->transform().position().x, end.x);
+        }
+        Frame();
+    }
+    EXPECT_TRUE(sawLastLerp);
+    EXPECT_FALSE(a->isMoving);
+    ExpectVecEq(a->transform().position(), {1, 0, 0});
+    EXPECT_EQ(a->transform().rotation(), Quat::identity());
+}
+
+TEST_F(PiecesTest, AFullTiltTurnsAQuarterAndSnaps) {
+    CubeController* a = Piece("A", {{0, 0, 0}, {-1, 0, 0}});
+    Finish();
+    a->ResetThemTings();
+    a->axisTile = &a->transform().GetChild(0)->gameObject();
+    a->rotateDir = {0, -1, 0};
+    a->PreMovePhaseTwo({1, 0});
+    a->StartSequence(a->move({1, 0}));
+    const Quat start = Quat::identity();
+    const Quat end = Quat::AngleAxis(90, {0, -1, 0});
+    bool sawMidway = false;
+    while (a->isMoving) {
+        const float turned = Quat::Angle(start, a->transform().rotation());
+        if (turned > 5 && turned < 85) sawMidway = true;
+        Frame();
+    }
+    EXPECT_TRUE(sawMidway);
+    EXPECT_EQ(a->transform().rotation(), end);
+    const Vec3 e = a->transform().eulerAngles();
+    for (float angle : {e.x, e.y, e.z}) EXPECT_NEAR(std::remainder(angle, 90.0f), 0.0f, 1e-3f) << e;
+    ExpectVecEq(a->transform().position(), {1, 0, 0});
+    ExpectVecNear(CellAt(a, 1), {1, 0, -1});  // the cell behind the axis rose
+}
+
+struct TurnBackCase {
+    float rotatePercent;
+    bool hitMetal;
+    float turnsAfter;
+    const char* clang;
+};
+
+class TurnBackTable : public PiecesTest, public ::testing::WithParamInterface<TurnBackCase> {};
+
+TEST_P(TurnBackTable, BlockedTiltTurnsBackWithAClang) {
+    const TurnBackCase& tc = GetParam();
+    CubeController* a = Piece("A", {{0, 0, 0}, {-1, 0, 0}});
+    Finish();
+    a->ResetThemTings();
+    a->pushedByPlayer = true;
+    a->axisTile = &a->transform().GetChild(0)->gameObject();
+    a->rotateDir = {0, -1, 0};
+    a->doRotation = false;
+    a->rotatePercent = tc.rotatePercent;
+    a->hitMetal = tc.hitMetal;
+    a->PreMovePhaseTwo({1, 0});
+    a->StartSequence(a->move({1, 0}));
+    EXPECT_EQ(moveSource->clip, hud->rotateUpSound);
+
+    bool turnedBack = false;
+    while (a->isMoving && a->t < 1.0f) {
+        const float turned = Quat::Angle(Quat::identity(), a->transform().rotation());
+        if (a->t > tc.turnsAfter) {
+            if (!turnedBack) {
+                EXPECT_TRUE(clangSource->isPlaying()) << "t " << a->t;
+                EXPECT_EQ(clangSource->clip->name(), tc.clang);
+                EXPECT_EQ(moveSource->clip, hud->rotateDownSound);
+                turnedBack = true;
+            }
+            EXPECT_NEAR(turned, 0.0f, 1e-3f) << "t " << a->t;
+        } else {
+            EXPECT_FALSE(clangSource->isPlaying()) << "t " << a->t;
+            EXPECT_GT(turned, 1.0f) << "t " << a->t;
+        }
+        Frame();
+    }
+    EXPECT_TRUE(turnedBack);
+    RunUntilStill();
+    ExpectVecEq(a->transform().position(), {1, 0, 0});
+    EXPECT_EQ(a->transform().rotation(), Quat::identity());
+    ExpectVecEq(CellAt(a, 1), {0, 0, 0});
+}
+
+INSTANTIATE_TEST_SUITE_P(Tilts, TurnBackTable,
+                         ::testing::Values(TurnBackCase{0.5f, true, 0.5f, "metal"},
+                                           TurnBackCase{1.0f, false, 0.9f, "hedge"}));
+
+TEST_F(PiecesTest, OnlyThePieceThePlayerTouchesSounds) {
+    auto pieces = Board({"AB."});
+    Finish();
+    GameObject* other = GameObject::Create("OtherSource");
+    AudioSource* otherSource = other->AddComponent<AudioSource>();
+    pieces.at('B')->audioSource = otherSource;
+    ASSERT_TRUE(Push(pieces.at('A'), Vec3::right()));
+    StartMoves({1, 0});
+    EXPECT_TRUE(moveSource->isPlaying());
+    EXPECT_EQ(moveSource->clip, hud->pushSound);
+    EXPECT_GE(moveSource->pitch(), 0.9f);
+    EXPECT_LE(moveSource->pitch(), 1.0f);
+    EXPECT_FALSE(otherSource->isPlaying());
+    EXPECT_TRUE(pieces.at('B')->isMoving);
+}
+
+TEST_F(PiecesTest, AnUprightPieceLyingDownSoundsTheDownwardTilt) {
+    struct Row {
+        Vec3 euler;
+        bool tilt;
+        const char* clip;
+    };
+    const Row rows[] = {
+        {{0, 0, 0}, false, "push"},
+        {{0, 0, 0}, true, "rotate up"},
+        {{90, 0, 0}, true, "rotate down"},
+        {{0, 270, 0}, true, "rotate down"},
+        {{0, 0, 90}, true, "rotate up"},
+    };
+    for (const Row& row : rows) {
+        World::Reset();
+        SetUp();
+        CubeController* a = Piece("A", {{0, 0, 0}});
+        a->transform().SetEulerAngles(row.euler);
+        Finish();
+        a->ResetThemTings();
+        a->pushedByPlayer = true;
+        if (row.tilt) {
+            a->axisTile = &a->transform().GetChild(0)->gameObject();
+            a->rotateDir = {0, -1, 0};
+        }
+        a->PreMovePhaseTwo({1, 0});
+        a->StartSequence(a->move({1, 0}));
+        SCOPED_TRACE(row.clip);
+        ASSERT_TRUE(moveSource->clip);
+        EXPECT_EQ(moveSource->clip->name(), row.clip);
+        const float low = row.tilt ? 0.37f : 0.9f;
+        const float high = row.tilt ? 0.43f : 1.0f;
+        EXPECT_GE(moveSource->pitch(), low);
+        EXPECT_LE(moveSource->pitch(), high);
+    }
+}
+
+TEST_F(PiecesTest, FreezeStopsThePositionButNotTheTurn) {
+    CubeController* a = Piece("A", {{0, 0, 0}, {-1, 0, 0}});
+    Finish();
+    a->ResetThemTings();
+    a->axisTile = &a->transform().GetChild(0)->gameObject();
+    a->rotateDir = {0, -1, 0};
+    a->PreMovePhaseTwo({1, 0});
+    hud->freeze = true;
+    a->StartSequence(a->move({1, 0}));
+    while (a->isMoving) {
+        ExpectVecEq(a->transform().position(), {0, 0, 0});
+        Frame();
+    }
+    ExpectVecEq(a->transform().position(), {0, 0, 0});
+    EXPECT_EQ(a->transform().rotation(), Quat::AngleAxis(90, {0, -1, 0}));
+}
+
+TEST_F(PiecesTest, ARaisedPieceSettlesLevelByLevelUntilHeld) {
+    struct Row {
+        const char* name;
+        bool wallBelow;
+        float endZ;
+    };
+    const Row rows[] = {{"nothing below", false, 0.0f}, {"wall below", true, -1.0f}};
+    for (const Row& row : rows) {
+        World::Reset();
+        SetUp();
+        CubeController* a = Piece("A", {{0, 0, -1}});
+        if (row.wallBelow) Wall({1, 0, 0});
+        Finish();
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Push(a, Vec3::right()));  // a one-cell-tall wall does not stop a raised cell
+        StartMoves({1, 0});
+        RunUntilStill();
+        ExpectVecEq(a->transform().position(), {1, 0, row.endZ});
+        ExpectVecEq(a->endPosition, {1, 0, row.endZ});
+    }
+}
+
+TEST_F(PiecesTest, ALentAxisIsGivenBackAndARaisedOriginSettlesFromWhereItIs) {
+    // A magnetic piece tips about a cell of another piece: its origin rides
+    // on that axis for the move and is put back on its own cell afterwards.
+    CubeController* pivot = Piece("Pivot", {{0, 0, 0}});
+    CubeController* m = Piece("M", {{-1, 0, 0}});
+    m->GetComponent<WaterController>()->isMagnetic = true;
+    Finish();
+    m->ResetThemTings();
+    m->axisTile = &pivot->transform().GetChild(0)->gameObject();
+    m->rotateDir = {0, -1, 0};
+    m->offsetX = 1;  // axis minus the root
+    m->PreMovePhaseTwo({1, 0});
+    ExpectVecEq(m->transform().position(), {0, 0, 0});
+    ExpectVecEq(CellAt(m, 0), {-1, 0, 0});
+    ExpectVecEq(m->endPosition - m->startPosition, {1, 0, 0});
+
+    m->StartSequence(m->move({1, 0}));
+    RunUntilStill();
+    // The cell swung over the axis to (1, 0, -1), then came down onto the floor.
+    ExpectVecNear(CellAt(m, 0), {1, 0, 0});
+    ExpectVecEq(m->transform().position(), {1, 0, 0});
+}
+
+TEST_F(PiecesTest, AFallingPieceCrushesThePlayer) {
+    for (bool falling : {false, true}) {
+        World::Reset();
+        SetUp();
+        CubeController* a = Piece("A", {{1, 0, -1}});
+        playerGo->transform().SetPosition({1, 0, 0});
+        Finish();
+        SCOPED_TRACE(falling);
+        a->isFalling = falling;
+        a->transform().SetPosition({1, 0, -0.3f});
+        Frame();
+        EXPECT_EQ(player->isDead, falling);
+    }
+}
+
+}  // namespace
