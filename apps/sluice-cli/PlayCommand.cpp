@@ -1,0 +1,75 @@
+#include "apps/sluice-cli/PlayCommand.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <ostream>
+
+#include "apps/sluice-cli/Terminal.h"
+#include "game/content/PuzzleRun.h"
+
+namespace {
+
+std::optional<double> Number(const std::string& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+constexpr const char* kUsage =
+    "usage: sluice-cli play LEVEL.json --moves MOVES [--dt SECONDS] [--max-seconds SECONDS]\n"
+    "       sluice-cli play LEVEL.json --interactive";
+
+}  // namespace
+
+int PlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string level;
+    std::optional<std::string> moves;
+    bool interactive = false;
+    PuzzleRun::Options options;
+    const auto fail = [&](const std::string& message) {
+        err << "sluice-cli play: " << message << "\n" << kUsage << "\n";
+        return 2;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--moves") {
+            if (!hasValue) return fail("--moves needs a list of steps");
+            moves = args[++i];
+        } else if (a == "--interactive") {
+            interactive = true;
+        } else if (a == "--dt") {
+            const auto v = hasValue ? Number(args[++i]) : std::nullopt;
+            if (!v || *v <= 0 || *v > 1) return fail("--dt needs a frame time in seconds, above 0 and at most 1");
+            options.dt = static_cast<float>(*v);
+        } else if (a == "--max-seconds") {
+            const auto v = hasValue ? Number(args[++i]) : std::nullopt;
+            if (!v || *v < 0) return fail("--max-seconds needs a number of seconds, 0 or more");
+            options.maxSeconds = *v;
+        } else if (a.rfind("--", 0) == 0) {
+            return fail("unknown option " + a);
+        } else if (level.empty()) {
+            level = a;
+        } else {
+            return fail("one level file only (got '" + level + "' and '" + a + "')");
+        }
+    }
+    if (level.empty()) return fail("no level file given");
+    if (interactive == moves.has_value()) return fail("give either --moves or --interactive");
+
+    if (interactive) {
+        PuzzleRun run(options);
+        if (std::string problem = run.Open(level); !problem.empty()) {
+            err << problem << "\n";
+            return 2;
+        }
+        run.Settle();
+        return PlayInTerminal(run);
+    }
+    const PuzzleRun::Outcome outcome = PuzzleRun::Play(level, *moves, options);
+    (outcome.exitCode == 0 ? out : err) << outcome.text << "\n";
+    return outcome.exitCode;
+}

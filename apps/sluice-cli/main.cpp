@@ -1,0 +1,13 @@
+// sluice-cli: headless tools over the game's engine.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "apps/sluice-cli/PlayCommand.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "play") return PlayCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    std::cerr << "usage: sluice-cli play LEVEL.json (--moves MOVES | --interactive) [--dt S] [--max-seconds S]\n";
+    return 2;
+}

@@ -1,0 +1,120 @@
+#include "game/content/BoardText.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Mathf.h"
+#include "engine/scene/World.h"
+#include "game/board/ExitLevel.h"
+#include "game/board/GameHud.h"
+#include "game/board/PlayerController.h"
+#include "game/board/WaterController.h"
+
+using Sokoban::TileTypes;
+
+namespace {
+
+// Indexed by left 1, right 2, top 4, bottom 8.
+constexpr const char* kDry[16] = {"□", "╴", "╶", "─", "╵", "┘", "└", "┴",
+                                  "╷", "┐", "┌", "┬", "│", "┤", "├", "┼"};
+constexpr const char* kWet[16] = {"■", "╸", "╺", "━", "╹", "┛", "┗", "┻",
+                                  "╻", "┓", "┏", "┳", "┃", "┫", "┣", "╋"};
+
+struct Drawn {
+    int depth;  // what lies highest wins: smaller z is nearer the camera
+    std::string glyph;
+};
+
+}  // namespace
+
+std::string BoardText::PipeGlyph(bool left, bool right, bool top, bool bottom, bool wet) {
+    const int mask = (left ? 1 : 0) | (right ? 2 : 0) | (top ? 4 : 0) | (bottom ? 8 : 0);
+    return (wet ? kWet : kDry)[mask];
+}
+
+std::string BoardText::Draw(const LevelFile::Data& level) {
+    const int width = level.Width();
+    const int height = level.Height();
+    const engine::World& world = engine::World::Current();
+
+    std::vector<std::string> grid(static_cast<std::size_t>(width * height));
+    for (int row = 0; row < height; ++row) {
+        for (int col = 0; col < width; ++col) {
+            std::string glyph;
+            switch (level.TypeAt(col, row)) {
+                case TileTypes::Empty: glyph = " "; break;
+                case TileTypes::Wall: glyph = "#"; break;
+                case TileTypes::WallPlayer: glyph = "_"; break;
+                case TileTypes::WallPipes: glyph = "-"; break;
+                default: glyph = "."; break;
+            }
+            grid[static_cast<std::size_t>(row * width + col)] = glyph;
+        }
+    }
+    std::map<std::pair<int, int>, Drawn> over;
+    const auto place = [&](engine::Vec3 at, std::string glyph) {
+        const int col = engine::Mathf::RoundToInt(at.x) + width / 2;
+        const int row = height / 2 - engine::Mathf::RoundToInt(at.y);
+        if (col < 0 || row < 0 || col >= width || row >= height) return;
+        const int depth = engine::Mathf::RoundToInt(at.z);
+        auto [it, fresh] = over.try_emplace({col, row}, Drawn{depth, glyph});
+        if (!fresh && depth <= it->second.depth) it->second = Drawn{depth, std::move(glyph)};
+    };
+
+    for (const auto& block : level.blocks) place(level.ToWorld(block), "X");
+
+    const ExitLevel* exit = world.FindObjectOfType<ExitLevel>();
+    const bool exitOpen = exit && exit->tempWall && !exit->tempWall->activeSelf();
+    if (exit) {
+        const char* out = "=";
+        if (exitOpen) {
+            switch (level.exit.facing) {
+                case Sokoban::Direction::Up: out = "v"; break;  // in is up, so out is down
+                case Sokoban::Direction::Down: out = "^"; break;
+                case Sokoban::Direction::Left: out = ">"; break;
+                case Sokoban::Direction::Right: out = "<"; break;
+            }
+        }
+        // The exit's cell is floor; a piece or the player on it is drawn over it.
+        place(exit->transform().position(), out);
+    }
+
+    for (const WaterController* water : world.FindObjectsOfType<WaterController>()) {
+        for (const engine::Transform* tile : water->transform().children()) {
+            if (!tile->gameObject().CompareTag("Tile")) continue;
+            bool open[4] = {false, false, false, false};
+            for (const engine::Transform* opening : tile->children()) {
+                if (!opening->gameObject().CompareTag("Opening")) continue;
+                const std::string side = WaterController::DonorOpening(opening->gameObject());
+                open[0] = open[0] || side == "OpeningLeft";
+                open[1] = open[1] || side == "OpeningRight";
+                open[2] = open[2] || side == "OpeningTop";
+                open[3] = open[3] || side == "OpeningBottom";
+            }
+            place(tile->position(), PipeGlyph(open[0], open[1], open[2], open[3], water->isFlowing));
+        }
+    }
+
+    const Sokoban::PlayerController* player = world.FindObjectOfType<Sokoban::PlayerController>();
+    if (player) place(player->transform().position(), player->isDead ? "%" : "@");
+
+    for (const auto& [cell, drawn] : over) grid[static_cast<std::size_t>(cell.second * width + cell.first)] = drawn.glyph;
+
+    std::string text;
+    for (int row = 0; row < height; ++row) {
+        for (int col = 0; col < width; ++col) text += grid[static_cast<std::size_t>(row * width + col)];
+        text += '\n';
+    }
+    int wet = 0;
+    int ends = 0;
+    if (const auto* hud = world.FindObjectOfType<Sokoban::GameHud>()) {
+        for (const auto& end : hud->endPipes)
+            if (end && end->isFlowing) ++wet;
+        ends = hud->endCount;
+    }
+    text += "wet " + std::to_string(wet) + "/" + std::to_string(ends) + "  exit " + (exitOpen ? "open" : "closed");
+    if (player && player->isDead) text += "  squashed";
+    text += '\n';
+    return text;
+}

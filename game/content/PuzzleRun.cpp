@@ -1,0 +1,255 @@
+#include "game/content/PuzzleRun.h"
+
+#include <cmath>
+#include <functional>
+
+#include "engine/core/Mathf.h"
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scenes.h"
+#include "engine/scene/Subsystem.h"
+#include "engine/scene/World.h"
+#include "game/board/ExitLevel.h"
+#include "game/board/GameHud.h"
+#include "game/board/PlayerController.h"
+#include "game/board/WaterController.h"
+#include "game/content/BoardBuilder.h"
+#include "game/navigation/AStarPath.h"
+#include "game/pieces/CubeController.h"
+#include "game/scenes/Fading.h"
+
+using json = nlohmann::ordered_json;
+using engine::Vec3;
+using engine::World;
+
+namespace {
+
+// A requested load replaces the board at the end of the same frame, so the
+// board is read at the render step, after the sequence that asked for it.
+class LoadWatch : public engine::Subsystem {
+public:
+    std::function<void()> onRender;
+    void OnRenderPhase() override {
+        if (onRender) onRender();
+    }
+};
+
+// The scene a won puzzle asks for; a run ends there, so it holds nothing.
+constexpr const char* kCompleteScene = "Complete";
+
+double Tidy(float v) {
+    // Four decimals are plenty for cells; never print -0.
+    const double r = std::round(static_cast<double>(v) * 10000.0) / 10000.0;
+    return r == 0 ? 0.0 : r;
+}
+
+json Vector(Vec3 v) { return json::array({Tidy(v.x), Tidy(v.y), Tidy(v.z)}); }
+
+json Cell(const LevelFile::Data& level, Vec3 p) {
+    const int col = engine::Mathf::RoundToInt(p.x) + level.Width() / 2;
+    const int row = level.Height() / 2 - engine::Mathf::RoundToInt(p.y);
+    return json::array({col, row, engine::Mathf::RoundToInt(p.z)});
+}
+
+std::string Facing(const Sokoban::PlayerController& player) {
+    if (player.down) return "down";
+    if (player.up) return "up";
+    return player.facingRight ? "right" : "left";
+}
+
+engine::KeyCode KeyOf(char move) {
+    switch (move) {
+        case 'L': return engine::KeyCode::LeftArrow;
+        case 'R': return engine::KeyCode::RightArrow;
+        case 'U': return engine::KeyCode::UpArrow;
+        case 'D': return engine::KeyCode::DownArrow;
+        default: return engine::KeyCode::None;
+    }
+}
+
+}  // namespace
+
+bool PuzzleRun::BoardIsIdle() {
+    const World& world = World::Current();
+    if (Fading::isFading) return false;
+    if (AStarPath::isEntering || AStarPath::isExiting || AStarPath::isProcessing) return false;
+    // A won puzzle walks out until the win sequence replaces the scene.
+    if (AStarPath::solvedPuzzle) return false;
+    for (const auto* player : world.FindObjectsOfType<Sokoban::PlayerController>())
+        if (player->isMoving || !player->canMove) return false;
+    for (const auto* cube : world.FindObjectsOfType<Sokoban::CubeController>())
+        if (cube->isMoving || cube->isFalling) return false;
+    for (const auto* hud : world.FindObjectsOfType<Sokoban::GameHud>())
+        if (hud->pipesAreFalling || hud->isAnimating || hud->freeze || hud->isUndoing) return false;
+    return true;
+}
+
+std::string PuzzleRun::CheckMoves(std::string_view moves) {
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const char c = moves[i];
+        if (c == 'L' || c == 'R' || c == 'U' || c == 'D' || c == '.') continue;
+        const auto byte = static_cast<unsigned char>(c);
+        std::string shown;
+        if (byte >= 0x20 && byte < 0x7f) {
+            shown = std::string("'") + c + "'";
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            shown = std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 0xf];
+        }
+        return "--moves: bad step " + shown + " at position " + std::to_string(i + 1) +
+               "; steps are L R U D (one arrow press) and . (one second)";
+    }
+    return {};
+}
+
+PuzzleRun::PuzzleRun(Options options) : options_(options) {
+    if (!(options_.dt > 0)) options_.dt = 1.0f / 60.0f;
+}
+
+PuzzleRun::PuzzleRun() : PuzzleRun(Options{}) {}
+
+PuzzleRun::~PuzzleRun() {
+    // The watch belongs to the world, which may outlive this run.
+    if (auto* watch = World::Current().Find<LoadWatch>()) watch->onRender = nullptr;
+}
+
+std::string PuzzleRun::Open(const std::string& levelPath) {
+    LevelFile::Result loaded = LevelFile::Load(levelPath);
+    if (!loaded.ok()) return loaded.error;
+    World::Reset();
+    level_ = std::make_unique<LevelFile::Data>(std::move(*loaded.data));
+    loadRequested_.reset();
+    timedOut_ = false;
+    lastBoard_ = json();
+    const LevelFile::Data* level = level_.get();
+    engine::Scenes::Register(level->name, [level] { BoardBuilder::Build(*level); });
+    engine::Scenes::Register(kCompleteScene, [] {});
+    World::Current().Get<LoadWatch>().onRender = [this] {
+        if (!loadRequested_ && World::Current().pendingSceneLoad()) {
+            loadRequested_ = World::Current().pendingSceneLoad();
+            lastBoard_ = ReadBoard();
+        }
+    };
+    World::Current().LoadSceneNow(level->name);
+    return {};
+}
+
+void PuzzleRun::RunFrame() { World::Current().Frame(options_.dt); }
+
+void PuzzleRun::Settle() {
+    if (!level_) return;
+    do {
+        if (ended()) return;
+        if (World::Current().time() >= options_.maxSeconds) {
+            timedOut_ = true;
+            return;
+        }
+        RunFrame();
+    } while (!ended() && !BoardIsIdle());
+}
+
+void PuzzleRun::Step(char move) {
+    if (!level_ || ended()) return;
+    World& world = World::Current();
+    if (move == '.') {
+        const double until = world.time() + 1.0;
+        // A whisker under the second so float sums of dt do not add a frame.
+        while (!ended() && world.time() < until - 1e-6) {
+            if (world.time() >= options_.maxSeconds) {
+                timedOut_ = true;
+                return;
+            }
+            RunFrame();
+        }
+    } else {
+        const engine::KeyCode key = KeyOf(move);
+        if (key == engine::KeyCode::None) return;
+        engine::Input::feed().PressKey(key);
+        RunFrame();
+        engine::Input::feed().ReleaseKey(key);
+    }
+    Settle();
+}
+
+json PuzzleRun::ReadBoard() const {
+    const World& world = World::Current();
+    const LevelFile::Data& level = *level_;
+    json out;
+    out["scene"] = world.activeSceneName();
+    out["loadRequested"] = nullptr;
+
+    json player = nullptr;
+    if (const auto* p = world.FindObjectOfType<Sokoban::PlayerController>()) {
+        const Vec3 at = p->transform().position();
+        player = json::object();
+        player["cell"] = Cell(level, at);
+        player["pos"] = Vector(at);
+        player["dead"] = p->isDead;
+        player["facing"] = Facing(*p);
+        player["canMove"] = p->canMove;
+    }
+    out["player"] = player;
+
+    json pieces = json::array();
+    for (const auto* cube : world.FindObjectsOfType<Sokoban::CubeController>()) {
+        const engine::Transform& root = cube->transform();
+        json piece;
+        piece["name"] = cube->gameObject().name;
+        piece["cell"] = Cell(level, root.position());
+        piece["pos"] = Vector(root.position());
+        piece["euler"] = Vector(root.eulerAngles());
+        json cells = json::array();
+        for (const engine::Transform* child : root.children())
+            if (child->gameObject().CompareTag("Tile")) cells.push_back(Cell(level, child->position()));
+        piece["cells"] = std::move(cells);
+        const auto* water = cube->GetComponent<WaterController>();
+        piece["flowing"] = water && water->isFlowing;
+        pieces.push_back(std::move(piece));
+    }
+    out["pieces"] = std::move(pieces);
+
+    json waters = json::array();
+    for (const auto* water : world.FindObjectsOfType<WaterController>()) {
+        if (!water->isStart && !water->isEnd) continue;
+        waters.push_back(json{{"name", water->gameObject().name}, {"flowing", water->isFlowing}});
+    }
+    out["waters"] = std::move(waters);
+
+    int wet = 0;
+    int endCount = 0;
+    bool exitOpen = false;
+    int undoIndex = 0;
+    if (const auto* hud = world.FindObjectOfType<Sokoban::GameHud>()) {
+        for (const auto& end : hud->endPipes)
+            if (end && end->isFlowing) ++wet;
+        endCount = hud->endCount;
+        undoIndex = hud->undoPositionIndex;
+    }
+    if (const auto* exit = world.FindObjectOfType<ExitLevel>()) exitOpen = exit->tempWall && !exit->tempWall->activeSelf();
+    out["endsWet"] = wet;
+    out["endCount"] = endCount;
+    out["exitOpen"] = exitOpen;
+    out["undoIndex"] = undoIndex;
+    out["won"] = AStarPath::solvedPuzzle;
+    out["timedOut"] = false;
+    return out;
+}
+
+json PuzzleRun::State() const {
+    json out = loadRequested_ ? lastBoard_ : ReadBoard();
+    if (loadRequested_) out["loadRequested"] = *loadRequested_;
+    out["timedOut"] = timedOut_;
+    return out;
+}
+
+PuzzleRun::Outcome PuzzleRun::Play(const std::string& levelPath, std::string_view moves, const Options& options) {
+    if (std::string problem = CheckMoves(moves); !problem.empty()) return {2, problem};
+    PuzzleRun run(options);
+    if (std::string problem = run.Open(levelPath); !problem.empty()) return {2, problem};
+    run.Settle();
+    for (const char move : moves) {
+        if (run.ended()) break;
+        run.Step(move);
+    }
+    return {0, run.State().dump()};
+}

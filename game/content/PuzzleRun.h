@@ -1,0 +1,75 @@
+#pragma once
+// Plays one puzzle headless from a list of steps, as `sluice-cli play` does:
+// the level is built in a fresh world, walks in, and before each step and
+// after the last the world runs until the board is idle, a scene load is
+// requested (the run ends) or the time limit passes. The state of the board
+// is then read back as one JSON object.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "game/content/LevelFile.h"
+
+class PuzzleRun {
+public:
+    struct Options {
+        float dt = 1.0f / 60.0f;
+        double maxSeconds = 60.0;  // game time for the whole run
+    };
+
+    // What a whole run prints: the state JSON (exit 0) or one message (exit 2).
+    struct Outcome {
+        int exitCode = 0;
+        std::string text;
+    };
+
+    // Nothing on the board is under way: no player step or nudge, no piece
+    // moving or falling, no fall sequence, switch turn or undo, no walk (in,
+    // out or along a tapped path; a won puzzle walks out until its scene is
+    // replaced) and no fade.
+    static bool BoardIsIdle();
+
+    // "" when every step is one of L R U D and '.', else the message.
+    static std::string CheckMoves(std::string_view moves);
+
+    // The whole `play` command: load, build, walk in, play `moves`, report.
+    static Outcome Play(const std::string& levelPath, std::string_view moves, const Options& options);
+
+    PuzzleRun();
+    explicit PuzzleRun(Options options);
+    ~PuzzleRun();
+    PuzzleRun(const PuzzleRun&) = delete;
+    PuzzleRun& operator=(const PuzzleRun&) = delete;
+
+    // Resets the current world and builds the puzzle there; the message of a
+    // refused file, or "".
+    std::string Open(const std::string& levelPath);
+    // Runs frames until the board is idle (at least one frame).
+    void Settle();
+    // One step: an arrow held for one frame ('L', 'R', 'U', 'D') or one second
+    // passing ('.'), then Settle. Does nothing once the run has ended.
+    void Step(char move);
+
+    // A scene load was requested or the time limit passed.
+    bool ended() const { return loadRequested_.has_value() || timedOut_; }
+    bool timedOut() const { return timedOut_; }
+    const std::optional<std::string>& loadRequested() const { return loadRequested_; }
+    const LevelFile::Data& level() const { return *level_; }
+
+    // The board as the play command reports it (the last state before a
+    // requested load replaced the scene).
+    nlohmann::ordered_json State() const;
+
+private:
+    void RunFrame();
+    nlohmann::ordered_json ReadBoard() const;
+
+    Options options_;
+    std::unique_ptr<LevelFile::Data> level_;
+    std::optional<std::string> loadRequested_;
+    bool timedOut_ = false;
+    nlohmann::ordered_json lastBoard_;  // read in the frame that asked for the load
+};
