@@ -37,7 +37,7 @@ void Collider::OnDisable() {
 }
 
 void Collider::ShapeChanged() {
-    if (scene_) scene_->MarkDirty();
+    if (scene_) scene_->MarkShapesDirty();
 }
 
 }  // namespace engine

@@ -140,6 +140,7 @@ void PhysicsScene::Register(Collider& collider) {
                                [](uint64_t order, const Proxy& p) { return order < p.order; });
     Proxy proxy;
     proxy.collider = &collider;
+    proxy.transform = &collider.transform();
     proxy.order = collider.creationOrder();
     proxies_.insert(at, proxy);
     collider.scene_ = this;
@@ -163,33 +164,96 @@ void PhysicsScene::Unregister(Collider& collider) {
 
 // ---------------------------------------------------------------- sync
 
+bool PhysicsScene::PoseUnchanged(const Proxy& p) {
+    const Transform* x = p.transform;
+    for (int k = 0; k < p.linkCount; ++k, x = x->parent()) {
+        const Link& l = p.links[k];
+        if (x != l.transform) return false;
+        const Vec3 lp = x->localPosition(), ls = x->localScale();
+        const Quat lr = x->localRotation();
+        // Exact comparison: any change at all means reading the pose again.
+        if (lp.x != l.position.x || lp.y != l.position.y || lp.z != l.position.z || ls.x != l.scale.x ||
+            ls.y != l.scale.y || ls.z != l.scale.z || lr.x != l.rotation.x || lr.y != l.rotation.y ||
+            lr.z != l.rotation.z || lr.w != l.rotation.w)
+            return false;
+    }
+    return p.linkCount > 0 && x == nullptr;
+}
+
+void PhysicsScene::ReadPose(Proxy& p) {
+    const Transform& t = *p.transform;
+    WorldFrame(t, p.worldPosition, p.worldRotation, p.worldScale);
+    p.linkCount = 0;
+    int n = 0;
+    for (const Transform* x = &t; x; x = x->parent(), ++n) {
+        if (n == kMaxLinks) return;  // deep hierarchies are read afresh every time
+        p.links[n] = {x, x->localPosition(), x->localScale(), x->localRotation()};
+    }
+    p.linkCount = n;
+}
+
 void PhysicsScene::Sync() {
     syncedChanges_ = Transform::changeCount();
     bool rebuild = structureDirty_;
-    for (Proxy& p : proxies_) {
-        Vec3 pos, scale;
-        Quat rot;
-        WorldFrame(p.collider->transform(), pos, rot, scale);
-        p.box = p.collider->ShapeInFrame(pos, rot, scale);
-        const Bounds b = p.box.bounds();
-        const Vec3 pad{kPad, kPad, kPad};
-        p.lo = b.min() - pad;
-        p.hi = b.max() + pad;
-        int32_t c0[3], c1[3];
-        bool big = !CellRange(p.lo, p.hi, c0, c1) || CellCount(c0, c1) > kMaxCellsPerProxy;
-        if (big) c0[0] = c0[1] = c0[2] = c1[0] = c1[1] = c1[2] = 0;
-        if (big != p.big || !std::equal(c0, c0 + 3, p.c0) || !std::equal(c1, c1 + 3, p.c1)) {
-            rebuild = true;
-            p.big = big;
-            std::copy(c0, c0 + 3, p.c0);
-            std::copy(c1, c1 + 3, p.c1);
+    for (uint32_t i = 0; i < proxies_.size(); ++i) {
+        Proxy& p = proxies_[i];
+        const bool moved = !PoseUnchanged(p);
+        if (moved) ReadPose(p);
+        if (moved || shapesDirty_) {
+            p.box = p.collider->ShapeInFrame(p.worldPosition, p.worldRotation, p.worldScale);
+            const Bounds b = p.box.bounds();
+            const Vec3 pad{kPad, kPad, kPad};
+            p.lo = b.min() - pad;
+            p.hi = b.max() + pad;
+            int32_t c0[3], c1[3];
+            const bool big = !CellRange(p.lo, p.hi, c0, c1) || CellCount(c0, c1) > kMaxCellsPerProxy;
+            if (big) c0[0] = c0[1] = c0[2] = c1[0] = c1[1] = c1[2] = 0;
+            if (big != p.big || !std::equal(c0, c0 + 3, p.c0) || !std::equal(c1, c1 + 3, p.c1)) {
+                int32_t old0[3], old1[3];
+                std::copy(p.c0, p.c0 + 3, old0);
+                std::copy(p.c1, p.c1 + 3, old1);
+                std::copy(c0, c0 + 3, p.c0);
+                std::copy(c1, c1 + 3, p.c1);
+                // A box that stays on the grid moves between cells; anything else rebuilds them all.
+                if (big || p.big || rebuild || (usedCells_ + CellCount(c0, c1)) * 2 > cells_.size())
+                    rebuild = true;
+                else
+                    MoveInCells(i, old0, old1);
+                p.big = big;
+            }
         }
-        p.body = FindBody(p.collider->gameObject());
-        p.hitObject = p.body ? &p.body->gameObject() : &p.collider->gameObject();
+        // Moving under another parent can change the body, as can bodies coming and going.
+        if (moved || bodiesDirty_) {
+            p.body = FindBody(p.collider->gameObject());
+            p.hitObject = p.body ? &p.body->gameObject() : &p.collider->gameObject();
+        }
     }
-    dirty_ = false;
-    structureDirty_ = false;
+    dirty_ = structureDirty_ = shapesDirty_ = bodiesDirty_ = false;
     if (rebuild) RebuildHash();
+}
+
+namespace {
+
+template <class F>
+void ForEachCell(const int32_t c0[3], const int32_t c1[3], F&& f) {
+    for (int32_t x = c0[0]; x <= c1[0]; ++x)
+        for (int32_t y = c0[1]; y <= c1[1]; ++y)
+            for (int32_t z = c0[2]; z <= c1[2]; ++z) f(PackCell(x, y, z));
+}
+
+uint64_t HashCell(uint64_t key, uint32_t shift) { return (key * 0x9E3779B97F4A7C15ull) >> shift; }
+
+}  // namespace
+
+PhysicsScene::Cell& PhysicsScene::CellFor(uint64_t key) {
+    const uint64_t mask = cells_.size() - 1;
+    uint64_t h = HashCell(key, cellShift_);
+    while (cells_[h].key != key && cells_[h].key != kEmptyKey) h = (h + 1) & mask;
+    if (cells_[h].key == kEmptyKey) {
+        cells_[h].key = key;
+        ++usedCells_;
+    }
+    return cells_[h];
 }
 
 void PhysicsScene::RebuildHash() {
@@ -212,45 +276,44 @@ void PhysicsScene::RebuildHash() {
             gridHi_ = Vec3::Max(gridHi_, p.hi);
         }
     }
-    // At most half full.
-    uint32_t bits = 4;
-    while ((uint64_t{1} << bits) < entries * 2) ++bits;
-    cellShift_ = 64 - bits;
-    cells_.assign(size_t{1} << bits, Cell{kEmptyKey, 0, 0});
-    const uint64_t mask = (uint64_t{1} << bits) - 1;
-    auto slot = [&](uint64_t key) -> Cell& {
-        uint64_t h = (key * 0x9E3779B97F4A7C15ull) >> cellShift_;
-        while (cells_[h].key != key && cells_[h].key != kEmptyKey) h = (h + 1) & mask;
-        cells_[h].key = key;
-        return cells_[h];
-    };
-    auto forEachCell = [](const Proxy& p, auto&& f) {
-        for (int32_t x = p.c0[0]; x <= p.c1[0]; ++x)
-            for (int32_t y = p.c0[1]; y <= p.c1[1]; ++y)
-                for (int32_t z = p.c0[2]; z <= p.c1[2]; ++z) f(PackCell(x, y, z));
-    };
-    for (const Proxy& p : proxies_)
-        if (!p.big) forEachCell(p, [&](uint64_t key) { ++slot(key).count; });
-    uint32_t start = 0;
-    for (Cell& c : cells_) {
-        c.start = start;
-        start += c.count;
-        c.count = 0;
+    // Lists are emptied, not freed, so a board rebuilt in place allocates
+    // nothing; the table is made afresh only when it would fill past half.
+    for (Cell& c : cells_) c.items.clear();
+    if (cells_.empty() || (usedCells_ + entries) * 2 > cells_.size()) {
+        uint32_t bits = 4;
+        while ((uint64_t{1} << bits) < entries * 4) ++bits;
+        cellShift_ = 64 - bits;
+        cells_.clear();
+        cells_.resize(size_t{1} << bits);
+        for (Cell& c : cells_) c.key = kEmptyKey;
+        usedCells_ = 0;
     }
-    items_.resize(start);
     // Filling in proxy order keeps every cell's list in creation order.
     for (uint32_t i = 0; i < proxies_.size(); ++i)
         if (!proxies_[i].big)
-            forEachCell(proxies_[i], [&](uint64_t key) {
-                Cell& c = slot(key);
-                items_[c.start + c.count++] = i;
-            });
+            ForEachCell(proxies_[i].c0, proxies_[i].c1, [&](uint64_t key) { CellFor(key).items.push_back(i); });
+}
+
+void PhysicsScene::MoveInCells(uint32_t index, const int32_t oldC0[3], const int32_t oldC1[3]) {
+    ForEachCell(oldC0, oldC1, [&](uint64_t key) {
+        Cell& cell = CellFor(key);
+        auto at = std::lower_bound(cell.items.begin(), cell.items.end(), index);
+        if (at != cell.items.end() && *at == index) cell.items.erase(at);
+    });
+    const Proxy& p = proxies_[index];
+    ForEachCell(p.c0, p.c1, [&](uint64_t key) {
+        Cell& cell = CellFor(key);
+        cell.items.insert(std::lower_bound(cell.items.begin(), cell.items.end(), index), index);
+    });
+    // Bounds only grow here; a full rebuild tightens them again.
+    gridLo_ = Vec3::Min(gridLo_, p.lo);
+    gridHi_ = Vec3::Max(gridHi_, p.hi);
 }
 
 const PhysicsScene::Cell* PhysicsScene::FindCell(int32_t x, int32_t y, int32_t z) const {
     const uint64_t key = PackCell(x, y, z);
     const uint64_t mask = cells_.size() - 1;
-    uint64_t h = (key * 0x9E3779B97F4A7C15ull) >> cellShift_;
+    uint64_t h = HashCell(key, cellShift_);
     for (;;) {
         const Cell& c = cells_[h];
         if (c.key == key) return &c;
@@ -287,7 +350,7 @@ int PhysicsScene::OverlapSphere(Vec3 center, float radius, int layerMask, std::v
     }
     if (cells == 1 && bigs_.empty()) {
         if (const Cell* cell = FindCell(c0[0], c0[1], c0[2]))
-            for (uint32_t k = 0; k < cell->count; ++k) test(proxies_[items_[cell->start + k]]);
+            for (size_t k = 0; k < cell->items.size(); ++k) test(proxies_[cell->items[k]]);
         return static_cast<int>(out.size());
     }
     const uint32_t stamp = NextStamp();
@@ -296,8 +359,8 @@ int PhysicsScene::OverlapSphere(Vec3 center, float radius, int layerMask, std::v
         for (int32_t y = c0[1]; y <= c1[1]; ++y)
             for (int32_t z = c0[2]; z <= c1[2]; ++z)
                 if (const Cell* cell = FindCell(x, y, z))
-                    for (uint32_t k = 0; k < cell->count; ++k) {
-                        const uint32_t i = items_[cell->start + k];
+                    for (size_t k = 0; k < cell->items.size(); ++k) {
+                        const uint32_t i = cell->items[k];
                         if (proxies_[i].stamp == stamp) continue;
                         proxies_[i].stamp = stamp;
                         candidates_.push_back(i);
@@ -347,8 +410,8 @@ void PhysicsScene::WalkRay(Vec3 o, Vec3 d, float maxDistance, Visit& visit) {
     // The walk crosses `steps` borders; a few more absorb rounding at the ends.
     for (uint64_t n = 0; n <= steps + 2; ++n) {
         if (const Cell* cell = FindCell(c[0], c[1], c[2]))
-            for (uint32_t k = 0; k < cell->count; ++k) {
-                const uint32_t i = items_[cell->start + k];
+            for (size_t k = 0; k < cell->items.size(); ++k) {
+                const uint32_t i = cell->items[k];
                 if (proxies_[i].stamp == stamp) continue;
                 proxies_[i].stamp = stamp;
                 visit(i);
@@ -484,7 +547,7 @@ void PhysicsScene::FindPairs(std::vector<Pair>& triggers, std::vector<Pair>& col
                 for (int32_t y = p.c0[1]; y <= p.c1[1]; ++y)
                     for (int32_t z = p.c0[2]; z <= p.c1[2]; ++z)
                         if (const Cell* cell = FindCell(x, y, z))
-                            for (uint32_t k = 0; k < cell->count; ++k) consider(items_[cell->start + k]);
+                            for (size_t k = 0; k < cell->items.size(); ++k) consider(cell->items[k]);
             for (uint32_t j : bigs_) consider(j);
         }
     }

@@ -39,7 +39,8 @@ public:
     // Colliders call these from OnEnable/OnDisable and when their shape changes.
     void Register(Collider& collider);
     void Unregister(Collider& collider);
-    void MarkDirty() { dirty_ = true; }
+    void MarkShapesDirty() { dirty_ = shapesDirty_ = true; }
+    void MarkBodiesDirty() { dirty_ = bodiesDirty_ = true; }
 
     // Re-reads poses if anything moved since the last read.
     void SyncTransforms() {
@@ -60,9 +61,22 @@ public:
     void OnPhysicsPhase() override;
 
 private:
+    // The local pose of one transform between a collider and its root, as
+    // last read: when none changed, neither did the collider's world pose.
+    struct Link {
+        const Transform* transform = nullptr;
+        Vec3 position, scale;
+        Quat rotation;
+    };
+    static constexpr int kMaxLinks = 4;
     struct Proxy {
         Collider* collider = nullptr;  // registered colliders unregister before they go
+        const Transform* transform = nullptr;
         uint64_t order = 0;
+        Link links[kMaxLinks];
+        int linkCount = 0;             // 0: read the pose afresh next time
+        Vec3 worldPosition, worldScale;
+        Quat worldRotation;
         OrientedBox box;
         Vec3 lo, hi;                   // world bounds, padded a little
         int32_t c0[3] = {0, 0, 0};     // cell range, inclusive
@@ -74,8 +88,7 @@ private:
     };
     struct Cell {
         uint64_t key;
-        uint32_t start;
-        uint32_t count;
+        std::vector<uint32_t> items;  // proxy indices in creation order
     };
     struct Pair {
         uint64_t orderA, orderB;  // orderA < orderB
@@ -89,7 +102,12 @@ private:
     };
 
     void Sync();
+    static bool PoseUnchanged(const Proxy& p);
+    static void ReadPose(Proxy& p);
     void RebuildHash();
+    Cell& CellFor(uint64_t key);
+    // Moves one proxy from the cells it was in to the ones it is in now.
+    void MoveInCells(uint32_t index, const int32_t oldC0[3], const int32_t oldC1[3]);
     const Cell* FindCell(int32_t x, int32_t y, int32_t z) const;
     uint32_t NextStamp();
     template <class Visit>
@@ -99,9 +117,9 @@ private:
 
     std::vector<Proxy> proxies_;  // in creation order
     std::vector<uint32_t> bigs_;  // proxies kept out of the cells
-    std::vector<Cell> cells_;     // open addressing, power-of-two size
+    std::vector<Cell> cells_;     // open addressing, power-of-two size, at most half used
     uint32_t cellShift_ = 64;
-    std::vector<uint32_t> items_;  // proxy indices, grouped by cell, creation order within a cell
+    size_t usedCells_ = 0;        // keys in cells_, empty lists included
     Vec3 gridLo_, gridHi_;         // bounds of every proxy in the cells
     bool hasGrid_ = false;
     uint32_t stamp_ = 0;
@@ -110,6 +128,8 @@ private:
     uint64_t syncedChanges_ = 0;
     bool dirty_ = true;
     bool structureDirty_ = true;
+    bool shapesDirty_ = true;
+    bool bodiesDirty_ = true;
 
     std::vector<Pair> triggerPairs_, collisionPairs_;
     std::vector<Pair> newTriggers_, newCollisions_;

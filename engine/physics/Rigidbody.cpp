@@ -5,9 +5,9 @@
 namespace engine {
 
 // Which body a collider belongs to may have changed.
-void Rigidbody::OnEnable() { PhysicsScene::Current().MarkDirty(); }
+void Rigidbody::OnEnable() { PhysicsScene::Current().MarkBodiesDirty(); }
 void Rigidbody::OnDisable() {
-    if (PhysicsScene* scene = PhysicsScene::Find()) scene->MarkDirty();
+    if (PhysicsScene* scene = PhysicsScene::Find()) scene->MarkBodiesDirty();
 }
 
 }  // namespace engine

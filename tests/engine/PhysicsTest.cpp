@@ -447,7 +447,9 @@ TEST_F(PhysicsTest, CellIndexAgreesWithTestingEveryBox) {
     std::vector<BoxCollider*> boxes;
     for (int i = 0; i < 150; ++i) {
         const bool huge = i % 15 == 0;
-        BoxCollider* b = Box("b" + std::to_string(i), {uniform(-8, 8), uniform(-8, 8), uniform(-3, 3)},
+        std::string name = "b";
+        name += std::to_string(i);
+        BoxCollider* b = Box(name, {uniform(-8, 8), uniform(-8, 8), uniform(-3, 3)},
                              huge ? Vec3(30, 0.5f, 9) : Vec3(uniform(0.05f, 3), uniform(0.05f, 3), uniform(0.05f, 3)));
         b->gameObject().layer = i % 3;
         if (i % 4 != 0) b->transform().SetEulerAngles({uniform(0, 360), uniform(0, 360), uniform(0, 360)});
@@ -455,12 +457,23 @@ TEST_F(PhysicsTest, CellIndexAgreesWithTestingEveryBox) {
         boxes.push_back(b);
     }
     const int mask = LayerMask::GetMask(0, 2);
-    for (int q = 0; q < 600; ++q) {
+    for (int q = 0; q < 900; ++q) {
+        if (q % 300 == 299) {
+            // Shuffle part of the world between rounds: moved, turned, resized,
+            // switched off and on again.
+            for (size_t i = 0; i < boxes.size(); i += 3) {
+                BoxCollider* b = boxes[i];
+                b->transform().SetPosition(b->transform().position() + Vec3(uniform(-2, 2), uniform(-2, 2), 0));
+                if (i % 2) b->transform().Rotate({0, 0, uniform(0, 90)});
+                if (i % 5 == 0) b->SetSize(b->size() * 1.5f);
+                if (q > 300 && i % 7 == 0) b->SetEnabled(!b->enabled());  // the first time, moves only
+            }
+        }
         const Vec3 p{uniform(-10, 10), uniform(-10, 10), uniform(-4, 4)};
         const float r = q % 10 == 0 ? uniform(3, 8) : (q % 2 ? uniform(0, 0.4f) : uniform(0, 1.2f));
         std::vector<Collider*> expected;
         for (BoxCollider* b : boxes)
-            if (LayerMask::Contains(mask, b->gameObject().layer) && b->worldBox().OverlapsSphere(p, r))
+            if (b->enabled() && LayerMask::Contains(mask, b->gameObject().layer) && b->worldBox().OverlapsSphere(p, r))
                 expected.push_back(b);
         ASSERT_EQ(Physics::OverlapSphere(p, r, mask), expected) << "sphere " << q;
 
@@ -472,7 +485,7 @@ TEST_F(PhysicsTest, CellIndexAgreesWithTestingEveryBox) {
         for (BoxCollider* b : boxes) {
             float t;
             Vec3 n;
-            if (LayerMask::Contains(mask, b->gameObject().layer) && b->worldBox().Raycast(p, dir, t, n) &&
+            if (b->enabled() && LayerMask::Contains(mask, b->gameObject().layer) && b->worldBox().Raycast(p, dir, t, n) &&
                 t <= maxDistance) {
                 all.push_back({t, b});
                 if (t < best) best = t, nearest = b;
