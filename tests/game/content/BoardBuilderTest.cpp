@@ -1,0 +1,342 @@
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Scenes.h"
+#include "engine/scene/World.h"
+#include "engine/storage/FileIO.h"
+#include "game/board/ExitLevel.h"
+#include "game/board/GameHud.h"
+#include "game/board/PlayerController.h"
+#include "game/board/WaterController.h"
+#include "game/content/BoardBuilder.h"
+#include "game/content/LevelFile.h"
+#include "game/pieces/CubeController.h"
+#include "game/scenes/Fading.h"
+
+using engine::GameObject;
+using engine::Vec3;
+using engine::World;
+
+namespace {
+
+// 6 x 5, so the centring has an even width and an odd height:
+//   012345
+// 0 $$$$$$     start, a slide piece, an end pipe
+// 1 $d*hD$
+// 2 $**1*$     a two-cell magnetic piece at (1,2)-(1,3), an elbow
+// 3 $*_-*$     a hole (filled below by a block) and a pipe stop
+// 4 $$$$*$     the exit, facing up into the board
+constexpr const char* kLevel = R"({
+  "name": "9-Builder",
+  "board": ["$$$$$$", "$d*hD$", "$**1*$", "$*_-*$", "$$$$*$"],
+  "exit": {"at": [4, 4], "facing": "up"},
+  "pieces": [{"cells": [{"at": [1, 2], "open": ["left", "top"]}, {"at": [1, 3], "open": ["bottom"]}],
+              "magnetic": true}],
+  "blocks": [[2, 3, 1]]
+})";
+
+class BoardBuilderTest : public ::testing::Test {
+protected:
+    void SetUp() override { World::Reset(); }
+    void TearDown() override { World::Reset(); }
+
+    static LevelFile::Data Parse(const std::string& text) {
+        auto result = LevelFile::Parse(text, "test.json");
+        EXPECT_TRUE(result.ok()) << result.error;
+        return *result.data;
+    }
+
+    // Builds as a scene load does, inside one build scope.
+    void Load(const LevelFile::Data& level) {
+        level_ = level;
+        engine::Scenes::Register(level_.name, [this] { BoardBuilder::Build(level_); });
+        World::Current().LoadSceneNow(level_.name);
+    }
+
+    static GameObject* Named(const std::string& name) {
+        GameObject* go = GameObject::Find(name);
+        EXPECT_NE(go, nullptr) << name;
+        return go;
+    }
+
+    static float BoxSize(const GameObject& go) {
+        const auto* box = go.GetComponent<engine::BoxCollider>();
+        return box ? box->size().x : -1.0f;
+    }
+
+    LevelFile::Data level_;
+};
+
+TEST_F(BoardBuilderTest, LevelControllerIsFullyConfigured) {
+    Load(Parse(kLevel));
+    GameObject* go = Named("GameHud");
+    auto* hud = go->GetComponent<Sokoban::GameHud>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->canSound && hud->restartSound && hud->pushSound && hud->rotateUpSound && hud->rotateDownSound &&
+                hud->rotateSound && hud->hitMetalSound && hud->hitHedgeSound && hud->selectSound && hud->endSong);
+    EXPECT_TRUE(hud->countUpSound && hud->movePipeSource && hud->rotateSource && hud->hitMetalSource);
+    EXPECT_NE(go->GetComponent<engine::AudioSource>(), nullptr);
+    EXPECT_NE(hud->masterMixer, nullptr);
+    ASSERT_TRUE(hud->pipeMaterial && hud->magnetMaterial);
+    EXPECT_NE(hud->pipeMaterial->GetColor("_Color"), hud->magnetMaterial->GetColor("_Color"));
+    ASSERT_TRUE(hud->successBurstParticles);
+    EXPECT_FALSE(hud->successBurstParticles->activeInHierarchy());  // a template never plays itself
+    EXPECT_FALSE(hud->inFinalLevel);
+    ASSERT_TRUE(hud->levelPipes);
+    EXPECT_EQ(hud->levelPipes->transform().parent(), &go->transform());
+    EXPECT_EQ(hud->player.get(), Named("Player")->GetComponent<Sokoban::PlayerController>());
+    EXPECT_EQ(hud->exitLevel.get(), Named("Exit")->GetComponent<ExitLevel>());
+
+    // Components woke after their fields were set: the first frame collects the level.
+    World::Current().Frame(1.0f / 60.0f);
+    EXPECT_EQ(hud->cubes.size(), 3u);
+    EXPECT_EQ(hud->waters.size(), 5u);
+    EXPECT_EQ(hud->endCount, 1);
+    EXPECT_EQ(hud->successHums.size(), 2u);
+}
+
+TEST_F(BoardBuilderTest, FinalFlagReachesTheController) {
+    std::string text = kLevel;
+    text.insert(text.rfind('}'), R"(, "final": true)");
+    Load(Parse(text));
+    EXPECT_TRUE(Named("GameHud")->GetComponent<Sokoban::GameHud>()->inFinalLevel);
+}
+
+TEST_F(BoardBuilderTest, PlayerCameraAndGridPath) {
+    Load(Parse(kLevel));
+    GameObject* player = Named("Player");
+    EXPECT_EQ(player->tag, "Player");
+    EXPECT_EQ(player->layer, BoardBuilder::kPlayerLayer);
+    EXPECT_FLOAT_EQ(BoxSize(*player), 0.8f);
+    ASSERT_NE(player->GetComponent<engine::Rigidbody>(), nullptr);
+    EXPECT_TRUE(player->GetComponent<engine::Rigidbody>()->isKinematic);
+    EXPECT_NE(player->GetComponent<engine::Animator>(), nullptr);
+    EXPECT_NE(player->GetComponent<engine::AudioSource>(), nullptr);
+    auto* controller = player->GetComponent<Sokoban::PlayerController>();
+    ASSERT_TRUE(controller->playerGraphics && controller->deadText);
+    EXPECT_EQ(controller->playerGraphics->transform().parent(), &player->transform());
+    EXPECT_FLOAT_EQ(controller->playerGraphics->transform().localScale().x, 0.4f);
+    EXPECT_TRUE(controller->moveSound && controller->failToPushSound);
+    EXPECT_TRUE(controller->gameHud);
+    // Five cells behind the exit, where the walk-in starts.
+    EXPECT_EQ(player->transform().position(), Vec3(1, -7, 0));
+
+    GameObject* camera = Named("Main Camera");
+    EXPECT_EQ(camera->tag, "MainCamera");
+    EXPECT_NE(camera->GetComponent<engine::Camera>(), nullptr);
+    auto* fading = camera->GetComponent<Fading>();
+    ASSERT_NE(fading, nullptr);
+    EXPECT_TRUE(fading->fadeImage);
+    EXPECT_LT(camera->transform().position().z, -3.0f);
+    EXPECT_EQ(camera->transform().forward(), Vec3(0, 0, 1));
+
+    GameObject* grid = Named("GridPath");
+    EXPECT_EQ(grid->transform().childCount(), 0);
+}
+
+TEST_F(BoardBuilderTest, WallsFloorHolesAndBlocksAreCentred) {
+    Load(Parse(kLevel));
+    // x = col - 3, y = 2 - row.
+    GameObject* walls = Named("Walls");
+    EXPECT_EQ(walls->tag, "Wall");
+    EXPECT_EQ(walls->transform().childCount(), 17);
+    std::set<std::pair<int, int>> wallCells;
+    for (auto* wall : walls->transform().children()) {
+        EXPECT_EQ(wall->gameObject().tag, "Wall");
+        EXPECT_EQ(wall->gameObject().layer, 0);
+        EXPECT_FLOAT_EQ(BoxSize(wall->gameObject()), 0.9f);
+        const Vec3 p = wall->position();
+        EXPECT_EQ(p.z, 0.0f);
+        wallCells.insert({static_cast<int>(p.x) + 3, 2 - static_cast<int>(p.y)});
+    }
+    EXPECT_TRUE(wallCells.count({0, 0}) && wallCells.count({5, 4}) && wallCells.count({3, 4}));
+    EXPECT_FALSE(wallCells.count({4, 4}));  // the exit's gap
+
+    GameObject* floor = Named("Floor");
+    EXPECT_EQ(floor->transform().childCount(), 12);  // every cell of the board but walls and the hole
+    for (auto* ground : floor->transform().children()) {
+        EXPECT_EQ(ground->position().z, 1.0f);
+        EXPECT_EQ(ground->gameObject().GetComponent<engine::BoxCollider>(), nullptr);
+        EXPECT_NE(ground->position(), Vec3(-1, -1, 1));  // no floor under the hole
+    }
+
+    GameObject* hole = Named("WallPlayer");
+    EXPECT_EQ(hole->tag, "WallPlayer");
+    EXPECT_EQ(hole->layer, BoardBuilder::kHoleLayer);
+    EXPECT_EQ(hole->transform().position(), Vec3(-1, -1, 0));
+    EXPECT_EQ(hole->transform().parent()->gameObject().tag, "Untagged");
+
+    GameObject* stop = Named("WallPipes");
+    EXPECT_EQ(stop->tag, "WallPipes");
+    EXPECT_EQ(stop->layer, 0);
+    EXPECT_EQ(stop->transform().position(), Vec3(0, -1, 0));
+    EXPECT_EQ(stop->transform().parent()->gameObject().tag, "Untagged");  // the player walks through it
+
+    GameObject* block = Named("WallPipe");
+    EXPECT_EQ(block->tag, "WallPipe");
+    EXPECT_EQ(block->transform().position(), Vec3(-1, -1, 1));  // under the hole, filling it
+    EXPECT_FLOAT_EQ(BoxSize(*block), 0.9f);
+}
+
+TEST_F(BoardBuilderTest, PiecesHaveTheirCellsOpeningsAndRoles) {
+    Load(Parse(kLevel));
+    GameObject* slide = Named("piece-3-1");
+    EXPECT_EQ(slide->tag, "Crate");
+    EXPECT_EQ(slide->transform().position(), Vec3(0, 1, 0));
+    EXPECT_EQ(slide->transform().parent()->gameObject().name, "LevelPipes");
+    ASSERT_NE(slide->GetComponent<engine::Rigidbody>(), nullptr);
+    auto* cube = slide->GetComponent<Sokoban::CubeController>();
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->rayCastMask, 1);
+    EXPECT_NE(slide->GetComponent<WaterController>(), nullptr);
+    ASSERT_EQ(slide->transform().childCount(), 1);
+    GameObject& tile = slide->transform().GetChild(0)->gameObject();
+    EXPECT_EQ(tile.tag, "Tile");
+    EXPECT_EQ(tile.layer, 0);
+    EXPECT_FLOAT_EQ(BoxSize(tile), 0.9f);
+    std::vector<std::string> sides;
+    int meshes = 0;
+    for (auto* child : tile.transform().children()) {
+        GameObject& c = child->gameObject();
+        if (c.tag == "PipeMesh") {
+            ++meshes;
+            auto* renderer = c.GetComponent<engine::MeshRenderer>();
+            ASSERT_NE(renderer, nullptr);
+            EXPECT_TRUE(renderer->hasOwnMaterial() || renderer->sharedMaterial());
+        }
+        if (c.tag != "Opening") continue;
+        EXPECT_EQ(child->position(), tile.transform().position());
+        ASSERT_EQ(child->childCount(), 1);
+        EXPECT_NEAR(Vec3::Distance(child->GetChild(0)->position(), child->position()), 0.4f, 1e-5f);
+        sides.push_back(WaterController::DonorOpening(c));
+    }
+    EXPECT_GE(meshes, 1);
+    EXPECT_EQ(sides, (std::vector<std::string>{"OpeningLeft", "OpeningRight"}));
+
+    GameObject* start = Named("start-1-1");
+    EXPECT_EQ(start->tag, "PipeStart");
+    EXPECT_EQ(start->GetComponent<engine::Rigidbody>(), nullptr);
+    EXPECT_TRUE(start->GetComponent<WaterController>()->isStart);
+    EXPECT_EQ(start->GetComponent<engine::Rigidbody>(), nullptr);
+    engine::Transform* hum = start->transform().Find("SuccessHum");
+    ASSERT_NE(hum, nullptr);
+    EXPECT_EQ(hum->gameObject().tag, "SuccessHum");
+    auto* humSource = hum->gameObject().GetComponent<engine::AudioSource>();
+    ASSERT_NE(humSource, nullptr);
+    EXPECT_TRUE(humSource->loop && humSource->clip);
+    GameObject* end = Named("end-4-1");
+    EXPECT_EQ(end->tag, "PipeEnd");
+    EXPECT_TRUE(end->GetComponent<WaterController>()->isEnd);
+    EXPECT_EQ(end->GetComponent<engine::Rigidbody>(), nullptr);
+    EXPECT_NE(end->transform().Find("SuccessHum"), nullptr);
+
+    // The shaped piece stands on its first cell, its second cell below it.
+    GameObject* shaped = Named("piece-1-2");
+    EXPECT_EQ(shaped->transform().position(), Vec3(-2, 0, 0));
+    EXPECT_TRUE(shaped->GetComponent<WaterController>()->isMagnetic);
+    ASSERT_EQ(shaped->transform().childCount(), 2);
+    EXPECT_EQ(shaped->transform().GetChild(1)->position(), Vec3(-2, -1, 0));
+    EXPECT_EQ(WaterController::DonorOpening(shaped->transform().GetChild(1)->GetChild(1)->gameObject()), "");
+}
+
+TEST_F(BoardBuilderTest, ExitFacesTheBoardWithItsTriggerAndWall) {
+    struct Case {
+        const char* facing;
+        const char* board;
+        int col, row;
+        Vec3 inwards;
+    };
+    const Case cases[] = {
+        {"up", R"(["$$$$$", "$d*D$", "$***$", "$$*$$"])", 2, 3, Vec3(0, 1, 0)},
+        {"down", R"(["$$*$$", "$d*D$", "$***$", "$$$$$"])", 2, 0, Vec3(0, -1, 0)},
+        {"left", R"(["$$$$$", "$d*D$", "$****", "$$$$$"])", 4, 2, Vec3(-1, 0, 0)},
+        {"right", R"(["$$$$$", "$d*D$", "****$", "$$$$$"])", 0, 2, Vec3(1, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.facing);
+        World::Reset();
+        Load(Parse(std::string(R"({"name": "9-Exit", "board": )") + c.board + R"(, "exit": {"at": [)" +
+                   std::to_string(c.col) + ", " + std::to_string(c.row) + R"(], "facing": ")" + c.facing + R"("}})"));
+        GameObject* exit = Named("Exit");
+        EXPECT_EQ(exit->transform().position(), level_.ToWorld({c.col, c.row, 0}));
+        EXPECT_EQ(exit->transform().rotation() * Vec3(0, 1, 0), c.inwards);
+        EXPECT_EQ(exit->layer, BoardBuilder::kWatchLayer);
+        auto* trigger = exit->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_TRUE(trigger->isTrigger);
+        auto* exitLevel = exit->GetComponent<ExitLevel>();
+        ASSERT_TRUE(exitLevel->tempWall && exitLevel->particles);
+        EXPECT_EQ(exitLevel->tempWall->name, "Tempwall");
+        EXPECT_EQ(exitLevel->tempWall->tag, "Wall");
+        EXPECT_EQ(exitLevel->tempWall->layer, 0);
+        EXPECT_TRUE(exitLevel->tempWall->activeSelf());   // closed while unsolved
+        EXPECT_FALSE(exitLevel->particles->activeSelf());
+
+        // Default rays pass the trigger and stop at the closing wall.
+        const Vec3 inside = exit->transform().position() + c.inwards;
+        engine::RaycastHit hit;
+        ASSERT_TRUE(engine::Physics::Raycast(inside, -c.inwards, hit, 1.0f));
+        EXPECT_EQ(hit.collider->gameObject().name, "Tempwall");
+        EXPECT_NEAR(hit.distance, 0.55f, 1e-4f);
+        // The player walks in along the exit's line, from five cells behind it.
+        EXPECT_EQ(Named("Player")->transform().position(), exit->transform().position() - c.inwards * 5.0f);
+    }
+}
+
+TEST(PuzzleScenes, EveryShippedPuzzleIsListedAndRegistersUnderItsName) {
+    World::Reset();
+    const std::string dir = SLUICE_CONTENT_DIR "/levels";
+    const auto index = nlohmann::json::parse(*engine::FileIO::ReadFile(dir + "/index.json"));
+    std::set<std::string> listed;
+    for (const auto& entry : index["puzzles"]) listed.insert(entry.get<std::string>());
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().extension() == ".json" && entry.path().filename() != "index.json")
+            files.insert(entry.path().filename().string());
+    EXPECT_EQ(listed, files);
+
+    const auto problems = BoardBuilder::RegisterPuzzleScenes(SLUICE_CONTENT_DIR);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    for (const auto& file : files) {
+        const auto level = LevelFile::Load(dir + "/" + file);
+        ASSERT_TRUE(level.ok()) << level.error;
+        EXPECT_TRUE(engine::Scenes::Exists(level.data->name)) << file;
+        // Scene names are a digit, a dash and a title.
+        const std::string& name = level.data->name;
+        EXPECT_TRUE(name.size() > 2 && name[0] >= '0' && name[0] <= '9' && name[1] == '-') << name;
+    }
+    World::Reset();
+}
+
+TEST(PuzzleScenes, UnsafeOrDuplicateIndexEntriesAreRefused) {
+    World::Reset();
+    const std::string dir = std::string(SLUICE_TEST_TMP_DIR) + "/index-test";
+    ASSERT_TRUE(engine::FileIO::CreateDirectories(dir + "/levels"));
+    const std::string level = R"({"name": "9-Twin", "board": ["$$$$$", "$d*D$", "$$*$$"],
+                                  "exit": {"at": [2, 2], "facing": "up"}})";
+    ASSERT_TRUE(engine::FileIO::WriteFileAtomic(dir + "/levels/a.json", level));
+    ASSERT_TRUE(engine::FileIO::WriteFileAtomic(dir + "/levels/b.json", level));
+    ASSERT_TRUE(engine::FileIO::WriteFileAtomic(
+        dir + "/levels/index.json", R"({"puzzles": ["a.json", "../a.json", "b.json", 7, "missing.json"]})"));
+    const auto problems = BoardBuilder::RegisterPuzzleScenes(dir);
+    ASSERT_EQ(problems.size(), 4u);
+    EXPECT_NE(problems[0].find("\"../a.json\" is not a puzzle file name"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("b.json: name: the scene '9-Twin' already exists"), std::string::npos) << problems[1];
+    EXPECT_NE(problems[2].find("7 is not a puzzle file name"), std::string::npos) << problems[2];
+    EXPECT_NE(problems[3].find("missing.json: cannot be read"), std::string::npos) << problems[3];
+    EXPECT_TRUE(engine::Scenes::Exists("9-Twin"));
+    World::Reset();
+}
+
+}  // namespace
