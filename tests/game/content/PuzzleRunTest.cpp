@@ -1,0 +1,196 @@
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/World.h"
+#include "engine/storage/FileIO.h"
+#include "game/content/BoardText.h"
+#include "game/content/PuzzleRun.h"
+
+using json = nlohmann::json;
+
+namespace {
+
+const std::string kLevels = SLUICE_CONTENT_DIR "/levels/";
+
+class PuzzleRunTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::World::Reset(); }
+    void TearDown() override { engine::World::Reset(); }
+
+    static json Play(const std::string& file, const std::string& moves, PuzzleRun::Options options = {}) {
+        const auto outcome = PuzzleRun::Play(kLevels + file, moves, options);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.text;
+        return json::parse(outcome.text, nullptr, false);
+    }
+
+    static std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = std::string(SLUICE_TEST_TMP_DIR) + "/" + name;
+        EXPECT_TRUE(engine::FileIO::WriteFileAtomic(path, text));
+        return path;
+    }
+};
+
+// Each shipped puzzle with a known solution: it is not solved after the
+// walk-in, and the moves solve it and walk out through the exit.
+TEST_F(PuzzleRunTest, ShippedPuzzlesAreSolvedByTheirMoveLists) {
+    struct Solution {
+        const char* file;
+        const char* moves;
+    };
+    const Solution solutions[] = {
+        {"1-door-mat.json", "UDD"},
+        {"1-coupling.json", "ULRDD"},
+        {"1-last-one-out.json", "LUULUUURDLDDLDDRUURRDDD"},
+        {"2-potholes.json", "UULULLDDRULURDRRRUULDRDLDDD"},
+        {"2-sieve.json", "RRUULULDRDLLDLLUDRURRDD"},
+    };
+    for (const Solution& s : solutions) {
+        SCOPED_TRACE(s.file);
+        const json start = Play(s.file, "");
+        EXPECT_LT(start["endsWet"], start["endCount"]);
+        EXPECT_FALSE(start["exitOpen"]);
+        EXPECT_FALSE(start["won"]);
+        EXPECT_TRUE(start["player"]["canMove"]);
+
+        const json end = Play(s.file, s.moves);
+        EXPECT_GT(end["endCount"], 0);
+        EXPECT_EQ(end["endsWet"], end["endCount"]);
+        EXPECT_TRUE(end["won"]);
+        EXPECT_EQ(end["loadRequested"], "Complete");
+        EXPECT_FALSE(end["timedOut"]);
+        EXPECT_EQ(end["scene"], start["scene"]);
+    }
+}
+
+// In "Last One Out" the lower piece pushed in first closes one gap, so the
+// only way up is through the other, straight into the upper piece, which then
+// lies against the top wall where nothing can push it back down.
+TEST_F(PuzzleRunTest, OrderMattersInLastOneOut) {
+    const json wrong = Play("1-last-one-out.json", "LLUU" "RUU");
+    EXPECT_EQ(wrong["pieces"][0]["name"], "piece-3-2");
+    EXPECT_EQ(wrong["pieces"][0]["cell"], json::parse("[3, 1, 0]"));
+    EXPECT_EQ(wrong["pieces"][1]["cell"], json::parse("[2, 3, 0]"));
+    EXPECT_EQ(wrong["player"]["cell"], json::parse("[3, 2, 0]"));
+    EXPECT_EQ(wrong["endsWet"], 0);
+    EXPECT_FALSE(wrong["won"]);
+}
+
+TEST_F(PuzzleRunTest, ReportsTheBoardAfterOnePush) {
+    const json state = Play("1-door-mat.json", "U");
+    const json expected = json::parse(R"({
+      "scene": "1-Door Mat", "loadRequested": null,
+      "player": {"cell": [2, 2, 0], "pos": [0.0, 0.0, 0.0], "dead": false, "facing": "up", "canMove": true},
+      "pieces": [{"name": "piece-2-2", "cell": [2, 1, 0], "pos": [0.0, 1.0, 0.0], "euler": [0.0, 0.0, 0.0],
+                  "cells": [[2, 1, 0]], "flowing": true}],
+      "waters": [{"name": "start-1-1", "flowing": true}, {"name": "end-3-1", "flowing": true}],
+      "endsWet": 1, "endCount": 1, "exitOpen": true, "undoIndex": 1, "won": false, "timedOut": false})");
+    EXPECT_EQ(state, expected) << state.dump(1);
+    // The keys come in the documented order.
+    const auto outcome = PuzzleRun::Play(kLevels + "1-door-mat.json", "U", {});
+    EXPECT_EQ(outcome.text.rfind(R"({"scene":"1-Door Mat","loadRequested":null,"player":{"cell":)", 0), 0u);
+}
+
+TEST_F(PuzzleRunTest, WaitsAndTimeLimits) {
+    // A refused step and a second of waiting change nothing on the board.
+    const json waited = Play("1-door-mat.json", "LL..R");
+    EXPECT_EQ(waited["player"]["cell"], json::parse("[2, 3, 0]"));
+    EXPECT_EQ(waited["undoIndex"], 2);
+    EXPECT_FALSE(waited["timedOut"]);
+
+    // The walk-in alone takes a second; half of one ends the run there.
+    PuzzleRun::Options brief;
+    brief.maxSeconds = 0.5;
+    const json cut = Play("1-door-mat.json", "UDD", brief);
+    EXPECT_TRUE(cut["timedOut"]);
+    EXPECT_FALSE(cut["player"]["canMove"]);
+    EXPECT_EQ(cut["pieces"][0]["cell"], json::parse("[2, 2, 0]"));
+
+    // A coarser frame time plays the same game.
+    PuzzleRun::Options coarse;
+    coarse.dt = 1.0f / 30.0f;
+    EXPECT_TRUE(Play("1-door-mat.json", "UDD", coarse)["won"]);
+}
+
+TEST_F(PuzzleRunTest, BadFilesAndStepsExitWithTwoAndOneMessage) {
+    struct Case {
+        std::string path;
+        std::string moves;
+        std::string message;
+    };
+    const Case cases[] = {
+        {kLevels + "1-door-mat.json", "UxD", "--moves: bad step 'x' at position 2"},
+        {kLevels + "1-door-mat.json", "U D", "bad step ' ' at position 2"},
+        {kLevels + "1-door-mat.json", "u", "bad step 'u' at position 1"},
+        {kLevels + "1-door-mat.json", std::string("U\x01", 2), "bad step byte 0x01 at position 2"},
+        {std::string(SLUICE_TEST_TMP_DIR) + "/no-such-level.json", "U", "no-such-level.json: cannot be read"},
+        {Write("broken-level.json", "{\"board\": ["), "U", "broken-level.json: "},
+        {Write("exitless-level.json", R"({"board": ["$$$", "$*$", "$$$"]})"), "", "exitless-level.json: exit: missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " / " + c.moves);
+        const auto outcome = PuzzleRun::Play(c.path, c.moves, {});
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_NE(outcome.text.find(c.message), std::string::npos) << outcome.text;
+        EXPECT_EQ(outcome.text.find('\n'), std::string::npos) << "one line";
+    }
+    EXPECT_EQ(PuzzleRun::CheckMoves("LRUD."), "");
+    EXPECT_EQ(PuzzleRun::CheckMoves(""), "");
+}
+
+TEST_F(PuzzleRunTest, IdleWaitsForTheWalkInAndForASteppingPlayer) {
+    PuzzleRun run;
+    ASSERT_EQ(run.Open(kLevels + "1-door-mat.json"), "");
+    engine::World::Current().Frame(1.0f / 60.0f);
+    EXPECT_FALSE(PuzzleRun::BoardIsIdle());  // walking in
+    run.Settle();
+    EXPECT_TRUE(PuzzleRun::BoardIsIdle());
+    EXPECT_FALSE(run.ended());
+    run.Step('U');
+    EXPECT_TRUE(PuzzleRun::BoardIsIdle());
+    EXPECT_TRUE(run.State()["exitOpen"]);
+}
+
+TEST_F(PuzzleRunTest, DrawsTheBoardAsText) {
+    // Every kind of cell: void, walls, a hole, a pipe stop, a player block,
+    // start and end pipes, a slide piece, an elbow, the exit and the player.
+    const std::string path = Write("drawn-level.json", R"({
+      "name": "9-Drawn",
+      "board": [" $$$$$$$", " $d-h*D$", " $_**1*$", " $$$$$*$"],
+      "exit": {"at": [6, 3], "facing": "up"},
+      "blocks": [[3, 2, 0]]
+    })");
+    PuzzleRun run;
+    ASSERT_EQ(run.Open(path), "");
+    run.Settle();
+    EXPECT_EQ(BoardText::Draw(run.level()),
+              " #######\n"
+              " #╺-─.╴#\n"
+              " #_X.┌@#\n"
+              " #####=#\n"
+              "wet 0/1  exit closed\n");
+
+    PuzzleRun doorMat;
+    ASSERT_EQ(doorMat.Open(kLevels + "1-door-mat.json"), "");
+    doorMat.Settle();
+    doorMat.Step('U');
+    EXPECT_EQ(BoardText::Draw(doorMat.level()),
+              "#####\n"
+              "#╺━╸#\n"
+              "#.@.#\n"
+              "#...#\n"
+              "##v##\n"
+              "wet 1/1  exit open\n");
+}
+
+TEST(BoardText, PipeGlyphsFollowTheOpenSides) {
+    EXPECT_EQ(BoardText::PipeGlyph(true, true, false, false, false), "─");
+    EXPECT_EQ(BoardText::PipeGlyph(false, false, true, true, true), "┃");
+    EXPECT_EQ(BoardText::PipeGlyph(true, false, false, true, false), "┐");
+    EXPECT_EQ(BoardText::PipeGlyph(false, true, true, true, true), "┣");
+    EXPECT_EQ(BoardText::PipeGlyph(true, true, true, true, false), "┼");
+    EXPECT_EQ(BoardText::PipeGlyph(false, false, false, false, false), "□");
+}
+
+}  // namespace
