@@ -19,6 +19,7 @@ void Fading::Start() { StartSequence(Fade(-1.0f)); }
 void Fading::BeginFade(float direction) { StartSequence(Fade(direction)); }
 
 engine::Sequence Fading::Fade(float direction) {
+    const unsigned run = ++fadeRuns_;
     isFading = true;
     if (direction == 1.0f) {
         alpha = 0.0f;
@@ -26,6 +27,7 @@ engine::Sequence Fading::Fade(float direction) {
             Tint(alpha);
             alpha += kStep;
             co_await engine::Seconds(kStepWait);
+            if (run != fadeRuns_) co_return;
         }
         Tint(1.0f);
     } else {
@@ -34,6 +36,7 @@ engine::Sequence Fading::Fade(float direction) {
             Tint(alpha);
             alpha -= kStep;
             co_await engine::Seconds(kStepWait);
+            if (run != fadeRuns_) co_return;
         }
         Tint(0.0f);
     }

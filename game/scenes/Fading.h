@@ -27,4 +27,8 @@ public:
 
 private:
     void Tint(float opacity);
+
+    // Counts fades started on this fader: a newer one takes over the opacity,
+    // and the older one stops instead of fighting it step for step.
+    unsigned fadeRuns_ = 0;
 };
