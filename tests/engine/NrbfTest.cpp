@@ -199,6 +199,35 @@ TEST(Nrbf, WriterLaysOutPuzzleDataAsBinaryFormatterDoes) {
     }
 }
 
+TEST(Nrbf, NullRunsUseTheRecordBinaryFormatterPicks) {
+    struct Case {
+        int32_t nulls;
+        std::vector<uint8_t> run;
+    };
+    const Case cases[] = {
+        {1, {0x0A}},                          // ObjectNull
+        {2, {0x0D, 2}},                       // ObjectNullMultiple256
+        {255, {0x0D, 255}},
+        {256, {0x0E, 0x00, 0x01, 0x00, 0x00}},  // ObjectNullMultiple
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nulls);
+        auto array = std::make_shared<NrbfArray>();
+        array->itemType = NrbfMemberType::String();
+        array->items.resize(static_cast<size_t>(c.nulls));
+        Bytes expected;
+        expected.Header(1).U8(0x11).I32(1).I32(c.nulls);  // ArraySingleString 1 is the root
+        expected.b.insert(expected.b.end(), c.run.begin(), c.run.end());
+        expected.U8(0x0B);
+        engine::NrbfWriteResult w = NrbfWriter::Write(NrbfValue::Array(array));
+        ASSERT_TRUE(w.ok) << w.error;
+        EXPECT_EQ(w.bytes, expected.b);
+        NrbfReadResult r = ReadBytes(w.bytes);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.root, NrbfValue::Array(array));
+    }
+}
+
 TEST(Nrbf, StringListHelperFollowsListGrowth) {
     EXPECT_EQ(NrbfStringList::GrownCapacity(0), 0);
     EXPECT_EQ(NrbfStringList::GrownCapacity(1), 4);
