@@ -7,6 +7,8 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "game/board/Exit.h"
 #include "engine/scene/Scenes.h"
 #include "game/board/SuccessSound.h"
 #include "game/progress/Unlocker.h"
@@ -267,6 +269,91 @@ TEST_F(WinTestBoard, WalkingIntoTheOpenExitWinsTheLevel) {
     EXPECT_NEAR(fadeStart - pitches[2].time, 1.1, 2 * frame + 1e-6);
     ASSERT_EQ(coverTints.size(), 13u);
     for (int i = 0; i < 13; ++i) EXPECT_NEAR(coverTints[i], 0.08f * i, 1e-4f) << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelTest, SoundOperationsAndTheWayBackToTheMenu) {
+    Begin();
+    auto* own = AddSource(hudObject);
+    GameObject* second = GameObject::Create("Rotate");
+    hud->rotateSource = AddSource(second);
+    hud->restartSound = Clip("restart");
+    hud->selectSound = Clip("select");
+    hud->canSound = Clip("can");
+    End();
+
+    hud->PlayPitchup(0.7f);
+    EXPECT_FLOAT_EQ(own->pitch(), 0.7f);
+    EXPECT_FLOAT_EQ(own->volume(), 0.45f);
+    EXPECT_EQ(own->clip, hud->restartSound);
+    EXPECT_TRUE(own->isPlaying());
+    hud->SelectSound();
+    EXPECT_FLOAT_EQ(own->pitch(), 1.0f);
+    EXPECT_EQ(own->clip, hud->selectSound);
+    hud->PlaySoundTwo(0.9f, 1.0f, hud->canSound, 0.2f);
+    EXPECT_EQ(hud->rotateSource->clip, hud->canSound);
+    EXPECT_GE(hud->rotateSource->pitch(), 0.9f);
+    EXPECT_LE(hud->rotateSource->pitch(), 1.0f);
+    EXPECT_FLOAT_EQ(hud->rotateSource->volume(), 0.2f);
+    EXPECT_EQ(own->clip, hud->selectSound);
+
+    world().RegisterScene("menu-letterbox", [] {});
+    world().timeScale = 0;
+    auto& mixer = world().Get<engine::AudioSystem>().mixer();
+    mixer.SetFloat("VolumeMaster", -80);
+    hud->ExitToMainMenu();
+    EXPECT_EQ(world().timeScale, 1.0f);
+    float master = -1;
+    ASSERT_TRUE(mixer.GetFloat("VolumeMaster", master));
+    EXPECT_EQ(master, 0.0f);
+    EXPECT_EQ(engine::Scenes::PendingLoad(), "menu-letterbox");
+}
+
+TEST_F(LevelTest, ExitMarkerKeepsItsEffectInStepWithTheWall) {
+    GameObject* marker = GameObject::Create("Marker");
+    GameObject* wall = GameObject::Create("Tempwall", &marker->transform());
+    GameObject* effect = GameObject::Create("Effect");
+    effect->SetActive(false);
+    auto* exit = marker->AddComponent<Exit>();
+    exit->particles = effect;
+    Frames(1);
+    ASSERT_EQ(Exit::tempWall.get(), wall);
+    EXPECT_TRUE(effect->activeSelf());
+    wall->SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(effect->activeSelf());
+    wall->SetActive(true);
+    Frames(1);
+    EXPECT_TRUE(effect->activeSelf());
+}
+
+TEST_F(LevelTest, OneSuccessSoundLivesAcrossScenes) {
+    // Without one the jingles are silent.
+    SuccessSound::PlaySolvedSound();
+    SuccessSound::PlayStartSound();
+
+    GameObject* first = GameObject::Create("Jingle");
+    AddSource(first);
+    first->AddComponent<SuccessSound>();
+    GameObject* copy = GameObject::Create("Jingle");
+    AddSource(copy);
+    copy->AddComponent<SuccessSound>();
+    world().RegisterScene("Next", [] {});
+    world().LoadScene("Next");
+    Frames(1);
+    ASSERT_EQ(SuccessSound::successSound.get(), first->GetComponent<SuccessSound>());
+    int jingles = 0;
+    for (GameObject* go : world().AllObjects()) jingles += go->name == "Jingle";
+    EXPECT_EQ(jingles, 1);
+
+    SuccessSound::PlayStartSound();
+    engine::AudioSource* source = SuccessSound::successSound->audioSource.get();
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_GE(source->pitch(), 0.4f);
+    EXPECT_LE(source->pitch(), 0.45f);
 }
 
 }  // namespace

@@ -117,6 +117,16 @@ TEST_F(PlayerTest, PushedPieceSlidesWithThePlayer) {
     EXPECT_FALSE(player->pushing);
 }
 
+TEST_F(PlayerTest, APieceStillSlidingIsRefusedWithoutANudge) {
+    GameObject* piece = nullptr;
+    Build([&](PlayerTest& b) { piece = b.AddPiece("c", "Crate", {{1, 0, 0, ""}}); });
+    piece->GetComponent<Sokoban::CubeController>()->isMoving = true;
+    player->GetInput(1, 0);
+    EXPECT_FALSE(player->isMoving);
+    EXPECT_FALSE(player->notActuallyMoving);
+    EXPECT_EQ(piece->transform().position(), Vec3(1, 0, 0));
+}
+
 TEST_F(PlayerTest, RefusalAfterAGrantedStepIsSilentThenNudges) {
     Build([](PlayerTest& b) { b.AddWall(2, 0); });
     Step(1, 0);
