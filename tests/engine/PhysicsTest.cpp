@@ -77,7 +77,7 @@ protected:
         out.swap(Log());
         return out;
     }
-    using Names_ = std::vector<std::string>;
+    using Strings = std::vector<std::string>;
 };
 
 TEST_F(PhysicsTest, CellProbeFindsItsOwnCellAndWiderProbesListNeighboursInCreationOrder) {
@@ -89,21 +89,21 @@ TEST_F(PhysicsTest, CellProbeFindsItsOwnCellAndWiderProbesListNeighboursInCreati
     Box("below", {0, 0, 1});
     Box("far", {2, 0, 0});
 
-    EXPECT_EQ(Probe({0, 0, 0}), Names_{"centre"});
-    EXPECT_EQ(Probe({1, 0, 0}), Names_{"east"});
-    EXPECT_EQ(Probe({0, 0, 1}), Names_{"below"});
-    EXPECT_EQ(Probe({0.5f, 0, 0}), Names_{});  // the gap between two cells
-    EXPECT_EQ(Probe({0, 0, 0}, 0.6f), (Names_{"east", "north", "centre", "west", "below"}));
+    EXPECT_EQ(Probe({0, 0, 0}), Strings{"centre"});
+    EXPECT_EQ(Probe({1, 0, 0}), Strings{"east"});
+    EXPECT_EQ(Probe({0, 0, 1}), Strings{"below"});
+    EXPECT_EQ(Probe({0.5f, 0, 0}), Strings{});  // the gap between two cells
+    EXPECT_EQ(Probe({0, 0, 0}, 0.6f), (Strings{"east", "north", "centre", "west", "below"}));
     // Touching counts: the face of "east" lies exactly 0.55 away.
-    EXPECT_EQ(Probe({0, 0, 0}, 0.55f), (Names_{"east", "north", "centre", "west", "below"}));
-    EXPECT_EQ(Probe({0, 0, 0}, 0.54f), Names_{"centre"});
+    EXPECT_EQ(Probe({0, 0, 0}, 0.55f), (Strings{"east", "north", "centre", "west", "below"}));
+    EXPECT_EQ(Probe({0, 0, 0}, 0.54f), Strings{"centre"});
     EXPECT_TRUE(Probe({0, 0, 0}, -1.0f).empty());
 
     // A volume far bigger than a cell is found like any other, in its turn.
     Box("sea", {0, 0, 5}, {100, 100, 1});
     Box("rock", {3, 3, 5});
-    EXPECT_EQ(Probe({3, 3, 5}), (Names_{"sea", "rock"}));
-    EXPECT_EQ(Probe({-30, 40, 5}), Names_{"sea"});
+    EXPECT_EQ(Probe({3, 3, 5}), (Strings{"sea", "rock"}));
+    EXPECT_EQ(Probe({-30, 40, 5}), Strings{"sea"});
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({-30, 40, 0}, Vec3::forward(), hit));
     EXPECT_EQ(hit.collider->gameObject().name, "sea");
@@ -114,7 +114,7 @@ TEST_F(PhysicsTest, CellProbeFindsItsOwnCellAndWiderProbesListNeighboursInCreati
     const Collider* const* storage = reused.data();
     EXPECT_EQ(Physics::OverlapSphereNonAlloc({1, 0, 0}, 0.01f, reused), 1);
     EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 0.6f, reused), 5);
-    EXPECT_EQ(Names(reused), (Names_{"east", "north", "centre", "west", "below"}));
+    EXPECT_EQ(Names(reused), (Strings{"east", "north", "centre", "west", "below"}));
     EXPECT_EQ(reused.data(), storage);
 }
 
@@ -123,11 +123,11 @@ TEST_F(PhysicsTest, LayerMasksFilterProbesAndDefaultRaysSkipIgnoreRaycast) {
     Box("hole", {1, 0, 0}, kCell, nullptr, 9);
     Box("wall", {2, 0, 0}, kCell, nullptr, 0);
 
-    EXPECT_EQ(Probe({0, 0, 0}), Names_{"watcher"});  // cell probes see every layer by default
-    EXPECT_EQ(Probe({0, 0, 0}, 0.01f, LayerMask::GetMask(0, 9)), Names_{});
-    EXPECT_EQ(Probe({1, 0, 0}, 0.01f, LayerMask::GetMask(0, 9)), Names_{"hole"});
-    EXPECT_EQ(Probe({1, 0, 0}, 0.01f, LayerMask::Bit(0)), Names_{});
-    EXPECT_EQ(Probe({0, 0, 0}, 2.0f, LayerMask::GetMask(0)), Names_{"wall"});
+    EXPECT_EQ(Probe({0, 0, 0}), Strings{"watcher"});  // cell probes see every layer by default
+    EXPECT_EQ(Probe({0, 0, 0}, 0.01f, LayerMask::GetMask(0, 9)), Strings{});
+    EXPECT_EQ(Probe({1, 0, 0}, 0.01f, LayerMask::GetMask(0, 9)), Strings{"hole"});
+    EXPECT_EQ(Probe({1, 0, 0}, 0.01f, LayerMask::Bit(0)), Strings{});
+    EXPECT_EQ(Probe({0, 0, 0}, 2.0f, LayerMask::GetMask(0)), Strings{"wall"});
 
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({-1, 0, 0}, Vec3::right(), hit));
@@ -154,11 +154,11 @@ TEST_F(PhysicsTest, InactiveDisabledAndDestroyedCollidersAreNotFound) {
     hidden->SetActive(false);
     Box("underHidden", {0, 0, 0}, kCell, &hidden->transform());
 
-    EXPECT_EQ(Probe({0, 0, 0}), (Names_{"a", "b", "c"}));
+    EXPECT_EQ(Probe({0, 0, 0}), (Strings{"a", "b", "c"}));
     b->SetEnabled(false);
-    EXPECT_EQ(Probe({0, 0, 0}), (Names_{"a", "c"}));
+    EXPECT_EQ(Probe({0, 0, 0}), (Strings{"a", "c"}));
     a->gameObject().SetActive(false);
-    EXPECT_EQ(Probe({0, 0, 0}), Names_{"c"});
+    EXPECT_EQ(Probe({0, 0, 0}), Strings{"c"});
     EXPECT_TRUE(Physics::Raycast({-2, 0, 0}, Vec3::right()));
     c->SetEnabled(false);
     EXPECT_FALSE(Physics::Raycast({-2, 0, 0}, Vec3::right()));
@@ -167,21 +167,21 @@ TEST_F(PhysicsTest, InactiveDisabledAndDestroyedCollidersAreNotFound) {
     c->SetEnabled(true);
     b->SetEnabled(true);
     a->gameObject().SetActive(true);
-    EXPECT_EQ(Probe({0, 0, 0}), (Names_{"a", "b", "c"}));
+    EXPECT_EQ(Probe({0, 0, 0}), (Strings{"a", "b", "c"}));
     hidden->SetActive(true);
-    EXPECT_EQ(Probe({0, 0, 0}), (Names_{"a", "b", "c", "underHidden"}));
+    EXPECT_EQ(Probe({0, 0, 0}), (Strings{"a", "b", "c", "underHidden"}));
 
     GameObject::Destroy(&b->gameObject());
     World::Current().Frame(kDt);
-    EXPECT_EQ(Probe({0, 0, 0}), (Names_{"a", "c", "underHidden"}));
+    EXPECT_EQ(Probe({0, 0, 0}), (Strings{"a", "c", "underHidden"}));
 }
 
 TEST_F(PhysicsTest, BoxesTurnAndScaleWithTheirObjects) {
     // A bar along x, turned a quarter about z: it now lies along y.
     BoxCollider* bar = Box("bar", {0, 0, 0}, {3, 0.2f, 0.2f});
     bar->transform().SetEulerAngles({0, 0, 90});
-    EXPECT_EQ(Probe({0, 1.2f, 0}), Names_{"bar"});
-    EXPECT_EQ(Probe({1.2f, 0, 0}), Names_{});
+    EXPECT_EQ(Probe({0, 1.2f, 0}), Strings{"bar"});
+    EXPECT_EQ(Probe({1.2f, 0, 0}), Strings{});
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({-2, 1, 0}, Vec3::right(), hit));
     EXPECT_FLOAT_EQ(hit.distance, 1.9f);
@@ -192,8 +192,8 @@ TEST_F(PhysicsTest, BoxesTurnAndScaleWithTheirObjects) {
     // box is not touched, so the test is exact and not on bounds.
     BoxCollider* diamond = Box("diamond", {10, 0, 0}, Vec3::one());
     diamond->transform().SetEulerAngles({0, 0, 45});
-    EXPECT_EQ(Probe({10.6f, 0.6f, 0}), Names_{});
-    EXPECT_EQ(Probe({10.65f, 0, 0}), Names_{"diamond"});
+    EXPECT_EQ(Probe({10.6f, 0.6f, 0}), Strings{});
+    EXPECT_EQ(Probe({10.65f, 0, 0}), Strings{"diamond"});
     EXPECT_NEAR(diamond->bounds().extents.x, 0.7071f, 1e-4f);
     ASSERT_TRUE(Physics::Raycast({8, 0, 0}, Vec3::right(), hit));
     EXPECT_NEAR(hit.distance, 2.0f - 0.7071f, 1e-4f);
@@ -207,10 +207,10 @@ TEST_F(PhysicsTest, BoxesTurnAndScaleWithTheirObjects) {
     GameObject* child = GameObject::Create("child", &parent->transform());
     auto* box = child->AddComponent<BoxCollider>();
     box->SetCenter({1, 0, 0});  // 2 along the parent's stretched x, which is world y
-    EXPECT_EQ(Probe({0, 22.9f, 0}), Names_{"child"});
-    EXPECT_EQ(Probe({0, 21.1f, 0}), Names_{"child"});
-    EXPECT_EQ(Probe({0.9f, 22, 0}), Names_{});
-    EXPECT_EQ(Probe({0, 23.2f, 0}), Names_{});
+    EXPECT_EQ(Probe({0, 22.9f, 0}), Strings{"child"});
+    EXPECT_EQ(Probe({0, 21.1f, 0}), Strings{"child"});
+    EXPECT_EQ(Probe({0.9f, 22, 0}), Strings{});
+    EXPECT_EQ(Probe({0, 23.2f, 0}), Strings{});
 }
 
 TEST_F(PhysicsTest, RayProbesOnABoard) {
@@ -254,7 +254,7 @@ TEST_F(PhysicsTest, RayProbesOnABoard) {
     auto all = Physics::RaycastAll({-3, 0, 0}, Vec3::right());
     std::vector<std::string> names;
     for (const RaycastHit& h : all) names.push_back(h.collider->gameObject().name);
-    EXPECT_EQ(names, (Names_{"twoWest", "self", "east"}));
+    EXPECT_EQ(names, (Strings{"twoWest", "self", "east"}));
     EXPECT_FLOAT_EQ(all[1].distance, 2.55f);
 }
 
@@ -319,9 +319,9 @@ TEST_F(PhysicsTest, PlayerWalkingOverAPlateEntersStaysAndLeaves) {
     auto at = [&](int k) { return steps[static_cast<size_t>(k + 20)]; };
     // Overlapping with volume while |x| < 0.65.
     for (int k = -20; k <= -7; ++k) EXPECT_TRUE(at(k).empty()) << k;
-    EXPECT_EQ(at(-6), (Names_{"plate enter player", "player enter plate"}));
-    for (int k = -5; k <= 6; ++k) EXPECT_EQ(at(k), (Names_{"plate stay player", "player stay plate"})) << k;
-    EXPECT_EQ(at(7), (Names_{"plate exit player", "player exit plate"}));
+    EXPECT_EQ(at(-6), (Strings{"plate enter player", "player enter plate"}));
+    for (int k = -5; k <= 6; ++k) EXPECT_EQ(at(k), (Strings{"plate stay player", "player stay plate"})) << k;
+    EXPECT_EQ(at(7), (Strings{"plate exit player", "player exit plate"}));
     for (int k = 8; k <= 20; ++k) EXPECT_TRUE(at(k).empty()) << k;
 
     // Stepping straight onto the plate's cell from the neighbouring one.
@@ -329,7 +329,7 @@ TEST_F(PhysicsTest, PlayerWalkingOverAPlateEntersStaysAndLeaves) {
     World::Current().Frame(kDt);
     player->transform().SetPosition({0, 0, 0});
     World::Current().Frame(kDt);
-    EXPECT_EQ(TakeLog(), (Names_{"plate enter player", "player enter plate"}));
+    EXPECT_EQ(TakeLog(), (Strings{"plate enter player", "player enter plate"}));
 
     // A collider that goes away ends its contacts silently; coming back is a new entry.
     trigger->SetEnabled(false);
@@ -337,7 +337,7 @@ TEST_F(PhysicsTest, PlayerWalkingOverAPlateEntersStaysAndLeaves) {
     EXPECT_TRUE(TakeLog().empty());
     trigger->SetEnabled(true);
     World::Current().Frame(kDt);
-    EXPECT_EQ(TakeLog(), (Names_{"plate enter player", "player enter plate"}));
+    EXPECT_EQ(TakeLog(), (Strings{"plate enter player", "player enter plate"}));
     GameObject::Destroy(plate);
     World::Current().Frame(kDt);
     World::Current().Frame(kDt);
@@ -361,13 +361,13 @@ TEST_F(PhysicsTest, TriggerEventsNeedABodyAndReachTheBodysObject) {
     crate->AddComponent<Recorder>();
     crate->transform().GetChild(0)->gameObject().AddComponent<Recorder>();
     World::Current().Frame(kDt);
-    EXPECT_EQ(TakeLog(), (Names_{"plate enter crate.tile0", "crate.tile0 enter plate", "crate enter plate"}));
+    EXPECT_EQ(TakeLog(), (Strings{"plate enter crate.tile0", "crate.tile0 enter plate", "crate enter plate"}));
 
     // Colliders of one body never meet each other, trigger or not.
     BoxCollider* sensor = Box("crate.sensor", {0, 0, 0}, kCell, &crate->transform());
     sensor->isTrigger = true;
     World::Current().Frame(kDt);
-    EXPECT_EQ(TakeLog(), (Names_{"plate stay crate.tile0", "crate.tile0 stay plate", "crate stay plate",
+    EXPECT_EQ(TakeLog(), (Strings{"plate stay crate.tile0", "crate.tile0 stay plate", "crate stay plate",
                                  "plate enter crate.sensor", "crate enter plate"}));
 }
 
@@ -385,7 +385,7 @@ TEST_F(PhysicsTest, SolidCollidersOfDifferentBodiesCollideOncePerContact) {
         crate->transform().SetPosition({0, 0, std::min(-2.0f + 0.25f * i, 0.0f)});
         World::Current().Frame(kDt);
     }
-    EXPECT_EQ(TakeLog(), (Names_{"player hit crate.tile0", "crate hit player"}));
+    EXPECT_EQ(TakeLog(), (Strings{"player hit crate.tile0", "crate hit player"}));
     ASSERT_EQ(crateEars->collisions.size(), 1u);
     const Collision& onCrate = crateEars->collisions[0];
     EXPECT_EQ(onCrate.gameObject(), &player->gameObject());
@@ -406,10 +406,10 @@ TEST_F(PhysicsTest, SolidCollidersOfDifferentBodiesCollideOncePerContact) {
 
 TEST_F(PhysicsTest, ProbesSeeTransformsAndShapesChangedAMomentAgo) {
     GameObject* crate = Piece("crate", {0, 0, 0}, {{0, 0, 0}});
-    EXPECT_EQ(Probe({0, 0, 0}), Names_{"crate.tile0"});
+    EXPECT_EQ(Probe({0, 0, 0}), Strings{"crate.tile0"});
     crate->transform().SetPosition({1, 0, 0});  // the tile moves with its root
-    EXPECT_EQ(Probe({0, 0, 0}), Names_{});
-    EXPECT_EQ(Probe({1, 0, 0}), Names_{"crate.tile0"});
+    EXPECT_EQ(Probe({0, 0, 0}), Strings{});
+    EXPECT_EQ(Probe({1, 0, 0}), Strings{"crate.tile0"});
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vec3::right(), hit, 1));
     EXPECT_FLOAT_EQ(hit.distance, 0.55f);
@@ -428,15 +428,15 @@ TEST_F(PhysicsTest, ProbesSeeTransformsAndShapesChangedAMomentAgo) {
     pusher->piece = crate;
     World::Current().Frame(kDt);
     World::Current().Frame(kDt);
-    EXPECT_EQ(pusher->seen, (Names_{"crate.tile0", "crate.tile0"}));
-    EXPECT_EQ(Probe({1, 2, 0}), Names_{"crate.tile0"});
+    EXPECT_EQ(pusher->seen, (Strings{"crate.tile0", "crate.tile0"}));
+    EXPECT_EQ(Probe({1, 2, 0}), Strings{"crate.tile0"});
 
     auto* tile = crate->transform().GetChild(0)->gameObject().GetComponent<BoxCollider>();
     tile->SetSize({3, 0.9f, 0.9f});
-    EXPECT_EQ(Probe({2.4f, 2, 0}), Names_{"crate.tile0"});
+    EXPECT_EQ(Probe({2.4f, 2, 0}), Strings{"crate.tile0"});
     tile->SetCenter({-1, 0, 0});
-    EXPECT_EQ(Probe({2.4f, 2, 0}), Names_{});
-    EXPECT_EQ(Probe({-0.4f, 2, 0}), Names_{"crate.tile0"});
+    EXPECT_EQ(Probe({2.4f, 2, 0}), Strings{});
+    EXPECT_EQ(Probe({-0.4f, 2, 0}), Strings{"crate.tile0"});
 }
 
 // The cell index must never change an answer: probes agree with testing
