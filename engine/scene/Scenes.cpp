@@ -11,16 +11,22 @@ bool Scenes::Exists(const std::string& name) { return World::Current().SceneExis
 std::optional<std::string> Scenes::NameAt(int buildIndex) { return World::Current().SceneNameAt(buildIndex); }
 int Scenes::BuildIndexOf(const std::string& name) { return World::Current().SceneBuildIndex(name); }
 void Scenes::Load(const std::string& name) { World::Current().LoadScene(name); }
-void Scenes::Load(int buildIndex) {
-    auto name = NameAt(buildIndex);
-    World::Current().LoadScene(name ? *name : "#" + std::to_string(buildIndex));
+namespace {
+// Unknown positions still go through the by-name path so they are logged alike.
+std::string NameOrPlaceholder(int buildIndex) {
+    if (auto name = Scenes::NameAt(buildIndex)) return *name;
+    std::string placeholder = std::to_string(buildIndex);
+    placeholder.insert(placeholder.begin(), '#');
+    return placeholder;
 }
+}  // namespace
+
+void Scenes::Load(int buildIndex) { World::Current().LoadScene(NameOrPlaceholder(buildIndex)); }
 std::shared_ptr<AsyncOperation> Scenes::LoadAsync(const std::string& name) {
     return World::Current().LoadSceneAsync(name);
 }
 std::shared_ptr<AsyncOperation> Scenes::LoadAsync(int buildIndex) {
-    auto name = NameAt(buildIndex);
-    return World::Current().LoadSceneAsync(name ? *name : "#" + std::to_string(buildIndex));
+    return World::Current().LoadSceneAsync(NameOrPlaceholder(buildIndex));
 }
 std::string Scenes::ActiveName() { return World::Current().activeSceneName(); }
 int Scenes::ActiveBuildIndex() { return World::Current().SceneBuildIndex(World::Current().activeSceneName()); }
