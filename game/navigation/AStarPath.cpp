@@ -1,6 +1,8 @@
 #include "game/navigation/AStarPath.h"
 
 #include "engine/core/WorldReset.h"
+#include "game/board/GameHud.h"
+#include "game/board/PlayerController.h"
 
 thread_local bool AStarPath::isPaused = false;
 thread_local bool AStarPath::solvedPuzzle = false;
@@ -17,3 +19,13 @@ const engine::WorldResetHook resetAStarPath([] {
     AStarPath::isEntering = true;
 });
 }  // namespace
+
+void AStarPath::Start() {
+    _transform = &gameObject();
+    playerController = player ? player->GetComponent<Sokoban::PlayerController>() : nullptr;
+    if (!gameHud)
+        if (engine::GameObject* hud = engine::GameObject::Find("GameHud")) gameHud = hud->GetComponent<Sokoban::GameHud>();
+    solvedPuzzle = false;
+    isExiting = false;
+    isProcessing = false;
+}
