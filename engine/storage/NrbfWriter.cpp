@@ -30,6 +30,16 @@ bool IsArrayKind(NrbfBinaryType t) {
            t == NrbfBinaryType::PrimitiveArray;
 }
 
+// Names the member or array item an error is about; built only on failure.
+struct Where {
+    const NrbfObject* owner = nullptr;
+    const NrbfMember* member = nullptr;
+};
+
+std::string Describe(const Where& w) {
+    return w.owner ? w.owner->className + "." + w.member->name : std::string("an array item");
+}
+
 class Emitter {
 public:
     NrbfWriteResult Run(const NrbfValue& root) {
@@ -128,20 +138,20 @@ private:
         return it->second;
     }
 
-    bool CheckType(const NrbfMemberType& t, const std::string& where) {
+    bool CheckType(const NrbfMemberType& t, const Where& where) {
         switch (t.binaryType) {
             case NrbfBinaryType::Primitive:
             case NrbfBinaryType::PrimitiveArray:
                 if (!IsValidNrbfPrimitiveType(static_cast<uint8_t>(t.primitive))) {
-                    return Fail(where + " declares an unknown primitive type");
+                    return Fail(Describe(where) + " declares an unknown primitive type");
                 }
                 return true;
             case NrbfBinaryType::SystemClass:
-                if (t.className.empty()) return Fail(where + " declares a class without a name");
+                if (t.className.empty()) return Fail(Describe(where) + " declares a class without a name");
                 return true;
             case NrbfBinaryType::Class:
                 if (t.className.empty() || t.libraryName.empty()) {
-                    return Fail(where + " declares a class without a name or library");
+                    return Fail(Describe(where) + " declares a class without a name or library");
                 }
                 return true;
             case NrbfBinaryType::String:
@@ -149,7 +159,7 @@ private:
             case NrbfBinaryType::ObjectArray:
             case NrbfBinaryType::StringArray: return true;
         }
-        return Fail(where + " declares an unknown member type");
+        return Fail(Describe(where) + " declares an unknown member type");
     }
 
     // Libraries must be declared before the record whose types name them.
@@ -172,22 +182,22 @@ private:
 
     // A member value or array item: primitives in place, strings in place the
     // first time, everything else as a reference to a record written later.
-    bool Value(const NrbfMemberType& type, const NrbfValue& v, const std::string& where) {
+    bool Value(const NrbfMemberType& type, const NrbfValue& v, const Where& where) {
         if (type.binaryType == NrbfBinaryType::Primitive) {
             const NrbfPrimitive* p = v.AsPrimitive();
-            if (!p || p->type != type.primitive) return Fail(where + " needs a primitive of its declared type");
+            if (!p || p->type != type.primitive) return Fail(Describe(where) + " needs a primitive of its declared type");
             return Primitive(*p);
         }
         switch (v.kind()) {
             case NrbfValue::Kind::Null: Rec8(Rec::ObjectNull); return true;
             case NrbfValue::Kind::Primitive:
-                if (type.binaryType != NrbfBinaryType::Object) return Fail(where + " holds a primitive");
+                if (type.binaryType != NrbfBinaryType::Object) return Fail(Describe(where) + " holds a primitive");
                 Rec8(Rec::MemberPrimitiveTyped);
                 U8(static_cast<uint8_t>(v.AsPrimitive()->type));
                 return Primitive(*v.AsPrimitive());
             case NrbfValue::Kind::String: {
                 if (type.binaryType != NrbfBinaryType::String && type.binaryType != NrbfBinaryType::Object) {
-                    return Fail(where + " holds a string");
+                    return Fail(Describe(where) + " holds a string");
                 }
                 auto [id, isNew] = IdOf(v);
                 if (!isNew) {
@@ -202,7 +212,7 @@ private:
             case NrbfValue::Kind::Object:
                 if (type.binaryType != NrbfBinaryType::Object && type.binaryType != NrbfBinaryType::SystemClass &&
                     type.binaryType != NrbfBinaryType::Class) {
-                    return Fail(where + " holds a class object");
+                    return Fail(Describe(where) + " holds a class object");
                 }
                 break;
             case NrbfValue::Kind::Array: {
@@ -217,7 +227,7 @@ private:
                         break;
                     default: break;
                 }
-                if (!fits) return Fail(where + " holds an array of another type");
+                if (!fits) return Fail(Describe(where) + " holds an array of another type");
                 break;
             }
         }
@@ -248,7 +258,7 @@ private:
         if (o.className.empty()) return Fail("class object without a class name");
         if (o.members.size() > static_cast<uint64_t>(kMaxInt32)) return Fail(o.className + " has too many members");
         for (const NrbfMember& m : o.members) {
-            if (!CheckType(m.type, o.className + "." + m.name)) return false;
+            if (!CheckType(m.type, Where{&o, &m})) return false;
         }
         const int32_t library = o.libraryName.empty() ? 0 : Library(o.libraryName);
         for (const NrbfMember& m : o.members) DeclareLibraries(m.type);
@@ -273,7 +283,7 @@ private:
             classes_.emplace_back(&o, id);
         }
         for (const NrbfMember& m : o.members) {
-            if (!Value(m.type, m.value, o.className + "." + m.name)) return false;
+            if (!Value(m.type, m.value, Where{&o, &m})) return false;
         }
         return true;
     }
@@ -293,7 +303,7 @@ private:
 
     bool Array(const NrbfArray& a, int32_t id) {
         const NrbfMemberType& t = a.itemType;
-        if (!CheckType(t, "an array")) return false;
+        if (!CheckType(t, Where{})) return false;
         if (a.items.size() > static_cast<uint64_t>(kMaxInt32)) return Fail("array longer than 2^31-1 items");
         const int32_t length = static_cast<int32_t>(a.items.size());
         switch (t.binaryType) {
@@ -327,7 +337,7 @@ private:
                 continue;
             }
             FlushNulls(nulls);
-            if (!Value(t, item, "an array item")) return false;
+            if (!Value(t, item, Where{})) return false;
         }
         FlushNulls(nulls);
         return true;

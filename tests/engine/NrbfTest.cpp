@@ -284,7 +284,7 @@ TEST(Nrbf, ShorterSaveOverALongerOneReadsTheNewRecord) {
 }
 
 // A graph that touches every record kind the writer produces. The long
-// string's length prefix takes two bytes at 200, three at 20000.
+// string's length prefix takes two bytes from 128, three from 16384.
 NrbfValue EveryKindModel(size_t longString = 20000) {
     auto point = [](int32_t x, int32_t y) {
         auto p = std::make_shared<NrbfObject>("Sluice.Point", "Geometry, Version=1.0.0.0");
@@ -321,7 +321,7 @@ NrbfValue EveryKindModel(size_t longString = 20000) {
 
     auto names = std::make_shared<NrbfArray>();
     names->itemType = NrbfMemberType::String();
-    names->items = {NrbfValue::String(std::string(200, 'n')), NrbfValue(), NrbfValue::String("")};
+    names->items = {NrbfValue::String("first name"), NrbfValue(), NrbfValue::String("")};
 
     auto p = [](NrbfPrimitiveType t) { return NrbfMemberType::Primitive(t); };
     engine::NrbfPrimitive ticks{NrbfPrimitiveType::TimeSpan, 36000000000ull, {}};
@@ -549,7 +549,7 @@ TEST(Nrbf, LimitsAreSetByTheCaller) {
 }
 
 std::vector<std::vector<uint8_t>> ValidFiles() {
-    return {TwoPuzzlesFile(), FreshFile(), NrbfWriter::Write(EveryKindModel(200)).bytes};
+    return {TwoPuzzlesFile(), FreshFile(), NrbfWriter::Write(EveryKindModel(130)).bytes};
 }
 
 TEST(Nrbf, EveryTruncationIsRefused) {
