@@ -18,8 +18,9 @@ public:
     std::optional<std::string> lastPuzzlePlayed;
     std::optional<std::string> currentIsland;
 
-    // The whole stream, header to end record.
-    std::string Serialize() const;
+    // The whole stream, header to end record. Nothing, with the reason in
+    // *error, only for a record the format cannot hold (a string over 2 GiB).
+    std::optional<std::string> Serialize(std::string* error = nullptr) const;
     // Reads a stream written by Serialize or by .NET. Bytes after the end
     // record are ignored. Nothing, with a reason in *error, when the stream is
     // damaged or its root is not a PuzzleData.
