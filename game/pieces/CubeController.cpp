@@ -1,6 +1,7 @@
 #include "game/pieces/CubeController.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Mathf.h"
@@ -86,6 +87,9 @@ bool IsWallHit(const Hit& hit) {
 bool IsPieceHit(const Hit& hit) { return HasTag(hit.object, "Crate") || HasTag(hit.object, "WallPipe"); }
 
 float RoundToGrid(float v) { return engine::Mathf::RoundHalfEven(v); }
+
+// 1 on the play plane or below it, 2 one level up, 3 two levels up.
+float LevelOf(float z) { return z < -0.5f ? RoundToGrid(-z) + 1.0f : 1.0f; }
 
 void PlayOn(engine::AudioSource* source, float pitchMin, float pitchMax,
             const std::shared_ptr<engine::AudioClip>& clip) {
@@ -196,6 +200,356 @@ bool CubeController::AheadOfAxis(Vec3 direction, Vec3 p, Vec3 axis) {
     return false;
 }
 
+bool CubeController::BehindAxis(Vec3 direction, Vec3 p, Vec3 axis) {
+    if (IsUp(direction)) return p.y < axis.y - 0.25f;
+    if (IsDown(direction)) return p.y > axis.y + 0.25f;
+    if (IsRight(direction)) return p.x < axis.x - 0.25f;
+    if (IsLeft(direction)) return p.x > axis.x + 0.25f;
+    return false;
+}
+
+// Something in a swept cell that does not turn with the cell: not of the
+// cell's own piece, nor of a piece that clings to this one.
+bool CubeController::IsForeign(const GameObject* collider, const Transform* child) const {
+    GameObject* parent = ParentOf(collider);
+    return parent != ParentOf(&child->gameObject()) && !IsLinked(parent);
+}
+
+void CubeController::ShouldRotate(GameObject* axis, Vec3 dir) {
+    if (!axis) return;
+    const Vec3 a = axis->transform().position();
+    const bool vertical = IsVertical(dir);
+    const bool horizontal = IsLeft(dir) || IsRight(dir);
+
+    // The joint beside the pushed cell, across the push; one at the same
+    // height wins.
+    GameObject* joint = nullptr;
+    for (const auto& ref : jointTiles) {
+        GameObject* j = ref.get();
+        if (!j) continue;
+        const Vec3 jp = j->transform().position();
+        const bool inPlane = vertical ? engine::Mathf::Abs(a.y - jp.y) <= 0.25f
+                                      : horizontal && engine::Mathf::Abs(a.x - jp.x) <= 0.25f;
+        if (!inPlane) continue;
+        joint = j;
+        if (engine::Mathf::Abs(a.z - jp.z) <= 0.25f) break;
+    }
+    if (!joint) return;
+    // A raised joint cannot be tipped over.
+    if (joint->transform().position().z < -0.5f) {
+        rotateAtAll = false;
+        return;
+    }
+
+    float maxAhead = 0.0f;
+    int ahead = 0;
+    int holes = 0;
+    // A hole counts only while nothing fills it yet.
+    auto countHoles = [&holes](Vec3 p) {
+        int here = 0;
+        for (engine::Collider* k : CellProbe(p))
+            if (k->gameObject().CompareTag("WallPlayer")) ++here;
+        if (here == 0) return;
+        holes += here;
+        for (engine::Collider* k : CellProbe(p + Vec3::forward()))
+            if (k->gameObject().CompareTag("Tile")) --holes;
+    };
+    for (Transform* cell : CellObjects()) {
+        const Vec3 c = cell->position();
+        float d = 0.0f;
+        if (IsRight(dir)) d = c.x - a.x;
+        else if (IsLeft(dir)) d = a.x - c.x;
+        else if (IsUp(dir)) d = c.y - a.y;
+        else if (IsDown(dir)) d = a.y - c.y;
+        maxAhead = std::max(maxAhead, d);
+        if (d > 0.5f) {
+            ++ahead;
+            aheadChild = &cell->gameObject();
+            countHoles(c);
+        }
+    }
+    if (GameObject* front = aheadChild.get()) {
+        const Vec3 f = front->transform().position();
+        for (const auto& ref : jointTiles) {
+            GameObject* j = ref.get();
+            if (!j) continue;
+            const Vec3 jp = j->transform().position();
+            if ((vertical && engine::Mathf::Abs(f.x - jp.x) <= 0.25f) ||
+                (horizontal && engine::Mathf::Abs(f.y - jp.y) <= 0.25f)) {
+                ++ahead;
+                countHoles(jp);
+            }
+        }
+    }
+
+    // Everything ahead goes down into empty holes (or nothing is ahead).
+    if (ahead == holes) {
+        doRotation = true;
+        rotateIntoHole = true;
+    }
+    if (maxAhead > 1.25f) {
+        // A piece reaching further ahead cannot go down two levels: it starts
+        // the tip and swings back.
+        if (ahead != holes) {
+            rotateAtAll = false;
+            return;
+        }
+        doRotation = false;
+        rotateIntoHole = true;
+        rotatePercent = 1.0f / maxAhead;
+    } else if (ahead != holes) {
+        return;
+    }
+
+    axisTile = axis;
+    if (IsUp(dir)) rotateDir = {1, 0, 0};
+    else if (IsDown(dir)) rotateDir = {-1, 0, 0};
+    else if (IsLeft(dir)) rotateDir = {0, 1, 0};
+    else if (IsRight(dir)) rotateDir = {0, -1, 0};
+}
+
+void CubeController::CheckTiltPaths(Vec3 direction, const std::vector<Transform*>& cells) {
+    const Vec3 axis = axisTile->transform().position();
+    for (Transform* cell : cells) {
+        const Vec3 c = cell->position();
+        if (c.z < -0.5f) {
+            const float level = LevelOf(c.z);
+            if (level > 1.25f && !BehindAxis(direction, c, axis)) {
+                CheckDownwardPath(direction, cell, level);
+                continue;
+            }
+        }
+        if (!aheadChild) CheckUpwardPath(direction, cell);
+    }
+}
+
+void CubeController::CheckDownwardPath(Vec3 direction, Transform* child, float rayDistance) {
+    if (!axisTile || !child) return;
+    const Vec3 axis = axisTile->transform().position();
+    const Vec3 c = child->position();
+    const float level = rayDistance;
+    auto swingBackHalfway = [this] {
+        doRotation = false;
+        rotatePercent = std::min(rotatePercent, 0.5f);
+    };
+
+    // A raised cell ahead of the pivot must land in an empty hole.
+    if (AheadOfAxis(direction, c, axis)) {
+        const float d = direction.x != 0.0f ? engine::Mathf::Abs(c.x - axis.x) : engine::Mathf::Abs(c.y - axis.y);
+        if (d > 1.5f) {
+            swingBackHalfway();
+        } else {
+            const Vec3 p = c + direction * (d + 1.0f);
+            const Vec3 q = Vec3(p.x, p.y, 0.0f) + direction;
+            if (!AnyTagged(CellProbe(q), "WallPlayer") || AnyTagged(CellProbe(q + Vec3::forward()), "Tile"))
+                swingBackHalfway();
+        }
+    }
+
+    // A cell one level up comes down on the cell ahead of the pivot.
+    if (engine::Mathf::Abs(level - 2.0f) < 0.01f) {
+        for (engine::Collider* col : CellProbe(c + direction + Vec3::forward(), rayCastMask)) {
+            GameObject* k = &col->gameObject();
+            if (!IsForeign(k, child)) continue;
+            GameObject* parent = ParentOf(k);
+            if (HasTag(parent, "Wall")) hitMetal = false;
+            bool fixedPipe = false;
+            if (k->CompareTag("Tile") && parent)
+                if (WaterController* w = parent->GetComponent<WaterController>()) fixedPipe = w->isStart || w->isEnd;
+            if (!fixedPipe) {
+                doRotation = false;
+                rotatePercent = 0.5f;
+            }
+        }
+    }
+
+    // The sweep: one cell ahead and one level lower at each step.
+    if (level >= 1.0f) {
+        Vec3 base = c;
+        for (int i = 1; static_cast<float>(i) <= level; ++i) {
+            const std::vector<engine::Collider*> found = CellProbe(base + direction * static_cast<float>(i), rayCastMask);
+            base += Vec3::forward();
+            for (engine::Collider* col : found) {
+                GameObject* k = &col->gameObject();
+                if (!IsForeign(k, child)) continue;
+                // The very first cell of the sweep is taken: no tip at all.
+                if (i == 1) rotateAtAll = false;
+                const bool metal = k->CompareTag("Tile");
+                if (metal) {
+                    bool free = true;
+                    for (engine::Collider* above : CellProbe(c + Vec3::back(), rayCastMask)) {
+                        GameObject* a = &above->gameObject();
+                        GameObject* owner = ParentOf(a);
+                        if (a->CompareTag("Tile") && (owner == &gameObject() || IsLinked(owner))) free = false;
+                    }
+                    GameObject* parent = ParentOf(k);
+                    CubeController* other = parent ? parent->GetComponent<CubeController>() : nullptr;
+                    if (free && other) {
+                        // A piece in the way may be knocked along; judged again once planned.
+                        if (level < 1.5f) CanOtherCrateMove(other, direction, static_cast<float>(i));
+                        cubeToCheck = other;
+                        continue;
+                    }
+                }
+                RotatePercentage(-k->transform().position().z, -c.z, metal);
+                doRotation = false;
+            }
+        }
+    }
+}
+
+void CubeController::CheckUpwardPath(Vec3 direction, Transform* child, float /*rayDistance*/) {
+    if (!axisTile || !child) return;
+    const Vec3 axis = axisTile->transform().position();
+    const Vec3 c = child->position();
+    const bool vertical = IsVertical(direction);
+
+    if (AheadOfAxis(direction, c, axis)) rotateAtAll = false;
+    const int n = engine::Mathf::RoundToInt(vertical ? axis.y - c.y : axis.x - c.x);
+    if (n == 0) return;
+
+    // Something lying on the rising cell keeps the piece from tipping.
+    for (engine::Collider* col : CellProbe(c + Vec3::back(), rayCastMask))
+        if (IsForeign(&col->gameObject(), child)) rotateAtAll = false;
+
+    Vec3 v = vertical ? Vec3::up() : Vec3::right();
+    if (n < 0) v = -v;
+    const int count = n < 0 ? -n : n;
+    Vec3 p = c;
+    for (int i = 1; i <= count; ++i) {
+        p += v + Vec3::back();
+        for (engine::Collider* col : CellProbe(p, rayCastMask)) {
+            GameObject* k = &col->gameObject();
+            if (!IsForeign(k, child)) continue;
+            RotatePercentage(-k->transform().position().z, -c.z, k->CompareTag("Tile"));
+            doRotation = false;
+            if (i == 1) rotateAtAll = false;
+        }
+    }
+
+    // Where the rising cell comes to rest: a piece there may be pushed on,
+    // anything else (our own cells included) stops the tip.
+    for (engine::Collider* col : CellProbe(p + v, rayCastMask)) {
+        GameObject* k = &col->gameObject();
+        const bool otherPieceCell = k->CompareTag("Tile") && IsForeign(k, child);
+        if (otherPieceCell) {
+            GameObject* parent = ParentOf(k);
+            CubeController* other = parent ? parent->GetComponent<CubeController>() : nullptr;
+            if (other && CanOtherCrateMove(other, direction, 1.0f)) {
+                cubeToCheck = other;
+                continue;
+            }
+        }
+        RotatePercentage(-k->transform().position().z, -c.z, otherPieceCell);
+        doRotation = false;
+    }
+}
+
+void CubeController::RotatePercentage(float colZ, float pipeZ, bool colIsMetal) {
+    const float a = RoundToGrid(colZ);
+    const float b = RoundToGrid(pipeZ);
+    // A cell down in a hole has no height to turn back from.
+    if (b + 1.0f == 0.0f) return;
+    const float c = 1.0f - (a + 1.0f) / (b + 1.0f);
+    if (rotatePercent > c && c > 0.0f) {
+        rotatePercent = c;
+        hitMetal = colIsMetal;
+    }
+}
+
+void CubeController::AssignAxis(GameObject* magnet) {
+    CubeController* m = magnet ? magnet->GetComponent<CubeController>() : nullptr;
+    if (!m || !axisTile) return;
+    const Vec3 offset = axisTile->transform().position() - m->transform().position();
+    m->rotateDir = rotateDir;
+    m->axisTile = axisTile;
+    m->offsetX = offset.x;
+    m->offsetY = offset.y;
+    m->offsetZ = offset.z;
+    m->rotatePercent = rotatePercent;
+}
+
+void CubeController::MagnetRotationPath(Transform* magnet, Vec3 direction) {
+    if (!magnet || !axisTile) return;
+    const Vec3 axis = axisTile->transform().position();
+    for (Transform* cell : magnet->children()) {
+        if (!cell->gameObject().CompareTag("Tile")) continue;
+        const Vec3 c = cell->position();
+        if (c.z < -0.5f) {
+            float level = LevelOf(c.z);
+            if (level > 1.25f) {
+                // Heights count from the pivot's line: a partner cell further
+                // off drops less far.
+                if (IsVertical(direction)) level -= RoundToGrid(engine::Mathf::Abs(c.y - axis.y));
+                else if (IsLeft(direction) || IsRight(direction))
+                    level -= RoundToGrid(engine::Mathf::Abs(c.x - axis.x));
+                if (!BehindAxis(direction, c, axis)) CheckDownwardPath(direction, cell, level);
+                else if (!aheadChild) CheckUpwardPath(direction, cell);
+                continue;
+            }
+        }
+        if (!aheadChild) CheckUpwardPath(direction, cell);
+    }
+}
+
+void CubeController::HandAxisToMagnets(Vec3 direction) {
+    WaterController* w = water.get();
+    if (!w || !axisTile) return;
+    GameObject* self = &gameObject();
+    const Vec3 axis = axisTile->transform().position();
+    cubesChecked.clear();
+    cubesChecked.emplace_back(self);
+    auto checked = [this](GameObject* go) {
+        return std::find(cubesChecked.begin(), cubesChecked.end(), go) != cubesChecked.end();
+    };
+    auto handOver = [this, direction](WaterController* partner) {
+        AssignAxis(&partner->gameObject());
+        MagnetRotationPath(&partner->transform(), direction);
+    };
+
+    // Copies: the checks below may ask other pieces, never rebuild links, but
+    // the walk must not depend on that.
+    const auto touching = w->magnetsTouching;
+    for (const auto& [ref, contact] : touching) {
+        WaterController* partner = ref.get();
+        if (!partner || checked(&partner->gameObject())) continue;
+        cubesChecked.emplace_back(&partner->gameObject());
+        // A partner beside the pivot line turns on its own cells; one off the
+        // line, above or below turns about our pivot.
+        bool handed = false;
+        if (engine::Mathf::Abs(contact.z) <= 0.25f) {
+            const bool offLine = IsVertical(direction) ? engine::Mathf::Abs(contact.y - axis.y) > 0.25f
+                                                       : engine::Mathf::Abs(contact.x - axis.x) > 0.25f;
+            if (offLine) {
+                handOver(partner);
+                handed = true;
+            }
+        } else {
+            handOver(partner);
+            handed = true;
+        }
+        if (!handed) continue;
+
+        // Everything clinging further along the chain turns about it too.
+        WaterController* current = partner;
+        bool found = true;
+        while (found) {
+            found = false;
+            const auto chain = current->magnetsTouching;
+            for (const auto& [ref2, contact2] : chain) {
+                WaterController* next = ref2.get();
+                if (!next) continue;
+                GameObject* go = &next->gameObject();
+                if (checked(go) || go == self) continue;
+                handOver(next);
+                cubesChecked.emplace_back(go);
+                current = next;
+                found = true;
+            }
+        }
+    }
+}
+
 bool CubeController::CanMove(Vec3 direction, bool checkMagnets) {
     // A piece already being planned further up this chain (a shape wrapped
     // round another piece) is answered by that outer question; asking it
@@ -227,10 +581,11 @@ bool CubeController::PlanMove(Vec3 direction, bool checkMagnets) {
         }
     }
 
-    // The tip's swept cells are checked here once tilting shapes exist.
-
     const bool hasAxis = static_cast<bool>(axisTile);
     const Vec3 axis = hasAxis ? axisTile->transform().position() : Vec3::zero();
+    // What the tip sweeps through decides whether it completes, swings back
+    // or becomes a slide; it never refuses the push by itself.
+    if (hasAxis) CheckTiltPaths(direction, cells);
     auto mayAsk = [&](CubeController* other) {
         if (!other || other == cubeBelow.get()) return false;
         CubeController* below = cubeBelow.get();
@@ -244,7 +599,7 @@ bool CubeController::PlanMove(Vec3 direction, bool checkMagnets) {
                                               : engine::Mathf::Abs(axis.x - c.x) <= 0.25f);
         // A full tip only drags its axis line along the floor.
         if (hasAxis && doRotation && rotateAtAll && !onAxisLine) continue;
-        const int level = c.z < -0.5f ? static_cast<int>(RoundToGrid(-c.z)) + 1 : 1;
+        const float level = LevelOf(c.z);
 
         if (c.z > 0.5f) {
             Hit behind;
@@ -261,7 +616,7 @@ bool CubeController::PlanMove(Vec3 direction, bool checkMagnets) {
 
         Hit hit;
         if (!RayProbe(c, direction, 1.0f, rayCastMask, hit) || hit.object == self) continue;
-        if (level == 1) {
+        if (level < 1.5f) {
             if (IsWallHit(hit)) {
                 if (hit.distance < 1.0f) {
                     if (!hasAxis) return false;
@@ -286,7 +641,8 @@ bool CubeController::PlanMove(Vec3 direction, bool checkMagnets) {
         }
     }
 
-    // Magnetic partners take over the tip axis here once magnet tilts exist.
+    // Magnetic partners off the pivot line tip about our pivot with us.
+    if (pushedByPlayer && hasAxis && !LinkedPieces().empty() && rotateAtAll) HandAxisToMagnets(direction);
 
     // A tilt partner that neither rests on this piece nor moves with its own
     // magnets stops the tip from completing.
@@ -347,8 +703,7 @@ bool CubeController::PlanMove(Vec3 direction, bool checkMagnets) {
                 bool allRaised = true;
                 for (Transform* oc : other->CellObjects())
                     if (oc->position().z > -0.5f) allRaised = false;
-                // The carried piece's count of cells over holes is refreshed
-                // here once holes are counted.
+                other->CheckHoles();
                 if (allRaised || other->selfTilesInHole == 2) CanOtherCrateMove(other, direction, 0.0f);
             }
         }
@@ -583,6 +938,114 @@ engine::Sequence CubeController::move(Vec2 input) {
         root.SetEulerAngles(RoundRotation());
     }
     isMoving = false;
+}
+
+// ---- holes -----------------------------------------------------------------
+
+void CubeController::CheckHoles() {
+    selfTilesInHole = 0;
+    for (Transform* c : CellObjects())
+        for (engine::Collider* k : CellProbe(c->position()))
+            if (k->gameObject().CompareTag("WallPlayer")) ++selfTilesInHole;
+}
+
+engine::Sequence CubeController::InHole() {
+    // The level runs this on its own object: keep a handle in case the piece
+    // goes away while it drops.
+    engine::Ref<CubeController> self(this);
+    engine::Ref<GameHud> level = gameHud;
+    if (!level) co_return;
+    isFalling = true;
+    level->canUndo = false;
+
+    CheckHoles();
+    if (selfTilesInHole > 0) {
+        totalTiles = selfTiles;
+        tilesInHole = selfTilesInHole;
+        WaterController* w = water.get();
+        const bool magnetic = w && w->isMagnetic;
+        // Magnet links are rebuilt here once magnetic pieces rebuild them.
+
+        // Every cell of the group must be over a hole or raised with nothing
+        // holding it up.
+        auto heldFrom = [](Transform* cell, const std::function<bool(const GameObject*)>& ownCell) {
+            int held = 0;
+            for (engine::Collider* k : CellProbe(cell->position() + Vec3::forward())) {
+                const GameObject* go = &k->gameObject();
+                if (go->CompareTag("Wall")) ++held;
+                else if (go->CompareTag("Tile") && !ownCell(ParentOf(go))) ++held;
+            }
+            return held;
+        };
+        if (magnetic) {
+            for (GameObject* g : LinkedPieces()) {
+                if (g == &gameObject()) continue;
+                CubeController* gc = g->GetComponent<CubeController>();
+                totalTiles += gc ? gc->selfTiles : 1;
+                WaterController* gw = g->GetComponent<WaterController>();
+                auto ownOfG = [g, gw](const GameObject* parent) {
+                    if (parent == g) return true;
+                    if (gw)
+                        for (const auto& link : gw->magnetLinks)
+                            if (link.get() == parent) return true;
+                    return false;
+                };
+                for (Transform* wc : g->transform().children()) {
+                    if (!wc->gameObject().CompareTag("Tile")) continue;
+                    for (engine::Collider* k : CellProbe(wc->position()))
+                        if (k->gameObject().CompareTag("WallPlayer")) ++tilesInHole;
+                    if (wc->position().z < -0.5f) ++tilesInHole;
+                    tilesInHole -= heldFrom(wc, ownOfG);
+                }
+            }
+        }
+        const GameObject* me = &gameObject();
+        for (Transform* c : CellObjects()) {
+            if (c->position().z < -0.5f) ++tilesInHole;
+            tilesInHole -= heldFrom(c, [me](const GameObject* parent) { return parent == me; });
+        }
+
+        if (tilesInHole >= totalTiles) {
+            // Something resting in the hole right below stops the drop.
+            float depth = 1.0f;
+            for (Transform* c : CellObjects()) {
+                if (c->position().z <= -0.5f) continue;
+                Hit hit;
+                if (RayProbe(c->position(), Vec3::forward(), 2.0f, rayCastMask, hit) && hit.distance < 1.0f)
+                    depth = 0.0f;
+            }
+            if (depth > 0.0f) {
+                Transform& root = transform();
+                startPosition = root.position();
+                endPosition = startPosition + Vec3(0.0f, 0.0f, depth);
+                holeTime = 0.0f;
+                magnets.clear();
+                for (GameObject* g : LinkedPieces()) {
+                    const Vec3 from = g->transform().position();
+                    magnets.push_back({g, from, from + Vec3(0.0f, 0.0f, depth)});
+                }
+                // Linked pieces raised when the drop starts come down all the
+                // way with it; deciding frame by frame would leave them halfway.
+                std::vector<bool> carried;
+                for (const FallingMagnet& m : magnets) carried.push_back(m.GO && m.startPosition.z < -0.5f);
+                while (holeTime < 1.0f) {
+                    // Without a step speed there is nothing to pace the drop by.
+                    holeTime += moveSpeed > 0.0f ? engine::Time::deltaTime() * moveSpeed : 1.0f;
+                    root.SetPosition(Vec3::Lerp(startPosition, endPosition, holeTime));
+                    for (size_t i = 0; i < magnets.size(); ++i)
+                        if (GameObject* go = magnets[i].GO.get(); go && carried[i])
+                            go->transform().SetPosition(
+                                Vec3::Lerp(magnets[i].startPosition, magnets[i].endPosition, holeTime));
+                    co_await engine::NextFrame();
+                    if (!self) co_return;
+                }
+                magnets.clear();
+            }
+        }
+    }
+
+    if (GameHud* hud = level.get()) hud->canUndo = true;
+    isFalling = false;
 }
 
 }  // namespace Sokoban

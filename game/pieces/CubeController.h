@@ -89,6 +89,9 @@ public:
     bool isS = false;
     bool isL = false;
     bool trackTiles = false;
+    // Progress of the current drop into a hole, and the linked pieces it carries down.
+    float holeTime = 0.0f;
+    std::vector<FallingMagnet> magnets;
 
     void Awake() override;
     void Start() override;
@@ -104,6 +107,29 @@ public:
     bool CanMove(engine::Vec3 direction, bool checkMagnets);
     bool CanOtherCrateMove(CubeController* hitCube, engine::Vec3 direction, float hitDistance);
     static bool AheadOfAxis(engine::Vec3 direction, engine::Vec3 childPos, engine::Vec3 axisPos);
+    static bool BehindAxis(engine::Vec3 direction, engine::Vec3 childPos, engine::Vec3 axisPos);
+
+    // Tilting shapes: picks the pushed cell `axis` as the pivot when a joint
+    // sits beside it across the push and the cells ahead can tip into holes.
+    void ShouldRotate(engine::GameObject* axis, engine::Vec3 dir);
+    // The path of a raised cell `child` (at `rayDistance` levels) coming down
+    // forward in the tip.
+    void CheckDownwardPath(engine::Vec3 direction, engine::Transform* child, float rayDistance);
+    // The path of a resting cell `child` rising towards the pivot.
+    void CheckUpwardPath(engine::Vec3 direction, engine::Transform* child, float rayDistance = 0.0f);
+    // Lowers the turn-back point for an obstacle at height colZ met by a cell
+    // at height pipeZ (heights above the play plane).
+    void RotatePercentage(float colZ, float pipeZ, bool colIsMetal);
+    // Lends this piece's pivot to a magnet partner.
+    void AssignAxis(engine::GameObject* magnet);
+    // The tip paths of a magnet partner's cells, judged for this piece.
+    void MagnetRotationPath(engine::Transform* magnet, engine::Vec3 direction);
+
+    // Recounts the cells standing over hole markers.
+    void CheckHoles();
+    // Drops the piece (with its raised linked pieces) one level into the holes
+    // when nothing holds its group up; the level starts it on its own object.
+    engine::Sequence InHole();
     void PreMovePhaseOne(engine::Vec2 input);
     void PreMovePhaseTwo(engine::Vec2 input);
     // The slide or tilt of one granted step; start it with StartSequence.
@@ -119,6 +145,9 @@ private:
     std::vector<engine::Transform*> CellObjects() const;
     std::vector<engine::GameObject*> LinkedPieces() const;
     bool IsLinked(const engine::GameObject* object) const;
+    bool IsForeign(const engine::GameObject* collider, const engine::Transform* child) const;
+    void CheckTiltPaths(engine::Vec3 direction, const std::vector<engine::Transform*>& cells);
+    void HandAxisToMagnets(engine::Vec3 direction);
 
     bool planning_ = false;  // inside this piece's own CanMove
 };
