@@ -32,6 +32,7 @@
 #include "engine/ui/Text.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
+#include "game/navigation/AStarPath.h"
 #include "game/board/PlayerController.h"
 #include "game/board/STilePosition.h"
 #include "game/board/SuccessSound.h"
@@ -118,7 +119,9 @@ public:
         gameHud->player = player->GetComponent<Sokoban::PlayerController>();
         gameHud->exitLevel = exit->GetComponent<ExitLevel>();
         player->GetComponent<Sokoban::PlayerController>()->gameHud = gameHud;
-        GameObject::Create("GridPath");
+        auto* path = GameObject::Create("GridPath")->AddComponent<AStarPath>();
+        path->player = player;
+        path->gameHud = gameHud;
         BuildCamera();
         BuildSuccessSound();
     }

@@ -21,6 +21,7 @@
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
 #include "game/content/LevelFile.h"
+#include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
 #include "game/scenes/Fading.h"
 
@@ -143,6 +144,18 @@ TEST_F(BoardBuilderTest, PlayerCameraAndGridPath) {
 
     GameObject* grid = Named("GridPath");
     EXPECT_EQ(grid->transform().childCount(), 0);
+    auto* path = grid->GetComponent<AStarPath>();
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->player.get(), player);
+}
+
+TEST_F(BoardBuilderTest, ANewLevelReopensTheGatesAWonLevelClosed) {
+    AStarPath::solvedPuzzle = true;
+    AStarPath::isExiting = true;
+    Load(Parse(kLevel));
+    World::Current().Frame(1.0f / 60.0f);
+    EXPECT_FALSE(AStarPath::solvedPuzzle);
+    EXPECT_FALSE(AStarPath::isExiting);
 }
 
 TEST_F(BoardBuilderTest, WallsFloorHolesAndBlocksAreCentred) {
