@@ -1,13 +1,59 @@
 #include "game/scenes/Music.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/WorldReset.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
 
+thread_local engine::Ref<Music> Music::instance;
 thread_local std::shared_ptr<engine::AudioClip> Music::song;
 thread_local bool Music::isTransitioning = false;
 
 namespace {
 const engine::WorldResetHook resetMusic([] {
+    Music::instance.Reset();
     Music::song.reset();
     Music::isTransitioning = false;
 });
 }  // namespace
+
+void Music::Awake() {
+    if (instance && instance.get() != this) {
+        engine::GameObject::Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+    engine::GameObject::DontDestroyOnLoad(&gameObject());
+}
+
+engine::AudioSource* Music::Source() {
+    if (!audioSource) audioSource = GetComponent<engine::AudioSource>();
+    return audioSource.get();
+}
+
+void Music::Update() {
+    if (!isTransitioning) return;
+    engine::AudioSource* source = Source();
+    if (!source) return;
+    const float step = kFadeRate * engine::Time::deltaTime();
+    if (source->clip != song) {
+        // Fading out a source that is not sounding would only hold the new
+        // song back in silence, so it starts at once.
+        if (source->isPlaying() && source->volume() > kQuiet) {
+            source->SetVolume(source->volume() - step);
+            return;
+        }
+        source->Stop();
+        source->clip = song;
+        source->SetVolume(1.0f);
+        source->Play();
+        isTransitioning = false;
+    } else {
+        if (source->volume() < kLoud) {
+            source->SetVolume(source->volume() + step);
+            return;
+        }
+        source->SetVolume(1.0f);
+        isTransitioning = false;
+    }
+}

@@ -1,0 +1,180 @@
+#include "game/content/BootScenes.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Color.h"
+#include "engine/core/Vec2.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scenes.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/content/BoardBuilder.h"
+#include "game/progress/SaveData.h"
+#include "game/scenes/Fading.h"
+#include "game/scenes/Intro.h"
+#include "game/scenes/Loading.h"
+#include "game/scenes/LoadingSprite.h"
+#include "game/scenes/Music.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+
+constexpr const char* kBlack = "ui/black.png";
+
+GameObject* Create(std::string name, GameObject* parent = nullptr) {
+    return GameObject::Create(std::move(name), parent ? &parent->transform() : nullptr);
+}
+
+engine::Camera* MainCamera() {
+    GameObject* go = Create("Main Camera");
+    go->tag = "MainCamera";
+    auto* camera = go->AddComponent<engine::Camera>();
+    camera->backgroundColor = engine::Color(0, 0, 0, 1);
+    return camera;
+}
+
+GameObject* UiCanvas(std::string name, int sortingOrder) {
+    GameObject* go = Create(std::move(name));
+    auto* canvas = go->AddComponent<engine::Canvas>();
+    canvas->referenceResolution = Vec2(1280, 720);
+    canvas->matchWidthOrHeight = 0.5f;
+    canvas->sortingOrder = sortingOrder;
+    return go;
+}
+
+engine::RectTransform* Rect(GameObject* go, Vec2 size, Vec2 position = Vec2(0, 0)) {
+    auto* rect = go->AddComponent<engine::RectTransform>();
+    rect->sizeDelta = size;
+    rect->anchoredPosition = position;
+    return rect;
+}
+
+engine::Text* Label(GameObject* go, std::string text, float fontSize) {
+    auto* label = go->AddComponent<engine::Text>();
+    label->text = std::move(text);
+    label->fontSize = fontSize;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->raycastTarget = false;
+    return label;
+}
+
+GameObject* Logo(std::string name, std::string text, GameObject* canvas) {
+    GameObject* go = Create(std::move(name), canvas);
+    Rect(go, Vec2(900, 200));
+    Label(go, std::move(text), 96);
+    go->SetActive(false);
+    return go;
+}
+
+}  // namespace
+
+void BootScenes::RegisterBootScenes() {
+    engine::Scenes::Register(kIntro, &BootScenes::BuildIntro);
+    for (std::string_view name : kSceneFlow)
+        if (!engine::Scenes::Exists(std::string(name))) engine::Scenes::Register(std::string(name), &BootScenes::BuildStandIn);
+}
+
+std::vector<std::string> BootScenes::RegisterGameScenes(const std::string& contentDir) {
+    RegisterBootScenes();
+    return BoardBuilder::RegisterPuzzleScenes(contentDir);
+}
+
+void BootScenes::BuildIntro() {
+    MainCamera();
+
+    GameObject* canvas = UiCanvas("Canvas", 0);
+    GameObject* backdrop = Create("Backdrop", canvas);
+    backdrop->AddComponent<engine::RectTransform>()->Stretch();
+    auto* black = backdrop->AddComponent<engine::Image>();
+    black->sprite = engine::Sprite::Create("Backdrop", kBlack);
+    black->raycastTarget = false;
+
+    GameObject* tolvane = Logo("TolvaneLogo", "Tolvane", canvas);
+    GameObject* studio = Logo("MyLogo", "Sluice", canvas);
+    GameObject* loadingText = Create("LoadingText", canvas);
+    Rect(loadingText, Vec2(400, 60), Vec2(0, -300));
+    Label(loadingText, "Loading...", 32);
+    loadingText->SetActive(false);
+
+    // The one music player of the run; scenes choose their songs through it.
+    GameObject* music = Create("Music");
+    auto* source = music->AddComponent<engine::AudioSource>();
+    source->loop = true;
+    source->outputGroup = "Music";
+    music->AddComponent<Music>();
+
+    // Progress lives in static fields; this object only keeps it company for
+    // the whole run, as the other persistent players do.
+    Create("SaveData")->AddComponent<SaveData>();
+
+    GameObject* boot = Create("Intro");
+    auto* intro = boot->AddComponent<Intro>();
+    intro->tolvaneLogo = tolvane;
+    intro->myLogo = studio;
+    intro->loadingText = loadingText;
+}
+
+void BootScenes::BuildStandIn() {
+    engine::Camera* camera = MainCamera();
+    camera->gameObject().AddComponent<Fading>();
+}
+
+GameObject* BootScenes::BuildLoadingScreen() {
+    GameObject* canvas = UiCanvas("LoadingCanvas", 900);
+    GameObject* screen = Create("LoadingScreen", canvas);
+    screen->AddComponent<engine::RectTransform>()->Stretch();
+
+    GameObject* picture = Create("LoadingPicture", screen);
+    picture->AddComponent<engine::RectTransform>()->Stretch();
+    auto* image = picture->AddComponent<engine::Image>();
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    picture->AddComponent<LoadingSprite>()->imageComponent = image;
+
+    GameObject* label = Create("LoadingLabel", screen);
+    Rect(label, Vec2(300, 60), Vec2(-40, -260));
+    Label(label, "Loading", 36);
+    GameObject* dots[3];
+    for (int i = 0; i < 3; ++i) {
+        dots[i] = Create("Dot" + std::to_string(i + 1), screen);
+        Rect(dots[i], Vec2(24, 60), Vec2(90.0f + 24.0f * static_cast<float>(i), -260));
+        Label(dots[i], ".", 36);
+    }
+
+    GameObject* barObject = Create("LoadingBar", screen);
+    Rect(barObject, Vec2(600, 16), Vec2(0, -320));
+    GameObject* fill = Create("Fill", barObject);
+    auto* fillRect = fill->AddComponent<engine::RectTransform>();
+    fillRect->Stretch();
+    auto* fillImage = fill->AddComponent<engine::Image>();
+    fillImage->raycastTarget = false;
+    auto* bar = barObject->AddComponent<engine::Slider>();
+    bar->minValue = 0;
+    bar->maxValue = 1;
+    bar->interactable = false;
+    bar->fillRect = fillRect;
+
+    // The cover the loading screen fades to before it lets the scene in.
+    GameObject* coverCanvas = UiCanvas("LoadingFadeCanvas", 1000);
+    GameObject* cover = Create("LoadingFade", coverCanvas);
+    cover->AddComponent<engine::RectTransform>()->Stretch();
+    auto* coverImage = cover->AddComponent<engine::Image>();
+    coverImage->sprite = engine::Sprite::Create("Fade", kBlack);
+    coverImage->raycastTarget = false;
+    auto* fader = cover->AddComponent<Fading>();
+    fader->fadeImage = coverImage;
+
+    auto* loading = screen->AddComponent<Loading>();
+    loading->dot1 = dots[0];
+    loading->dot2 = dots[1];
+    loading->dot3 = dots[2];
+    loading->fading = fader;
+    loading->slider = bar;
+    return screen;
+}

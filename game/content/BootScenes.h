@@ -1,0 +1,42 @@
+#pragma once
+// The game's scene table: the boot scene "Intro" at build position 0 and
+// every other scene the game loads by name. Scenes whose content is built
+// elsewhere get a stand-in here (a "Main Camera" with its fader) so every
+// load in the scene flow lands somewhere; registering the real builder under
+// the same name later replaces the stand-in and keeps its position.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+class BootScenes {
+public:
+    BootScenes() = delete;
+
+    static constexpr const char* kIntro = "Intro";
+    // In build order after "Intro"; "Island" is position 1.
+    static constexpr std::array<std::string_view, 8> kSceneFlow = {
+        "Island", "IslandTwo", "Complete", "Ending", "EndingTwo", "Credits", "menu-letterbox", "all_scenes-withDLC",
+    };
+
+    // Registers "Intro" (replacing any earlier builder) and a stand-in for
+    // each scene of kSceneFlow that is not registered yet. Call it first in a
+    // new world so "Intro" gets position 0.
+    static void RegisterBootScenes();
+    // RegisterBootScenes, then one scene per puzzle listed in
+    // contentDir/levels/index.json; returns the puzzle files refused.
+    static std::vector<std::string> RegisterGameScenes(const std::string& contentDir);
+
+    // The boot scene's objects: camera, logos, the persistent music player
+    // and the Intro conductor. Runs inside a scene build.
+    static void BuildIntro();
+    // A scene whose real content comes later: a "Main Camera" with a fader.
+    static void BuildStandIn();
+    // A loading screen (fader cover, picture, three dots and a bar) added to
+    // the current scene; returns the object carrying its Loading.
+    static engine::GameObject* BuildLoadingScreen();
+};

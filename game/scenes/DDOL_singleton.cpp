@@ -1,0 +1,19 @@
+#include "game/scenes/DDOL_singleton.h"
+
+#include "engine/core/WorldReset.h"
+#include "engine/scene/GameObject.h"
+
+thread_local engine::Ref<DDOL_singleton> DDOL_singleton::instance;
+
+namespace {
+const engine::WorldResetHook resetSingleton([] { DDOL_singleton::instance.Reset(); });
+}  // namespace
+
+void DDOL_singleton::Awake() {
+    if (instance && instance.get() != this) {
+        engine::GameObject::Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+    engine::GameObject::DontDestroyOnLoad(&gameObject());
+}

@@ -1,0 +1,108 @@
+#include "game/scenes/Intro.h"
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/platform/SystemLocale.h"
+#include "engine/scene/Scenes.h"
+#include "engine/scene/World.h"
+#include "engine/services/GameServices.h"
+#include "engine/storage/Preferences.h"
+#include "game/localisation/TextManager.h"
+#include "game/progress/PreferenceKeys.h"
+#include "game/progress/SaveData.h"
+
+namespace {
+
+constexpr const char* kSecondIsland = "IslandTwo";
+
+// A name read from the save file, safe to put in a log line.
+std::string Printable(const std::string& text) {
+    std::string out = text.substr(0, 64);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return out;
+}
+
+void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (engine::GameObject* go = object.get()) go->SetActive(shown);
+}
+
+}  // namespace
+
+void Intro::Start() {
+    using engine::Preferences;
+    using namespace PreferenceKeys;
+    engine::AudioMixer& mixer = masterMixer ? *masterMixer : engine::World::Current().Get<engine::AudioSystem>().mixer();
+
+    Preferences::DeleteKey(kMenuHasAnimated);
+
+    // Stored volumes go to the mixer as they are: -80 is how the settings
+    // page silences a group, so no clamping here. The mixer parameters are
+    // named as the keys.
+    if (Preferences::HasKey(kVolumeMusic)) {
+        mixer.SetFloat(kVolumeMusic, Preferences::GetFloat(kVolumeMusic, kVolumeMusicDefault));
+    } else {
+        mixer.SetFloat(kVolumeMusic, kVolumeMusicDefault);
+        Preferences::SetFloat(kVolumeMusic, kVolumeMusicDefault);
+    }
+    if (Preferences::HasKey(kVolumeFX)) {
+        float current = 0;
+        mixer.GetFloat(kVolumeFX, current);
+        mixer.SetFloat(kVolumeFX, Preferences::GetFloat(kVolumeFX, current));
+    }
+
+    std::string language;
+    if (Preferences::HasKey(kLanguage)) {
+        language = Preferences::GetString(kLanguage);
+    } else {
+        language = TextManager::SystemLanguageName(engine::SystemLocale::Name());
+        Preferences::SetString(kLanguage, language);
+    }
+    TextManager::LoadLanguage(TextManager::BootLanguage(language));
+
+    SaveData::LoadGame();
+
+    StartSequence(LogoSequence());
+
+    engine::GameServices::Client().Authenticate(&Intro::LoginResult);
+}
+
+void Intro::LoginResult(bool success) {
+    engine::Log::Info(std::string("Login success: ") + (success ? "True" : "False"));
+}
+
+void Intro::LoadIt() { engine::Scenes::Load(IslandToLoad()); }
+
+engine::Sequence Intro::LogoSequence() {
+    isAnimating = true;
+    co_await engine::Seconds(0.5);
+    Show(tolvaneLogo, true);
+    co_await engine::Seconds(1);
+    Show(tolvaneLogo, false);
+    // The island loads behind the second logo and waits for it.
+    StartSequence(LoadIsland());
+    Show(myLogo, true);
+    co_await engine::Seconds(1);
+    Show(myLogo, false);
+    isAnimating = false;
+}
+
+engine::Sequence Intro::LoadIsland() {
+    std::shared_ptr<engine::AsyncOperation> load = engine::Scenes::LoadAsync(IslandToLoad());
+    islandLoad_ = load;
+    load->allowSceneActivation = false;
+    while (!load->isDone) {
+        // 0.9 is what a finished load reports while it is held.
+        if (load->progress == 0.9f && !isAnimating) load->allowSceneActivation = true;
+        co_await engine::NextFrame();
+    }
+}
+
+std::string Intro::IslandToLoad() {
+    std::string island = SaveData::currentIsland.value_or("");
+    if (island == kSecondIsland && engine::Scenes::Exists(island)) return island;
+    if (island != SaveData::kFirstIsland)
+        engine::Log::Warning("The save names no island we know (\"" + Printable(island) + "\"); starting on " + SaveData::kFirstIsland + ".");
+    return SaveData::kFirstIsland;
+}
