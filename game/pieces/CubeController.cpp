@@ -825,7 +825,8 @@ engine::Sequence CubeController::move(Vec2 input) {
     Transform& root = transform();
     t = 0.0f;
     isMoving = true;
-    // Magnet links are dropped here once magnetic pieces rebuild them.
+    // Links are found again once the cluster has come to rest.
+    if (WaterController* w = water.get(); w && w->isMagnetic) w->MagnetClear();
 
     const bool tilts = axisTile && rotateAtAll;
     bool rotateUp = true;
@@ -902,7 +903,7 @@ engine::Sequence CubeController::move(Vec2 input) {
             return false;
         };
         while (root.position().z < -0.5f && shouldFall) {
-            // Magnet links are rebuilt here once magnetic pieces exist.
+            if (WaterController* w = water.get(); w && w->isMagnetic) w->MagnetCheck();
             for (Transform* c : CellObjects()) {
                 if (c->position().z > -0.5f || heldBelow(&gameObject(), c)) shouldFall = false;
             }
@@ -920,7 +921,7 @@ engine::Sequence CubeController::move(Vec2 input) {
                 }
             }
             if (!shouldFall) break;
-            // Magnet links are dropped here once magnetic pieces rebuild them.
+            if (WaterController* w = water.get(); w && w->isMagnetic) w->MagnetClear();
             t = 0.0f;
             const Vec3 startPos = root.position();
             const Vec3 endPos = startPos + Vec3::forward();
@@ -964,7 +965,7 @@ engine::Sequence CubeController::InHole() {
         tilesInHole = selfTilesInHole;
         WaterController* w = water.get();
         const bool magnetic = w && w->isMagnetic;
-        // Magnet links are rebuilt here once magnetic pieces rebuild them.
+        if (magnetic) w->MagnetCheck();
 
         // Every cell of the group must be over a hole or raised with nothing
         // holding it up.
