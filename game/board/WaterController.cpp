@@ -173,3 +173,64 @@ Vec3 WaterController::OneOver(Vec3 position, std::string_view sourceOpening) {
     if (sourceOpening == "OpeningForward") return position + Vec3(0, 0, 1);
     return position;
 }
+
+// ---- magnetic links -------------------------------------------------------
+
+template <class F>
+void WaterController::ForEachMagneticJoint(const WaterController& from, F&& f) {
+    for (const auto& ref : from.openings) {
+        GameObject* opening = ref.get();
+        if (!opening) continue;
+        const std::string side = DonorOpening(*opening);
+        const std::string wanted = RecipientOpening(side);
+        const Vec3 cell = OneOver(opening->transform().position(), side);
+        for (engine::Collider* k :
+             engine::Physics::OverlapSphere(cell, kCellProbeRadius, engine::LayerMask::kAllLayers)) {
+            GameObject& tile = k->gameObject();
+            if (!tile.CompareTag("Tile")) continue;
+            Transform* parent = tile.transform().parent();
+            ForTaggedChildren(tile.transform(), "Opening", [&](GameObject& theirs) {
+                if (DonorOpening(theirs) != wanted) return;
+                WaterController* next = parent ? parent->gameObject().GetComponent<WaterController>() : nullptr;
+                if (!next || !next->isMagnetic) return;
+                f(*next, cell);
+            });
+        }
+    }
+}
+
+bool WaterController::Linked(const GameObject* root) const {
+    for (const auto& link : magnetLinks)
+        if (link.get() == root) return true;
+    return false;
+}
+
+void WaterController::MagnetClear() {
+    magnetLinks.clear();
+    magnetsTouching.clear();
+}
+
+void WaterController::MagnetCheck() {
+    ForEachMagneticJoint(*this, [this](WaterController& next, Vec3 cell) {
+        bool touching = false;
+        for (const auto& [water, at] : magnetsTouching)
+            if (water.get() == &next) touching = true;
+        // The first joint found for a piece is the one kept.
+        if (!touching) magnetsTouching.emplace_back(&next, cell);
+        GameObject* root = &next.gameObject();
+        if (Linked(root) || &next == this) return;
+        magnetLinks.emplace_back(root);
+        MagnetScan(&next);
+    });
+}
+
+void WaterController::MagnetScan(WaterController* sourceWater) {
+    if (!sourceWater) return;
+    // Every piece is listed before it is scanned, so a ring ends.
+    ForEachMagneticJoint(*sourceWater, [this](WaterController& next, Vec3) {
+        GameObject* root = &next.gameObject();
+        if (Linked(root) || &next == this) return;
+        magnetLinks.emplace_back(root);
+        MagnetScan(&next);
+    });
+}

@@ -54,4 +54,18 @@ public:
     static engine::Vec3 OneOver(engine::Vec3 position, std::string_view sourceOpening);
 
     void SetPipeColor(engine::Color newColor);
+
+    // Magnetic links: clear both collections, then rebuild them from the
+    // joints of this piece's openings (always clear every affected piece first).
+    void MagnetClear();
+    void MagnetCheck();
+    // Extends magnetLinks from the openings of a piece already linked.
+    void MagnetScan(WaterController* sourceWater);
+
+private:
+    bool Linked(const engine::GameObject* root) const;
+    // Calls f(k's parent water, the cell) for every magnetic piece whose
+    // opening faces one of `from`'s openings across a cell border.
+    template <class F>
+    static void ForEachMagneticJoint(const WaterController& from, F&& f);
 };
