@@ -132,8 +132,8 @@ void CubeController::Awake() {
 
 void CubeController::Start() {
     if (GameHud* hud = gameHud.get()) audioSource = hud->movePipeSource;
-    // The initial pose and the first history entry are laid down here once
-    // the undo history exists.
+    // The initial pose is history entry 0.
+    Restart();
 }
 
 void CubeController::OnEnable() { ResetThemTings(); }
@@ -1047,6 +1047,63 @@ engine::Sequence CubeController::InHole() {
 
     if (GameHud* hud = level.get()) hud->canUndo = true;
     isFalling = false;
+}
+
+// ---- history -------------------------------------------------------------
+
+void CubeController::UndoRedo(int index) {
+    if (index < 0) return;
+    const auto i = static_cast<std::size_t>(index);
+    if (undoPositions.size() < i + 1 || undoRotations.size() < i + 1) return;
+    Transform& root = transform();
+    root.SetLocalPosition(undoPositions[i]);
+    root.SetLocalEulerAngles(undoRotations[i]);
+    if (isS || trackTiles)
+        for (const auto& ref : sTiles)
+            if (STilePosition* cell = ref.get(); cell && cell->undoPositions.size() > i)
+                cell->transform().SetLocalPosition(cell->undoPositions[i]);
+    CheckHoles();
+}
+
+void CubeController::Restart() {
+    Transform& root = transform();
+    root.SetLocalPosition(initialPosition);
+    undoPositions.push_back(initialPosition);
+    root.SetLocalEulerAngles(initialRotation);
+    undoRotations.push_back(initialRotation);
+    if (isS || trackTiles) {
+        for (const auto& ref : sTiles) {
+            STilePosition* cell = ref.get();
+            if (!cell) continue;
+            cell->transform().SetLocalPosition(cell->initialPosition);
+            cell->undoPositions.push_back(cell->initialPosition);
+        }
+    }
+    CheckHoles();
+}
+
+void CubeController::DeleteAltHistory(int index, int difference) {
+    auto drop = [index, difference](std::vector<Vec3>& list) {
+        const auto from = static_cast<std::size_t>(std::max(index, 0));
+        if (from >= list.size() || difference <= 0) return;
+        const std::size_t to = std::min(list.size(), from + static_cast<std::size_t>(difference));
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(from), list.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    drop(undoPositions);
+    drop(undoRotations);
+    if (isS || trackTiles)
+        for (const auto& ref : sTiles)
+            if (STilePosition* cell = ref.get()) drop(cell->undoPositions);
+}
+
+engine::Sequence CubeController::addToUndoStack() {
+    while (isMoving || isFalling || (gameHud && gameHud->isAnimating)) co_await engine::NextFrame();
+    Transform& root = transform();
+    undoPositions.push_back(root.localPosition());
+    undoRotations.push_back(root.localEulerAngles());
+    if (isS || trackTiles)
+        for (const auto& ref : sTiles)
+            if (STilePosition* cell = ref.get()) cell->undoPositions.push_back(cell->transform().localPosition());
 }
 
 }  // namespace Sokoban

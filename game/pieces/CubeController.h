@@ -137,6 +137,15 @@ public:
     engine::Vec3 RoundPosition() const;
     engine::Vec3 RoundRotation() const;
 
+    // History: shows entry `index` (nothing if there is none).
+    void UndoRedo(int index);
+    // Back to the initial pose, appended as a new entry.
+    void Restart();
+    // Drops `difference` entries from `index` on.
+    void DeleteAltHistory(int index, int difference);
+    // Appends the pose once the piece has come to rest.
+    engine::Sequence addToUndoStack();
+
 private:
     bool PlanMove(engine::Vec3 direction, bool checkMagnets);
     bool Frozen() const;
