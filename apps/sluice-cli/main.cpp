@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "apps/sluice-cli/PlayCommand.h"
+#include "apps/sluice-cli/SaveCommand.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "play") return PlayCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    if (!args.empty() && args[0] == "save") return SaveCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     std::cerr << "usage: sluice-cli play LEVEL.json (--moves MOVES | --interactive) [--dt S] [--max-seconds S]\n";
     return 2;
 }
