@@ -1,0 +1,85 @@
+// sluice: the game in a desktop window.
+//   sluice [--level NAME] [--screenshot FILE.png [--frames N]] [--size WxH] [--no-sound]
+#include <charconv>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/desktop/DesktopApp.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/storage/FileIO.h"
+#include "engine/storage/Resources.h"
+#include "game/content/BootScenes.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: sluice [--level NAME] [--screenshot FILE.png [--frames N]] [--size WIDTHxHEIGHT] [--no-sound]\n";
+
+bool ParseInt(std::string_view text, int& out, int lo, int hi) {
+    int v = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (error != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    engine::DesktopOptions options;
+    std::string level;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        bool hasValue = i + 1 < args.size();
+        if (a == "--level" && hasValue) {
+            level = args[++i];
+        } else if (a == "--screenshot" && hasValue) {
+            options.screenshotPath = args[++i];
+        } else if (a == "--frames" && hasValue) {
+            if (!ParseInt(args[++i], options.screenshotFrames, 1, 100000)) {
+                std::cerr << "sluice: --frames takes a number from 1 to 100000\n";
+                return 2;
+            }
+        } else if (a == "--size" && hasValue) {
+            const std::string& v = args[++i];
+            size_t x = v.find('x');
+            if (x == std::string::npos || !ParseInt(std::string_view(v).substr(0, x), options.width, 1, 16384) ||
+                !ParseInt(std::string_view(v).substr(x + 1), options.height, 1, 16384)) {
+                std::cerr << "sluice: --size takes WIDTHxHEIGHT, e.g. 1280x720\n";
+                return 2;
+            }
+        } else if (a == "--no-sound") {
+            options.sound = false;
+        } else if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else {
+            std::cerr << "sluice: unknown or incomplete option " << a << "\n" << kUsage;
+            return 2;
+        }
+    }
+
+    // A developer build runs from its build folder: use the repository's
+    // content and the fonts the build copied, unless told otherwise.
+    if (!std::getenv("SLUICE_CONTENT_DIR") && !engine::FileIO::Exists(engine::Resources::Root()))
+        engine::Resources::SetRoot(SLUICE_CONTENT_DIR);
+    options.fontFolders.emplace_back(SLUICE_FONTS_DIR);
+
+    for (const std::string& refused : BootScenes::RegisterGameScenes(engine::Resources::Root()))
+        engine::Log::Warning(refused);
+    engine::World& world = engine::World::Current();
+    std::string start = level.empty() ? BootScenes::kIntro : level;
+    if (!world.SceneExists(start)) {
+        std::cerr << "sluice: no level named \"" << start << "\"\n";
+        return 2;
+    }
+    engine::DesktopApp app(options);
+    return app.Run(start);
+}
