@@ -122,9 +122,16 @@ TEST_F(IntroTest, SignInAnswerIsOnlyLoggedEvenWhenItComesAfterTheBootScene) {
 }
 
 TEST_F(IntroTest, LogosRunWhileTheIslandLoadsAndTheIslandWaitsForThem) {
+    // Last run ended on the second island.
     SaveData::currentIsland = "IslandTwo";
+    ASSERT_TRUE(SaveData::SaveGame());
+    engine::World::Reset();
+    BootScenes::RegisterBootScenes();
+    ASSERT_EQ(SaveData::currentIsland, "Island");
+
     engine::Ref<Intro> intro = Boot();
     ASSERT_TRUE(intro);
+    EXPECT_EQ(SaveData::currentIsland, "IslandTwo");
     const double bootTime = world().time();
     EXPECT_TRUE(intro->isAnimating);
 
