@@ -126,10 +126,14 @@ protected:
         return tile;
     }
 
-    CubeController* Piece(const std::string& name, const std::vector<Vec3>& cells, std::optional<Vec3> root = {}) {
+    // `euler` turns the root before its cells are placed (at world positions),
+    // as a piece authored lying and stood up would be.
+    CubeController* Piece(const std::string& name, const std::vector<Vec3>& cells, std::optional<Vec3> root = {},
+                          Vec3 euler = {}) {
         GameObject* go = GameObject::Create(name, &pipes->transform());
         go->tag = "Crate";
         go->transform().SetPosition(root ? *root : cells.front());
+        go->transform().SetEulerAngles(euler);
         go->AddComponent<Rigidbody>();
         go->AddComponent<WaterController>();
         auto* cube = go->AddComponent<CubeController>();
@@ -737,6 +741,342 @@ TEST_F(PiecesTest, AFallingPieceCrushesThePlayer) {
         Frame();
         EXPECT_EQ(player->isDead, falling);
     }
+}
+
+// ---- tilting shapes ----------------------------------------------------------
+
+// Something on the board around a tilting piece.
+struct Around {
+    char kind;  // '#' wall, '_' hole, 'S' start pipe, 'B' a cell of one other piece
+    Vec3 at;
+};
+
+struct TiltCase {
+    const char* name;
+    std::vector<Vec3> cells;  // world cells; the root stands on the first
+    Vec3 euler;               // standing pieces are lying ones turned up
+    std::vector<int> joints;  // cell indices; -1 is a joint marker beside the pushed cell
+    int pushed;
+    Vec2 input;
+    std::vector<Around> around;
+    bool isS;
+    // what the planning decides
+    bool tips;  // an axis is chosen
+    bool rotateAtAll;
+    bool doRotation;
+    float rotatePercent;
+    bool hitMetal;
+    // what the move does
+    const char* sound;  // the first clip
+    const char* clang;  // the clip of the turn-back, or none
+    std::vector<Vec3> endCells;
+    std::vector<Vec3> otherEndCells;  // of piece B
+};
+
+constexpr Vec3 kStood{0, 90, 0};  // local +x points up out of the board
+
+const TiltCase kTiltCases[] = {
+    {"no joint beside the pushed cell slides", {{0, 0, 0}, {-1, 0, 0}, {0, 1, 0}}, {}, {0}, 1, {1, 0}, {},
+     false, false, true, true, 1.0f, true, "push", nullptr, {{1, 0, 0}, {0, 0, 0}, {1, 1, 0}}, {}},
+    {"clear sweep tips a quarter turn", {{0, 0, 0}, {-1, 0, 0}, {0, 1, 0}}, {}, {0}, 2, {1, 0}, {},
+     false, true, true, true, 1.0f, true, "rotate up", nullptr, {{1, 0, 0}, {1, 0, -1}, {1, 1, 0}}, {}},
+    {"upright piece lies down", {{0, 0, 0}, {0, 0, -1}}, kStood, {0}, 0, {1, 0}, {},
+     false, true, true, true, 1.0f, true, "rotate down", nullptr, {{1, 0, 0}, {2, 0, 0}}, {}},
+    {"raised joint never tips", {{0, 0, 0}, {0, 0, -1}}, kStood, {1}, 0, {1, 0}, {},
+     false, false, false, true, 1.0f, true, "push", nullptr, {{1, 0, 0}, {1, 0, -1}}, {}},
+    {"first swept cell taken slides and pushes", {{0, 0, 0}, {0, 0, -1}}, kStood, {0}, 0, {1, 0},
+     {{'B', {1, 0, 0}}, {'B', {1, 0, -1}}},
+     false, true, false, false, 0.5f, true, "push", nullptr, {{1, 0, 0}, {1, 0, -1}}, {{2, 0, 0}, {2, 0, -1}}},
+    {"wall further on swings back at half with the hedge", {{0, 0, 0}, {0, 0, -1}}, kStood, {0}, 0, {1, 0},
+     {{'#', {2, 0, 0}}},
+     false, true, true, false, 0.5f, false, "rotate down", "hedge", {{1, 0, 0}, {1, 0, -1}}, {}},
+    {"two levels up, pipe cell on the floor: metal at two thirds", {{0, 0, 0}, {0, 0, -1}, {0, 0, -2}}, kStood,
+     {0}, 0, {1, 0}, {{'S', {3, 0, 0}}},
+     false, true, true, false, 2.0f / 3.0f, true, "rotate down", "metal", {{1, 0, 0}, {1, 0, -1}, {1, 0, -2}}, {}},
+    {"two levels up, wall on the floor: hedge at two thirds", {{0, 0, 0}, {0, 0, -1}, {0, 0, -2}}, kStood,
+     {0}, 0, {1, 0}, {{'#', {3, 0, 0}}},
+     false, true, true, false, 2.0f / 3.0f, false, "rotate down", "hedge", {{1, 0, 0}, {1, 0, -1}, {1, 0, -2}}, {}},
+    {"hole markers in the sweep do not stop it", {{0, 0, 0}, {0, 0, -1}}, kStood, {0}, 0, {1, 0},
+     {{'_', {1, 0, 0}}, {'_', {2, 0, 0}}},
+     false, true, true, true, 1.0f, true, "rotate down", nullptr, {{1, 0, 0}, {2, 0, 0}}, {}},
+    {"cell ahead over a hole tips down into it", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {2}, 0, {1, 0},
+     {{'_', {1, 0, 0}}},
+     false, true, true, true, 1.0f, true, "rotate up", nullptr, {{1, 0, 0}, {1, 0, 1}, {1, 1, 0}}, {}},
+    {"cell ahead on the floor slides", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {2}, 0, {1, 0}, {},
+     false, false, true, true, 1.0f, true, "push", nullptr, {{1, 0, 0}, {2, 0, 0}, {1, 1, 0}}, {}},
+    {"reaching two cells ahead over holes swings back at half",
+     {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}}, {}, {3}, 0, {1, 0}, {{'_', {1, 0, 0}}, {'_', {2, 0, 0}}},
+     false, true, true, false, 0.5f, true, "rotate up", "metal", {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {1, 1, 0}}, {}},
+    // Pushed down at its top end: the origin moves there for the tip, the cells stay.
+    {"S piece tips about its far end", {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}}, {}, {-1}, 2, {0, -1},
+     {{'_', {0, 1, 0}}, {'_', {0, 0, 0}}},
+     true, true, true, false, 0.5f, true, "rotate up", "metal", {{0, -1, 0}, {0, 0, 0}, {0, 1, 0}}, {}},
+};
+
+class TiltTable : public PiecesTest, public ::testing::WithParamInterface<TiltCase> {};
+
+TEST_P(TiltTable, PlanAndMove) {
+    const TiltCase& tc = GetParam();
+    CubeController* piece = Piece("P", tc.cells, {}, tc.euler);
+    (tc.isS ? piece->isS : piece->isL) = true;
+    const Vec3 pushedAt = tc.cells[static_cast<size_t>(tc.pushed)];
+    for (int j : tc.joints) {
+        if (j >= 0) {
+            piece->jointTiles.emplace_back(&piece->transform().GetChild(j)->gameObject());
+        } else {
+            GameObject* marker = GameObject::Create("Joint", &piece->transform());
+            marker->transform().SetPosition(pushedAt + Vec3(1, 0, 0));
+            piece->jointTiles.emplace_back(marker);
+        }
+    }
+    std::vector<Vec3> otherCells;
+    for (const Around& a : tc.around) {
+        if (a.kind == '#') Wall(a.at);
+        if (a.kind == '_') Hole(a.at);
+        if (a.kind == 'S') StartPipe(a.at);
+        if (a.kind == 'B') otherCells.push_back(a.at);
+    }
+    CubeController* other = otherCells.empty() ? nullptr : Piece("B", otherCells);
+    Finish();
+
+    const Vec3 dir(tc.input.x, tc.input.y, 0);
+    GameObject* axis = &piece->transform().GetChild(tc.pushed)->gameObject();
+    ASSERT_TRUE(Push(piece, dir, [&] { piece->ShouldRotate(axis, dir); }));
+    EXPECT_EQ(piece->axisTile.get(), tc.tips ? axis : nullptr);
+    EXPECT_EQ(piece->rotateAtAll, tc.rotateAtAll);
+    EXPECT_EQ(piece->doRotation, tc.doRotation);
+    EXPECT_NEAR(piece->rotatePercent, tc.rotatePercent, 1e-5f);
+    EXPECT_EQ(piece->hitMetal, tc.hitMetal);
+    if (other) {
+        EXPECT_TRUE(other->shouldMove);
+    }
+
+    StartMoves(tc.input);
+    ASSERT_TRUE(moveSource->clip);
+    EXPECT_EQ(moveSource->clip->name(), tc.sound);
+    RunUntilStill();
+    EXPECT_EQ(clangSource->clip ? clangSource->clip->name() : std::string("none"), tc.clang ? tc.clang : "none");
+    for (size_t i = 0; i < tc.endCells.size(); ++i) {
+        SCOPED_TRACE(i);
+        ExpectVecNear(CellAt(piece, static_cast<int>(i)), tc.endCells[i]);
+    }
+    for (size_t i = 0; i < tc.otherEndCells.size(); ++i) ExpectVecNear(CellAt(other, static_cast<int>(i)), tc.otherEndCells[i]);
+    const Vec3 e = piece->transform().eulerAngles();
+    for (float angle : {e.x, e.y, e.z}) EXPECT_NEAR(std::remainder(angle, 90.0f), 0.0f, 1e-3f) << e;
+    if (tc.isS) {
+        // The origin stayed on the pushed end through the move.
+        ExpectVecEq(piece->transform().position(), pushedAt + dir);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TiltTable, ::testing::ValuesIn(kTiltCases), [](const auto& info) {
+    std::string n;
+    for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
+});
+
+TEST_F(PiecesTest, TurnBackPointComesFromTheHeightsOfObstacleAndCell) {
+    struct Row {
+        float colZ, pipeZ;
+        bool metal;
+        float start;
+        float percent;
+        bool hitMetal;
+    };
+    const Row rows[] = {
+        {0, 1, false, 1.0f, 0.5f, false},           // one level up, obstacle on the floor
+        {0, 2, true, 1.0f, 2.0f / 3.0f, true},      // two levels up
+        {1, 2, false, 1.0f, 1.0f / 3.0f, false},    // two up, obstacle one up
+        {0, 2, false, 0.5f, 0.5f, true},            // only ever lowered; the clang stays
+        {1, 1, false, 1.0f, 1.0f, true},            // same height: nothing to turn back from
+        {0, -1, false, 1.0f, 1.0f, true},           // a cell down in a hole
+    };
+    CubeController* a = Piece("A", {{0, 0, 0}});
+    Finish();
+    for (const Row& row : rows) {
+        a->ResetThemTings();
+        a->rotatePercent = row.start;
+        a->RotatePercentage(row.colZ, row.pipeZ, row.metal);
+        SCOPED_TRACE(testing::Message() << row.colZ << " " << row.pipeZ);
+        EXPECT_NEAR(a->rotatePercent, row.percent, 1e-5f);
+        EXPECT_EQ(a->hitMetal, row.hitMetal);
+    }
+}
+
+TEST_F(PiecesTest, MagnetPartnersOffThePivotLineTipAboutIt) {
+    struct Row {
+        const char* name;
+        Vec3 partner;        // its one cell, where it touches the pushed piece
+        bool chained;        // a second partner clings to the first, one further left
+        bool handed;
+    };
+    const Row rows[] = {
+        {"beside the pivot line", {0, 2, 0}, false, false},
+        {"off the line", {-1, 1, 0}, false, true},
+        {"on top", {0, 0, -1}, false, true},
+        {"off the line, with a partner of its own", {-1, 1, 0}, true, true},
+    };
+    for (const Row& row : rows) {
+        World::Reset();
+        SetUp();
+        CubeController* l = Piece("L", {{0, 0, 0}, {-1, 0, 0}, {0, 1, 0}});
+        l->isL = true;
+        l->jointTiles.emplace_back(&l->transform().GetChild(0)->gameObject());
+        CubeController* m = Piece("M", {row.partner});
+        CubeController* m2 = row.chained ? Piece("M2", {row.partner + Vec3(-1, 0, 0)}) : nullptr;
+        auto* lw = l->GetComponent<WaterController>();
+        auto* mw = m->GetComponent<WaterController>();
+        lw->isMagnetic = mw->isMagnetic = true;
+        lw->magnetLinks.emplace_back(&m->gameObject());
+        mw->magnetLinks.emplace_back(&l->gameObject());
+        lw->magnetsTouching.emplace_back(mw, row.partner);
+        mw->magnetsTouching.emplace_back(lw, Vec3(0, 1, 0));
+        if (m2) {
+            auto* m2w = m2->GetComponent<WaterController>();
+            m2w->isMagnetic = true;
+            lw->magnetLinks.emplace_back(&m2->gameObject());
+            mw->magnetLinks.emplace_back(&m2->gameObject());
+            m2w->magnetLinks = {&l->gameObject(), &m->gameObject()};
+            mw->magnetsTouching.emplace_back(m2w, m2->transform().position());
+            m2w->magnetsTouching.emplace_back(mw, row.partner);
+        }
+        Finish();
+        SCOPED_TRACE(row.name);
+
+        GameObject* axis = &l->transform().GetChild(2)->gameObject();
+        ASSERT_TRUE(Push(l, Vec3::right(), [&] { l->ShouldRotate(axis, Vec3::right()); }));
+        EXPECT_TRUE(m->shouldMove);
+        for (CubeController* partner : {m, m2}) {
+            if (!partner) continue;
+            EXPECT_EQ(partner->axisTile.get(), row.handed ? axis : nullptr) << partner->gameObject().name;
+            if (!row.handed) continue;
+            EXPECT_EQ(partner->rotateDir, l->rotateDir);
+            const Vec3 offset(partner->offsetX, partner->offsetY, partner->offsetZ);
+            ExpectVecEq(offset, axis->transform().position() - partner->transform().position());
+        }
+    }
+}
+
+// ---- holes -------------------------------------------------------------------
+
+struct HoleCase {
+    const char* name;
+    std::vector<Vec3> cells;
+    std::vector<Vec3> holes;
+    std::vector<Vec3> walls;
+    std::vector<Vec3> below;  // cells of another piece, down in a hole
+    int overHoles;
+    bool drops;
+};
+
+const HoleCase kHoleCases[] = {
+    {"every cell over a hole drops", {{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {1, 0, 0}}, {}, {}, 2, true},
+    {"one cell on the floor holds it", {{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}}, {}, {}, 1, false},
+    {"no hole at all", {{0, 0, 0}}, {}, {}, {}, 0, false},
+    {"a hole already filled holds it", {{0, 0, 0}}, {{0, 0, 0}}, {}, {{0, 0, 1}}, 1, false},
+    {"a raised cell over nothing comes down too", {{0, 0, 0}, {1, 0, -1}}, {{0, 0, 0}}, {}, {}, 1, true},
+    {"a raised cell on a wall holds it", {{0, 0, 0}, {1, 0, -1}}, {{0, 0, 0}}, {{1, 0, 0}}, {}, 1, false},
+};
+
+class HoleTable : public PiecesTest, public ::testing::WithParamInterface<HoleCase> {};
+
+TEST_P(HoleTable, DropsOneLevelWhenNothingHoldsIt) {
+    const HoleCase& tc = GetParam();
+    CubeController* a = Piece("A", tc.cells);
+    for (Vec3 h : tc.holes) Hole(h);
+    for (Vec3 w : tc.walls) Wall(w);
+    if (!tc.below.empty()) Piece("Below", tc.below);
+    Finish();
+
+    a->CheckHoles();
+    EXPECT_EQ(a->selfTilesInHole, tc.overHoles);
+
+    hud->StartSequence(a->InHole());
+    int frames = 0;
+    while (a->isFalling && frames < 60) {
+        EXPECT_FALSE(hud->canUndo);
+        Frame();
+        ++frames;
+    }
+    EXPECT_FALSE(a->isFalling);
+    EXPECT_TRUE(hud->canUndo);
+    EXPECT_EQ(a->selfTilesInHole, tc.overHoles);
+    if (tc.drops) {
+        EXPECT_EQ(frames, 10);  // 1 / moveSpeed seconds at 60 frames a second
+        EXPECT_GE(a->tilesInHole, a->totalTiles);
+    }
+    for (size_t i = 0; i < tc.cells.size(); ++i)
+        ExpectVecNear(CellAt(a, static_cast<int>(i)), tc.cells[i] + Vec3(0, 0, tc.drops ? 1.0f : 0.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, HoleTable, ::testing::ValuesIn(kHoleCases), [](const auto& info) {
+    std::string n;
+    for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
+});
+
+TEST_F(PiecesTest, ADroppedPieceMovesOnOnlyAlongHoles) {
+    for (bool holeAhead : {false, true}) {
+        World::Reset();
+        SetUp();
+        CubeController* a = Piece("A", {{0, 0, 0}});
+        Hole({0, 0, 0});
+        if (holeAhead) Hole({1, 0, 0});
+        Finish();
+        SCOPED_TRACE(holeAhead);
+        hud->StartSequence(a->InHole());
+        for (int i = 0; i < 20; ++i) Frame();
+        ExpectVecEq(a->transform().position(), {0, 0, 1});
+        EXPECT_EQ(Push(a, Vec3::right()), holeAhead);
+        if (!holeAhead) continue;
+        StartMoves({1, 0});
+        RunUntilStill();
+        ExpectVecEq(a->transform().position(), {1, 0, 1});
+    }
+}
+
+TEST_F(PiecesTest, APieceDroppingOntoThePlayerKillsIt) {
+    // One cell goes into a hole, the raised one comes down on the player.
+    CubeController* a = Piece("A", {{0, 0, 0}, {1, 0, -1}});
+    Hole({0, 0, 0});
+    playerGo->transform().SetPosition({1, 0, 0});
+    Finish();
+    ASSERT_FALSE(player->isDead);
+    hud->StartSequence(a->InHole());
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_TRUE(player->isDead);
+    ExpectVecNear(CellAt(a, 1), {1, 0, 0});
+}
+
+TEST_F(PiecesTest, ARaisedLinkedPieceComesDownAllTheWay) {
+    CubeController* a = Piece("A", {{0, 0, 0}});
+    CubeController* b = Piece("B", {{1, 0, -1}});
+    Hole({0, 0, 0});
+    auto* aw = a->GetComponent<WaterController>();
+    aw->isMagnetic = b->GetComponent<WaterController>()->isMagnetic = true;
+    aw->magnetLinks.emplace_back(&b->gameObject());
+    Finish();
+    hud->StartSequence(a->InHole());
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(a->totalTiles, 2);
+    ExpectVecEq(a->transform().position(), {0, 0, 1});
+    ExpectVecEq(b->transform().position(), {1, 0, 0});
+    EXPECT_TRUE(a->magnets.empty());
+}
+
+TEST_F(PiecesTest, ACarriedSPieceRecountsItsCellsOverHoles) {
+    // The S lies on the pushed piece with two cells resting over holes.
+    CubeController* lower = Piece("Lower", {{0, 0, 0}});
+    CubeController* s = Piece("S", {{0, 0, -1}, {-1, 0, 0}, {-2, 0, 0}});
+    s->isS = true;
+    Hole({-1, 0, 0});
+    Hole({-2, 0, 0});
+    Finish();
+    s->selfTilesInHole = 0;  // stale
+    ASSERT_TRUE(Push(lower, Vec3::right()));
+    EXPECT_EQ(s->selfTilesInHole, 2);
+    EXPECT_EQ(s->cubeBelow.get(), lower);
+    EXPECT_TRUE(s->shouldMove);
 }
 
 }  // namespace
