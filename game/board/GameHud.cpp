@@ -1,5 +1,7 @@
 #include "game/board/GameHud.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -8,6 +10,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Vec2.h"
 #include "engine/core/Vec3.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
@@ -69,7 +73,10 @@ void GameHud::Start() {
     for (const auto& ref : waters) {
         WaterController* water = ref.get();
         if (!water) continue;
-        // Every water's magnet links are first built here once magnetic pieces exist.
+        // Only magnetic pieces cling. An ordinary piece's links would never be
+        // rebuilt, so a list filled now would drag a magnet it has long left.
+        water->MagnetClear();
+        if (water->isMagnetic) water->MagnetCheck();
         for (Transform* child : water->transform().children())
             if (child->gameObject().CompareTag("SuccessHum"))
                 if (auto* hum = child->gameObject().GetComponent<engine::AudioSource>()) successHums.emplace_back(hum);
@@ -87,9 +94,17 @@ void GameHud::Start() {
 }
 
 void GameHud::TrackCubes() {
-    // Magnet links of the magnetic pieces are rebuilt here (all cleared before
-    // any is checked), and every piece then records its history entry, once
-    // magnets and piece histories exist.
+    RebuildMagnets();
+    const auto pieces = cubes;
+    for (const auto& ref : pieces)
+        if (CubeController* piece = ref.get()) piece->StartSequence(piece->addToUndoStack());
+}
+
+void GameHud::RebuildMagnets() {
+    for (const auto& ref : waters)
+        if (WaterController* water = ref.get(); water && water->isMagnetic) water->MagnetClear();
+    for (const auto& ref : waters)
+        if (WaterController* water = ref.get(); water && water->isMagnetic) water->MagnetCheck();
 }
 
 void GameHud::TurnAllOff() {
@@ -195,6 +210,10 @@ engine::Sequence GameHud::WalkIn() {
 
     PlayerController* p = player.get();
     ExitLevel* exit = exitLevel.get();
+    // Every piece has collected its openings by now, whatever order the
+    // pieces started in, so the magnets are linked before anyone can push.
+    RebuildMagnets();
+
     if (p && exit) {
         // Snapped to the grid: a turned exit gives the axis with rounding noise,
         // and a noisy sideways step would read as a vertical one.
@@ -277,5 +296,232 @@ void GameHud::PlaySoundTwo(float pitchMin, float pitchMax, const std::shared_ptr
 void GameHud::SelectSound() { PlaySound(1.0f, 1.0f, selectSound, 0.45f); }
 
 void GameHud::PlayPitchup(float pitch) { PlaySound(pitch, pitch, restartSound, 0.45f); }
+
+// ---- undo and restart -----------------------------------------------------
+
+void GameHud::UIUndo() {
+    if (undoPositionIndex <= 0) return;
+    if (PlayerController* p = player.get(); p && p->isMoving) return;
+    UndoRedo(-1);
+    ClearPath();
+    AStarPath::isProcessing = false;
+    if (!isUndoing) StartSequence(UndoRepeat());
+}
+
+void GameHud::UIUndoUp() { holdingUndo = false; }
+
+void GameHud::UIRestart() {
+    PlayerController* p = player.get();
+    if (p && p->isMoving) return;
+    PlaySound(0.5f, 0.5f, canSound, 0.45f);
+
+    // A restart is a new step: the undone future goes first.
+    if (p) {
+        const std::size_t k = static_cast<std::size_t>(std::max(undoPositionIndex + 1, 0));
+        const std::size_t n = p->undoPositions.size();
+        if (k < n) {
+            p->undoPositions.resize(k);
+            if (p->undoDirections.size() > k) p->undoDirections.resize(k);
+            DeleteAltHistory(static_cast<std::int32_t>(k), static_cast<std::int32_t>(n - k));
+        }
+        p->Restart();
+    }
+    const auto pieces = cubes;
+    for (const auto& ref : pieces)
+        if (CubeController* piece = ref.get()) piece->Restart();
+    RebuildMagnets();
+    TurnAllOff();
+    TraceWater();
+    ClearPath();
+    // As after an undo: the board shown is not the one that opened the exit,
+    // and the next step's win test decides again.
+    if (ExitLevel* exit = exitLevel.get()) exit->LockIt();
+}
+
+void GameHud::UndoRedo(std::int32_t offset) {
+    const std::int32_t index = undoPositionIndex + offset;
+    if (index < 0) return;
+    PlayerController* p = player.get();
+    freeze = true;
+    if (p) p->canMove = false;
+    PlaySound(0.9f, 1.0f, canSound, 0.45f);
+
+    const auto pieces = cubes;
+    for (const auto& ref : pieces)
+        if (CubeController* piece = ref.get()) piece->UndoRedo(index);
+    if (p) p->UndoRedo(index);
+    RebuildMagnets();
+    TurnAllOff();
+    TraceWater();
+    undoPositionIndex = index;
+    // Even a solved board shown again stays closed until the next step's win test.
+    if (ExitLevel* exit = exitLevel.get()) exit->LockIt();
+
+    if (p) p->canMove = true;
+    freeze = false;
+}
+
+engine::Sequence GameHud::UndoRepeat() {
+    isUndoing = true;
+    holdingUndo = true;
+    co_await engine::Seconds(0.5);
+    while (true) {
+        const PlayerController* p = player.get();
+        if (!holdingUndo || !canUndo || (p && p->isMoving) || undoPositionIndex <= 0) break;
+        UIUndo();
+        co_await engine::Seconds(0.075);
+    }
+    isUndoing = false;
+}
+
+void GameHud::DeleteAltHistory(std::int32_t index, std::int32_t difference) {
+    for (const auto& ref : cubes)
+        if (CubeController* piece = ref.get()) piece->DeleteAltHistory(index, difference);
+}
+
+void GameHud::ClearPath() {
+    if (!gridPath) gridPath = GameObject::Find("GridPath");
+    GameObject* path = gridPath.get();
+    if (!path) return;
+    for (Transform* child : path->transform().children()) GameObject::Destroy(&child->gameObject());
+}
+
+// ---- falling --------------------------------------------------------------
+
+namespace {
+
+constexpr float kRaised = -0.5f;
+// Gravity drops one level in 1/12 s.
+constexpr float kGravitySpeed = 12.0f;
+// The gravity test looks for support a little wider than a cell probe.
+constexpr float kSupportProbeRadius = 0.25f;
+
+bool SupportTag(const GameObject& go) { return go.CompareTag("Tile") || go.CompareTag("Wall"); }
+
+GameObject* ParentObject(const GameObject& go) {
+    Transform* parent = go.transform().parent();
+    return parent ? &parent->gameObject() : nullptr;
+}
+
+}  // namespace
+
+engine::Sequence GameHud::DropIntoHoles() {
+    const auto pieces = cubes;
+    for (const auto& ref : pieces)
+        if (CubeController* piece = ref.get())
+            engine::World::Current().StartSequence(piece->InHole(), &gameObject(), piece);
+    for (const auto& ref : pieces)
+        while (ref && ref->isFalling) co_await engine::NextFrame();
+}
+
+engine::Sequence GameHud::MakePipesFall() {
+    pipesAreFalling = true;
+    co_await DropIntoHoles();
+
+    if (!isAnimating) {
+        for (const auto& ref : cubes)
+            if (CubeController* piece = ref.get()) piece->isFalling = true;
+
+        while (true) {
+            fallers.clear();
+            std::vector<const CubeController*> visited;
+            auto wasVisited = [&visited](const CubeController* c) {
+                return std::find(visited.begin(), visited.end(), c) != visited.end();
+            };
+            // Deepest pieces first, so what a piece rests on has fallen before it is judged.
+            std::stable_sort(cubes.begin(), cubes.end(), [](const auto& a, const auto& b) {
+                const float za = a ? a->transform().position().z : 0.0f;
+                const float zb = b ? b->transform().position().z : 0.0f;
+                return -za < -zb;
+            });
+            auto isFaller = [this](const GameObject* go) {
+                for (const Faller& f : fallers)
+                    if (f.GO.get() == go) return true;
+                return false;
+            };
+
+            for (const auto& ref : cubes) {
+                CubeController* c = ref.get();
+                if (!c || wasVisited(c)) continue;
+                visited.push_back(c);
+                WaterController* w = c->water.get();
+                if (w && w->isMagnetic) w->MagnetCheck();
+                GameObject* root = &c->gameObject();
+                std::vector<GameObject*> linked;
+                if (w)
+                    for (const auto& link : w->magnetLinks)
+                        if (GameObject* g = link.get()) linked.push_back(g);
+                auto isLinked = [&linked](const GameObject* go) {
+                    return std::find(linked.begin(), linked.end(), go) != linked.end();
+                };
+
+                bool ok = true;
+                for (GameObject* g : linked) {
+                    if (CubeController* gc = g->GetComponent<CubeController>()) visited.push_back(gc);
+                    for (Transform* wc : g->transform().children()) {
+                        const Vec3 at = wc->position();
+                        if (at.z > kRaised) {
+                            ok = false;
+                            continue;
+                        }
+                        for (engine::Collider* k : engine::Physics::OverlapSphere(at + Vec3::forward(),
+                                                                                   kSupportProbeRadius)) {
+                            if (!SupportTag(k->gameObject())) continue;
+                            GameObject* under = ParentObject(k->gameObject());
+                            if (under != root) ok = ok && (isFaller(under) || isLinked(under));
+                        }
+                    }
+                }
+                for (Transform* wc : c->transform().children()) {
+                    if (!wc->gameObject().CompareTag("Tile")) continue;
+                    const Vec3 at = wc->position();
+                    if (at.z > kRaised) {
+                        ok = false;
+                        break;
+                    }
+                    for (engine::Collider* k :
+                         engine::Physics::OverlapSphere(at + Vec3::forward(), kSupportProbeRadius)) {
+                        if (!SupportTag(k->gameObject())) continue;
+                        GameObject* under = ParentObject(k->gameObject());
+                        if (isFaller(under)) continue;
+                        if (under != root) ok = ok && isLinked(under);
+                    }
+                }
+                if (!ok) continue;
+                const Vec3 from = root->transform().position();
+                fallers.push_back({root, from, from + Vec3::forward()});
+                for (GameObject* g : linked) {
+                    const Vec3 gFrom = g->transform().position();
+                    fallers.push_back({g, gFrom, gFrom + Vec3::forward()});
+                }
+            }
+
+            if (fallers.empty()) break;
+            float t = 0.0f;
+            do {
+                t += engine::Time::deltaTime() * kGravitySpeed;
+                for (const Faller& f : fallers)
+                    if (GameObject* go = f.GO.get())
+                        go->transform().SetPosition(Vec3::Lerp(f.startPosition, f.endPosition, t));
+                co_await engine::NextFrame();
+            } while (t < 1.0f);
+        }
+        fallers.clear();
+
+        for (const auto& ref : cubes) {
+            CubeController* piece = ref.get();
+            if (!piece) continue;
+            Transform& tr = piece->transform();
+            tr.SetPosition(piece->RoundPosition());
+            tr.SetEulerAngles(piece->RoundRotation());
+            piece->isFalling = false;
+        }
+    }
+
+    co_await DropIntoHoles();
+    TurnAllOff();
+    TraceWater();
+    pipesAreFalling = false;
+}
 
 }  // namespace Sokoban

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Vec3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
@@ -29,6 +30,14 @@ class PlayerController;
 
 class GameHud : public engine::Component {
 public:
+    // One piece dropping one level in a gravity pass of the falling sequence.
+    class Faller {
+    public:
+        engine::Ref<engine::GameObject> GO;
+        engine::Vec3 startPosition;
+        engine::Vec3 endPosition;
+    };
+
     // The undo cursor; 0 after the walk-in.
     std::int32_t undoPositionIndex = 0;
     std::vector<engine::Ref<CubeController>> cubes;
@@ -94,7 +103,31 @@ public:
     void SelectSound();
     void PlayPitchup(float pitch);
 
+    // Undo and restart, as the level's buttons ask for them.
+    void UIUndo();
+    void UIUndoUp();
+    void UIRestart();
+    // Shows history entry cursor + offset on every object and moves the cursor there.
+    void UndoRedo(std::int32_t offset);
+    // Held undo: one more step every 0.075 s after the first 0.5 s.
+    engine::Sequence UndoRepeat();
+    // Every piece drops `difference` history entries from `index` on.
+    void DeleteAltHistory(std::int32_t index, std::int32_t difference);
+    // Removes the drawn path and footprints of the touch navigation.
+    void ClearPath();
+
+    // After every step: pieces over holes drop into them, unsupported raised
+    // pieces come down level by level, then the water is traced again.
+    engine::Sequence MakePipesFall();
+    // The current gravity pass.
+    std::vector<Faller> fallers;
+
 private:
+    // Magnet links of every magnetic piece; all cleared before any is checked.
+    void RebuildMagnets();
+    // Every piece runs its hole test side by side; waits for all of them.
+    engine::Sequence DropIntoHoles();
+
     // The level's pieces and waters have been collected; the win test waits for it.
     bool collected_ = false;
 };

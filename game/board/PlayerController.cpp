@@ -224,7 +224,7 @@ engine::Sequence PlayerController::move() {
             if (undoDirections.size() > k)
                 undoDirections.erase(undoDirections.begin() + static_cast<std::ptrdiff_t>(k),
                                      undoDirections.end());
-            // The pieces drop the same entries here once they keep a history.
+            hud->DeleteAltHistory(static_cast<std::int32_t>(k), static_cast<std::int32_t>(n - k));
         }
     }
 
@@ -254,8 +254,7 @@ engine::Sequence PlayerController::move() {
                 co_await engine::NextFrame();
             }
         }
-        // Unsupported pieces fall here once holes and gravity exist; the step
-        // already waits for them.
+        if (GameHud* level = gameHud.get()) level->StartSequence(level->MakePipesFall());
         while (gameHud && gameHud->pipesAreFalling) co_await engine::NextFrame();
     }
 
@@ -358,9 +357,70 @@ void PlayerController::FadeWalkSound() {
 }
 
 void PlayerController::Die() {
-    isDead = true;
-    if (GameObject* text = deadText.get()) text->SetActive(true);
+    ShowDead(true);
     input = Vec2::zero();
+}
+
+void PlayerController::ShowDead(bool dead) {
+    isDead = dead;
+    if (GameObject* text = deadText.get()) text->SetActive(dead);
+}
+
+void PlayerController::UndoRedo(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= undoPositions.size()) return;
+    Transform& self = transform();
+    self.SetPosition(undoPositions[static_cast<std::size_t>(index)]);
+
+    const std::string facing =
+        static_cast<std::size_t>(index) < undoDirections.size() ? undoDirections[static_cast<std::size_t>(index)]
+                                                                : std::string("down");
+    // Mirrored through the sign of the graphics' x scale, whatever size they are drawn at.
+    auto face = [this](bool right) {
+        facingRight = right;
+        if (GameObject* graphics = playerGraphics.get()) {
+            Transform& t = graphics->transform();
+            Vec3 scale = t.localScale();
+            scale.x = right ? std::fabs(scale.x) : -std::fabs(scale.x);
+            t.SetLocalScale(scale);
+        }
+    };
+    if (facing == "up") {
+        up = true;
+        down = false;
+    } else if (facing == "right") {
+        face(true);
+        up = down = false;
+    } else if (facing == "left") {
+        face(false);
+        up = down = false;
+    } else {
+        up = false;
+        down = true;
+    }
+
+    // Shown crushed if the board put back has a piece in this cell.
+    bool crushed = false;
+    for (engine::Collider* c :
+         engine::Physics::OverlapSphere(self.position(), kCellProbeRadius, engine::LayerMask::kAllLayers))
+        if (c->gameObject().CompareTag("Tile")) crushed = true;
+    ShowDead(crushed);
+}
+
+void PlayerController::Restart() {
+    transform().SetPosition(initialPosition);
+    undoPositions.push_back(initialPosition);
+    undoDirections.emplace_back("down");
+    if (GameHud* hud = gameHud.get()) hud->undoPositionIndex += 1;
+    up = false;
+    down = true;
+    ShowDead(false);
+}
+
+void PlayerController::ClearUndoStuff() {
+    undoPositions.clear();
+    undoDirections.clear();
+    undoPositions.push_back(initialPosition);
+    undoDirections.emplace_back("down");
 }
 
 engine::AudioSource* PlayerController::Source() {

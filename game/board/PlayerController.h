@@ -79,10 +79,18 @@ public:
     void FadeWalkSound();
     void Die();
 
+    // Shows history entry `index`; a player whose cell holds a piece there is shown crushed.
+    void UndoRedo(int index);
+    // Back to the start position as a new history entry.
+    void Restart();
+    // Forgets the history but the start position.
+    void ClearUndoStuff();
+
 private:
     engine::AudioSource* Source();
     void SetAnimBool(const char* name, bool value);
     bool LevelFrozen() const;
+    void ShowDead(bool dead);
 };
 
 }  // namespace Sokoban

@@ -1,0 +1,45 @@
+#include "game/board/ButtonController.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "game/board/GameHud.h"
+#include "game/board/PlayerController.h"
+#include "game/navigation/AStarPath.h"
+
+namespace {
+
+// Walking out of a won level is not to be taken back.
+bool LeavingTheLevel() { return AStarPath::isExiting || AStarPath::solvedPuzzle; }
+
+}  // namespace
+
+void ButtonController::Start() {
+    theButton = GetComponent<engine::Button>();
+    if (!gameHud)
+        if (engine::GameObject* go = engine::GameObject::Find("GameHud")) gameHud = go->GetComponent<Sokoban::GameHud>();
+    if (!player)
+        if (Sokoban::GameHud* hud = gameHud.get()) player = hud->player;
+}
+
+void ButtonController::Update() {
+    engine::Button* button = theButton.get();
+    if (!button) return;
+    const Sokoban::PlayerController* p = player.get();
+    const Sokoban::GameHud* hud = gameHud.get();
+    button->interactable =
+        !(p && p->isMoving) && hud && hud->undoPositionIndex != 0 && !LeavingTheLevel();
+}
+
+void ButtonController::UIUndo() {
+    if (LeavingTheLevel()) return;
+    if (Sokoban::GameHud* hud = gameHud.get()) hud->UIUndo();
+}
+
+void ButtonController::UIUndoUp() {
+    if (Sokoban::GameHud* hud = gameHud.get()) hud->UIUndoUp();
+}
+
+void ButtonController::UIRestart() {
+    if (LeavingTheLevel()) return;
+    if (Sokoban::GameHud* hud = gameHud.get()) hud->UIRestart();
+}
