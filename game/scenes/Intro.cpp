@@ -72,7 +72,15 @@ void Intro::LoginResult(bool success) {
     engine::Log::Info(std::string("Login success: ") + (success ? "True" : "False"));
 }
 
-void Intro::LoadIt() { engine::Scenes::Load(IslandToLoad()); }
+void Intro::LoadIt() {
+    // A held background load left behind would hold up every later one, so
+    // an island load already under way is let in instead of loading twice.
+    if (islandLoad_ && !islandLoad_->isDone) {
+        islandLoad_->allowSceneActivation = true;
+        return;
+    }
+    engine::Scenes::Load(IslandToLoad());
+}
 
 engine::Sequence Intro::LogoSequence() {
     isAnimating = true;

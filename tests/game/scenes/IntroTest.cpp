@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include "engine/storage/Preferences.h"
 #include "game/localisation/TextManager.h"
 #include "game/progress/SaveData.h"
+#include "game/scenes/Fading.h"
 #include "game/scenes/Intro.h"
+#include "game/scenes/Music.h"
 #include "tests/game/scenes/BootFixture.h"
 
 namespace {
@@ -179,13 +182,69 @@ TEST_F(IntroTest, ASaveNamingNoIslandBootsOnTheFirstIsland) {
     }
 }
 
-TEST_F(IntroTest, LoadItGoesToTheCurrentIslandAtOnce) {
+TEST_F(IntroTest, LoadItGoesToTheCurrentIslandAtOnceAndLeavesNoLoadHeld) {
     SaveData::currentIsland = "IslandTwo";
     Intro* intro = Boot();
     ASSERT_NE(intro, nullptr);
     intro->LoadIt();
     Frame();
     EXPECT_EQ(engine::Scenes::ActiveName(), "IslandTwo");
+
+    // Pressed during the second logo, while the island waits behind it.
+    Restart();
+    SaveData::currentIsland = "IslandTwo";
+    engine::Ref<Intro> waiting = Boot();
+    world().Advance(1.7, kDt);
+    ASSERT_TRUE(waiting && waiting->islandLoad());
+    waiting->LoadIt();
+    Frame();
+    EXPECT_EQ(engine::Scenes::ActiveName(), "IslandTwo");
+    // Later background loads are not stuck behind a forgotten one.
+    std::shared_ptr<engine::AsyncOperation> next = engine::Scenes::LoadAsync("Credits");
+    Frame();
+    Frame();
+    EXPECT_TRUE(next->isDone);
+    EXPECT_EQ(engine::Scenes::ActiveName(), "Credits");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IntroTest, SceneTableStartsWithIntroAndEverySceneOfTheFlowHasAFadingCamera) {
+    EXPECT_EQ(engine::Scenes::BuildIndexOf("Intro"), 0);
+    EXPECT_EQ(engine::Scenes::NameAt(1), std::optional<std::string>("Island"));
+    for (std::string_view name : BootScenes::kSceneFlow) {
+        SCOPED_TRACE(name);
+        world().LoadSceneNow(std::string(name));
+        engine::GameObject* camera = engine::GameObject::Find("Main Camera");
+        ASSERT_NE(camera, nullptr);
+        EXPECT_NE(camera->GetComponent<Fading>(), nullptr);
+    }
+
+    // A real builder registered first is kept; one registered later replaces
+    // the stand-in in its place.
+    engine::World::Reset();
+    engine::Scenes::Register("Intro", [] {});
+    engine::Scenes::Register("Credits", [] { engine::GameObject::Create("RealCredits"); });
+    BootScenes::RegisterBootScenes();
+    engine::Scenes::Register("Complete", [] { engine::GameObject::Create("RealComplete"); });
+    EXPECT_EQ(engine::Scenes::BuildIndexOf("Intro"), 0);
+    world().LoadSceneNow("Credits");
+    EXPECT_NE(engine::GameObject::Find("RealCredits"), nullptr);
+    world().LoadSceneNow("Complete");
+    EXPECT_NE(engine::GameObject::Find("RealComplete"), nullptr);
+    world().LoadSceneNow("Intro");
+    EXPECT_NE(engine::GameObject::Find("Intro"), nullptr);
+}
+
+TEST_F(IntroTest, MusicAndSaveDataComeWithTheBootSceneAndStay) {
+    ASSERT_NE(Boot(), nullptr);
+    world().Advance(3.0, kDt);
+    ASSERT_EQ(engine::Scenes::ActiveName(), "Island");
+    ASSERT_TRUE(Music::instance);
+    EXPECT_EQ(Music::instance->gameObject().name, "Music");
+    EXPECT_TRUE(SaveData::saveData);
 }
 
 }  // namespace
