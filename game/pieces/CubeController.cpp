@@ -1038,7 +1038,11 @@ engine::Sequence CubeController::InHole() {
                             go->transform().SetPosition(
                                 Vec3::Lerp(magnets[i].startPosition, magnets[i].endPosition, holeTime));
                     co_await engine::NextFrame();
-                    if (!self) co_return;
+                    if (!self) {
+                        // Gone mid-drop (the level is being torn down): undo must not stay locked.
+                        if (GameHud* hud = level.get()) hud->canUndo = true;
+                        co_return;
+                    }
                 }
                 magnets.clear();
             }

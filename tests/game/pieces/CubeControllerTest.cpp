@@ -1064,6 +1064,18 @@ TEST_F(PiecesTest, ARaisedLinkedPieceComesDownAllTheWay) {
     EXPECT_TRUE(a->magnets.empty());
 }
 
+TEST_F(PiecesTest, APieceRemovedMidDropLeavesUndoUnlocked) {
+    CubeController* a = Piece("A", {{0, 0, 0}});
+    Hole({0, 0, 0});
+    Finish();
+    hud->StartSequence(a->InHole());
+    Frame();
+    ASSERT_FALSE(hud->canUndo);
+    GameObject::Destroy(&a->gameObject());
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_TRUE(hud->canUndo);
+}
+
 TEST_F(PiecesTest, ACarriedSPieceRecountsItsCellsOverHoles) {
     // The S lies on the pushed piece with two cells resting over holes.
     CubeController* lower = Piece("Lower", {{0, 0, 0}});
