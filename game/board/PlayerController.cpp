@@ -193,7 +193,8 @@ bool PlayerController::CanMove(Direction dir) {
             if (!piece) continue;
             // Still sliding from the last push: wait for it quietly.
             if (piece->isMoving) return false;
-            // Tilting shapes choose their joint here once tilts exist.
+            // A tilting shape picks its pivot from the cell the player pushes.
+            if (piece->isS || piece->isL) piece->ShouldRotate(&cell, direction);
             piece->pushedByPlayer = true;
             if (!piece->CanMove(direction, true)) return blocked();
             pushing = true;

@@ -16,7 +16,9 @@
 #include "engine/render/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/board/ButtonController.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
@@ -149,6 +151,44 @@ public:
         return root;
     }
 
+    GameObject* AddMagnet(const std::string& name, const std::vector<Cell>& cells) {
+        GameObject* piece = AddPiece(name, "Crate", cells);
+        WaterOf(piece)->isMagnetic = true;
+        return piece;
+    }
+
+    // The level's undo and restart buttons, bound as a level scene binds them:
+    // undo on press and release (it repeats while held), restart on click.
+    void AddUndoButtons() {
+        GameObject* undoGo = GameObject::Create("UndoButton");
+        undoButton = undoGo->AddComponent<engine::Button>();
+        undoControl = undoGo->AddComponent<ButtonController>();
+        undoControl->player = player;
+        engine::Ref<ButtonController> undo(undoControl);
+        undoButton->onPress.AddListener([undo] {
+            if (undo) undo->UIUndo();
+        });
+        undoButton->onRelease.AddListener([undo] {
+            if (undo) undo->UIUndoUp();
+        });
+
+        GameObject* restartGo = GameObject::Create("RestartButton");
+        restartButton = restartGo->AddComponent<engine::Button>();
+        restartControl = restartGo->AddComponent<ButtonController>();
+        restartControl->player = player;
+        engine::Ref<ButtonController> restart(restartControl);
+        restartButton->onClick.AddListener([restart] {
+            if (restart) restart->UIRestart();
+        });
+    }
+
+    // Shown while the player is crushed.
+    GameObject* AddDeadText() {
+        GameObject* text = GameObject::Create("DeadText");
+        player->deadText = text;
+        return text;
+    }
+
     // The opening of `side` on cell `cell` of a piece.
     static GameObject* OpeningOf(GameObject* piece, int cell, char side) {
         engine::Transform* tile = piece->transform().GetChild(cell);
@@ -207,6 +247,10 @@ public:
     GameObject* holes = nullptr;
     Sokoban::PlayerController* player = nullptr;
     engine::Image* fadeImage = nullptr;
+    engine::Button* undoButton = nullptr;
+    engine::Button* restartButton = nullptr;
+    ButtonController* undoControl = nullptr;
+    ButtonController* restartControl = nullptr;
 };
 
 }  // namespace boardtest
