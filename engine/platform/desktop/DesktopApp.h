@@ -24,6 +24,7 @@ struct DesktopOptions {
     int width = 1280, height = 720;  // window size (screen coordinates)
     bool vsync = true;
     bool sound = true;
+    bool visible = true;  // a hidden window still draws (tests)
     // Screenshot mode when set.
     std::string screenshotPath;
     int screenshotFrames = 1;

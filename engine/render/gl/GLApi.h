@@ -52,6 +52,7 @@ const char* ShaderPrefix();
     X(glDrawElements, PFNGLDRAWELEMENTSPROC)                    \
     X(glEnable, PFNGLENABLEPROC)                                \
     X(glEnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC) \
+    X(glFinish, PFNGLFINISHPROC)                                \
     X(glGenBuffers, PFNGLGENBUFFERSPROC)                        \
     X(glGenTextures, PFNGLGENTEXTURESPROC)                      \
     X(glGenVertexArrays, PFNGLGENVERTEXARRAYSPROC)              \
@@ -112,6 +113,7 @@ SLUICE_GL_FUNCTIONS(SLUICE_GL_DECLARE)
 #define glDrawElements sluice_glDrawElements
 #define glEnable sluice_glEnable
 #define glEnableVertexAttribArray sluice_glEnableVertexAttribArray
+#define glFinish sluice_glFinish
 #define glGenBuffers sluice_glGenBuffers
 #define glGenTextures sluice_glGenTextures
 #define glGenVertexArrays sluice_glGenVertexArrays

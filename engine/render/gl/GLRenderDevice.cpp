@@ -680,6 +680,8 @@ void GLRenderDevice::Render(const RenderFrame& frame) {
     if (++s.frames % 600 == 0) s.CollectGarbage();
 }
 
+void GLRenderDevice::Finish() const { glFinish(); }
+
 std::vector<uint8_t> GLRenderDevice::ReadPixels(int width, int height) const {
     std::vector<uint8_t> pixels(static_cast<size_t>(std::max(0, width)) * static_cast<size_t>(std::max(0, height)) * 4);
     if (pixels.empty()) return pixels;

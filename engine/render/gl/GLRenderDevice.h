@@ -30,6 +30,8 @@ public:
 
     // The frame last drawn, before it is shown: RGBA, rows from the bottom.
     std::vector<uint8_t> ReadPixels(int width, int height) const;
+    // Waits until the GPU has drawn everything asked of it (for timing).
+    void Finish() const;
 
     struct Stats {
         int drawCalls = 0;
