@@ -1,8 +1,28 @@
 #include "game/navigation/AStarPath.h"
 
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "engine/core/Mathf.h"
+#include "engine/core/Quat.h"
 #include "engine/core/WorldReset.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Scenes.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/EventSystem.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vec2;
+using engine::Vec3;
+using NodePtr = AStarGrid::NodePtr;
 
 thread_local bool AStarPath::isPaused = false;
 thread_local bool AStarPath::solvedPuzzle = false;
@@ -11,6 +31,7 @@ thread_local bool AStarPath::isExiting = false;
 thread_local bool AStarPath::isEntering = true;
 
 namespace {
+
 const engine::WorldResetHook resetAStarPath([] {
     AStarPath::isPaused = false;
     AStarPath::solvedPuzzle = false;
@@ -18,14 +39,529 @@ const engine::WorldResetHook resetAStarPath([] {
     AStarPath::isExiting = false;
     AStarPath::isEntering = true;
 });
+
+constexpr float kCellProbeRadius = 0.01f;
+constexpr float kRoughly = 0.25f;
+// A cell higher than this is raised off the play plane and cannot be stood behind.
+constexpr float kRaised = -0.5f;
+constexpr double kCantWalkSeconds = 0.6;
+// After the win, this puzzle keeps its player off the switches.
+constexpr const char* kNoSwitchWalkOutScene = "4-Fulcrum";
+
+bool HasTag(const GameObject* go, const char* tag) { return go && go->CompareTag(tag); }
+
+GameObject* ParentOf(const GameObject& go) {
+    Transform* parent = go.transform().parent();
+    return parent ? &parent->gameObject() : nullptr;
+}
+
+bool AnyTagged(Vec3 at, const char* tag) {
+    for (engine::Collider* c : engine::Physics::OverlapSphere(at, kCellProbeRadius))
+        if (c->gameObject().CompareTag(tag)) return true;
+    return false;
+}
+
+bool FixedPipeTile(const GameObject& go) {
+    if (!go.CompareTag("Tile")) return false;
+    const GameObject* parent = ParentOf(go);
+    return HasTag(parent, "PipeStart") || HasTag(parent, "PipeEnd");
+}
+
+// Whether a piece pushed into `next` would be stopped there: a wall, a fixed
+// pipe, or another piece that itself could not move on.
+bool PushBlocked(Vec3 next, Vec3 pushDir) {
+    for (engine::Collider* c : engine::Physics::OverlapSphere(next, kCellProbeRadius)) {
+        const GameObject& cell = c->gameObject();
+        if (cell.CompareTag("Wall")) return true;
+        if (!cell.CompareTag("Tile")) continue;
+        if (FixedPipeTile(cell)) return true;
+        const GameObject* parent = ParentOf(cell);
+        if (!HasTag(parent, "Crate")) continue;
+        for (const Transform* child : parent->transform().children()) {
+            if (!child->gameObject().CompareTag("Tile")) continue;
+            for (engine::Collider* k : engine::Physics::OverlapSphere(child->position() + pushDir, kCellProbeRadius)) {
+                const GameObject& beyond = k->gameObject();
+                if (beyond.CompareTag("Wall") || FixedPipeTile(beyond)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Push and line markers point along the push.
+float PushAngle(Vec3 pushDir) {
+    if (pushDir == Vec3::left()) return 90.0f;
+    if (pushDir == Vec3::down()) return 180.0f;
+    if (pushDir == Vec3::right()) return 270.0f;
+    return 0.0f;
+}
+
 }  // namespace
+
+void AStarPath::Awake() { grid = GetComponent<AStarGrid>(); }
 
 void AStarPath::Start() {
     _transform = &gameObject();
     playerController = player ? player->GetComponent<Sokoban::PlayerController>() : nullptr;
     if (!gameHud)
-        if (engine::GameObject* hud = engine::GameObject::Find("GameHud")) gameHud = hud->GetComponent<Sokoban::GameHud>();
+        if (GameObject* hud = GameObject::Find("GameHud")) gameHud = hud->GetComponent<Sokoban::GameHud>();
     solvedPuzzle = false;
     isExiting = false;
     isProcessing = false;
+}
+
+// ---- gestures -------------------------------------------------------------
+
+void AStarPath::Update() {
+    const bool closed = isPaused || isEntering || isExiting || solvedPuzzle;
+    for (const engine::Touch& touch : engine::Input::touches()) {
+        const auto known = std::find(boardFingers_.begin(), boardFingers_.end(), touch.fingerId);
+        const bool onBoard = known != boardFingers_.end();
+        if (touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled)
+            if (onBoard) boardFingers_.erase(known);
+        if (closed) continue;
+
+        switch (touch.phase) {
+            case engine::TouchPhase::Began:
+                // A press on the level's buttons (undo, restart, menu) is theirs.
+                if (engine::EventSystem::IsPointerOverUI(touch.position)) break;
+                if (!onBoard) boardFingers_.push_back(touch.fingerId);
+                fingerDown = fingerUp = touch.position;
+                pipeTile = nullptr;
+                goalTileDistance = 0.0f;
+                targetPos = GetTargetPos(touch.position);
+                pushDir = Vec3::zero();
+                break;
+            case engine::TouchPhase::Moved:
+                if (!onBoard) break;
+                fingerDown = touch.position;
+                if (!pipeTile) {
+                    pipeTile = GetPipeTile();
+                    // The swipe counts from where the finger first lay on the piece.
+                    if (pipeTile) fingerUp = touch.position;
+                }
+                CheckInput();
+                break;
+            case engine::TouchPhase::Ended:
+                if (!onBoard) break;
+                fingerDown = touch.position;
+                if (!pipeTile && targetPos == PlayerPos())
+                    StartSequence(TapOnPlayer());
+                else
+                    StartWalk();
+                break;
+            default: break;
+        }
+    }
+}
+
+float AStarPath::verticalMove() const { return std::fabs(fingerDown.y - fingerUp.y); }
+
+float AStarPath::horizontalMove() const { return std::fabs(fingerDown.x - fingerUp.x); }
+
+namespace {
+
+// Where the main camera's ray through a screen point meets the board plane z = 0.
+bool BoardPoint(Vec2 screenPoint, Vec3& hit) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return false;
+    const engine::Ray ray = camera->ScreenPointToRay(screenPoint);
+    if (std::fabs(ray.direction.z) < 1e-6f) return false;
+    const float distance = -ray.origin.z / ray.direction.z;
+    if (!(distance >= 0.0f)) return false;
+    hit = ray.GetPoint(distance);
+    return true;
+}
+
+Vec3 CellOf(Vec3 p) { return {engine::Mathf::RoundHalfEven(p.x), engine::Mathf::RoundHalfEven(p.y), 0.0f}; }
+
+}  // namespace
+
+Vec3 AStarPath::GetTargetPos(Vec2 touchPos) const {
+    Vec3 hit;
+    if (!BoardPoint(touchPos, hit)) return Vec3::zero();
+    return CellOf(hit);
+}
+
+GameObject* AStarPath::GetPipeTile() const {
+    Vec3 hit;
+    if (!BoardPoint(fingerDown, hit)) return nullptr;
+    // Only movable pieces resting on the play plane can be grabbed.
+    for (engine::Collider* c : engine::Physics::OverlapSphere(CellOf(hit), kCellProbeRadius)) {
+        GameObject& cell = c->gameObject();
+        if (cell.CompareTag("Tile") && HasTag(ParentOf(cell), "Crate")) return &cell;
+    }
+    return nullptr;
+}
+
+void AStarPath::CheckInput() {
+    const float h = horizontalMove();
+    const float v = verticalMove();
+    targetPos = GetTargetPos(fingerDown);
+    GameObject* tile = pipeTile.get();
+    if (!tile) {
+        DrawPath();
+        return;
+    }
+    const Vec3 t = tile->transform().position();
+    if (v > h && v > swipeThreshold) {
+        goalTileDistance = std::max(engine::Mathf::RoundHalfEven(std::fabs(t.y - targetPos.y)), 1.0f);
+        const float travel = fingerDown.y - fingerUp.y;
+        if (travel > 0) {
+            targetPos = GetPushingTilePos(Vec3::down());
+            pushDir = Vec3::up();
+        } else if (travel < 0) {
+            targetPos = GetPushingTilePos(Vec3::up());
+            pushDir = Vec3::down();
+        }
+        DrawPath();
+    } else if (h > v && h > swipeThreshold) {
+        goalTileDistance = std::max(engine::Mathf::RoundHalfEven(std::fabs(t.x - targetPos.x)), 1.0f);
+        const float travel = fingerDown.x - fingerUp.x;
+        if (travel > 0) {
+            targetPos = GetPushingTilePos(Vec3::left());
+            pushDir = Vec3::right();
+        } else if (travel < 0) {
+            targetPos = GetPushingTilePos(Vec3::right());
+            pushDir = Vec3::left();
+        }
+        DrawPath();
+    } else {
+        // No swipe yet: show the walk to the nearest free side of the piece.
+        targetPos = GetAdjacentPos(t);
+        if (!(targetPos == t)) DrawPath();
+    }
+}
+
+Vec3 AStarPath::GetPushingTilePos(Vec3 offsetPos) {
+    GameObject* tile = pipeTile.get();
+    if (!tile) return targetPos;
+    const Vec3 t = tile->transform().position();
+    if (IsPosClear(t + offsetPos)) return t + offsetPos;
+    // Behind another cell of the same piece, if that side is free.
+    if (const Transform* root = tile->transform().parent()) {
+        for (const Transform* child : root->children()) {
+            if (!child->gameObject().CompareTag("Tile")) continue;
+            const Vec3 at = child->position();
+            if (at.z > kRaised && IsPosClear(at + offsetPos)) return at + offsetPos;
+        }
+    }
+    return t + offsetPos;
+}
+
+bool AStarPath::IsPosClear(Vec3 pos) {
+    for (engine::Collider* c : engine::Physics::OverlapSphere(pos, kCellProbeRadius)) {
+        const GameObject& cell = c->gameObject();
+        if (cell.CompareTag("Tile") || cell.CompareTag("Wall")) return false;
+    }
+    return true;
+}
+
+Vec3 AStarPath::GetAdjacentPos(Vec3 p) {
+    std::vector<Vec3> candidates{p + Vec3::down(), p + Vec3::up(), p + Vec3::left(), p + Vec3::right()};
+    const Vec3 from = PlayerPos();
+    std::stable_sort(candidates.begin(), candidates.end(), [from](Vec3 a, Vec3 b) {
+        return Vec3::Distance(a, from) < Vec3::Distance(b, from);
+    });
+    AStarGrid* g = grid.get();
+    if (!g) return p;
+    for (const Vec3 candidate : candidates) {
+        if (!g->IsWalkable(candidate)) continue;
+        FindPath(from, candidate, true);
+        if (!g->finalPath.empty()) return candidate;
+    }
+    return p;
+}
+
+bool AStarPath::Roughly(Vec3 one, Vec3 two) {
+    return std::fabs(one.x - two.x) < kRoughly && std::fabs(one.y - two.y) < kRoughly;
+}
+
+engine::Sequence AStarPath::TapOnPlayer() {
+    if (tappedOnPlayer) co_return;
+    tappedOnPlayer = true;
+    // A second step started over a running one would move the player twice.
+    if (!playerController || playerController->isMoving || WalkRunning()) {
+        tappedOnPlayer = false;
+        co_return;
+    }
+    const Vec3 startPos = playerController->transform().position();
+    if (!AnyTagged(startPos, "SwitchRotator")) {
+        tappedOnPlayer = false;
+        co_return;
+    }
+    const Vec3 target = GetAdjacentPos(startPos);
+    for (int i = 0; i < 2; ++i) {
+        Sokoban::PlayerController* pc = playerController.get();
+        if (!pc) break;
+        const Vec3 to = i == 0 ? target : startPos;
+        const Vec3 at = pc->transform().position();
+        const float dx = to.x - at.x;
+        const float dy = to.y - at.y;
+        pc->FaceDir(dy < 0, dy > 0, dx > 0);
+        pc->input = Vec2(dx, dy);
+        pc->StartSequence(pc->move());
+        while (PlayerMoving()) co_await engine::NextFrame();
+    }
+    tappedOnPlayer = false;
+}
+
+// ---- search ---------------------------------------------------------------
+
+void AStarPath::FindPath(Vec3 a_startPos, Vec3 a_targetPos, bool avoidSwitches) {
+    if (PlayerMoving()) {
+        interrupted = true;
+        return;
+    }
+    AStarGrid* g = grid.get();
+    if (!g) return;
+    g->CreateGrid();
+    g->finalPath.clear();
+
+    const NodePtr startNode = g->NodeFromWorldPosition(a_startPos);
+    const NodePtr targetNode = g->NodeFromWorldPosition(a_targetPos);
+    if (!startNode || !targetNode || !targetNode->isWall) return;
+
+    std::vector<NodePtr> open{startNode};
+    std::unordered_set<const AStarNode*> closed;
+    bool switchSkipped = false;
+    while (!open.empty()) {
+        // Lower h breaks in only with an f no higher; ties keep the earliest entry.
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < open.size(); ++i)
+            if (open[i]->fCost() <= open[best]->fCost() && open[i]->hCost < open[best]->hCost) best = i;
+        const NodePtr current = open[best];
+        open.erase(open.begin() + static_cast<std::ptrdiff_t>(best));
+        closed.insert(current.get());
+
+        // The rest of the reachable area is still expanded; the path built stays.
+        if (current == targetNode) GetFinalPath(startNode, targetNode);
+
+        for (const NodePtr& n : g->GetNeighbouringNodes(*current)) {
+            if (!n->isWall || closed.count(n.get())) continue;
+            if (avoidSwitches && n != targetNode && n->isSwitch) {
+                switchSkipped = true;
+                continue;
+            }
+            const std::int32_t cost = current->gCost + GetManhattanDistance(*n, *current);
+            const bool inOpen = std::find(open.begin(), open.end(), n) != open.end();
+            if (cost < n->gCost || !inOpen) {
+                n->gCost = cost;
+                n->hCost = GetManhattanDistance(*n, *targetNode);
+                n->parentNode = current;
+                if (!inOpen) open.push_back(n);
+            }
+        }
+    }
+
+    if (g->finalPath.empty() && avoidSwitches && switchSkipped) {
+        const bool won = playerController && playerController->youDidIt;
+        if (won && engine::Scenes::ActiveName() == kNoSwitchWalkOutScene) return;
+        FindPath(a_startPos, a_targetPos, false);
+    }
+}
+
+void AStarPath::GetFinalPath(const NodePtr& startNode, const NodePtr& targetNode) {
+    AStarGrid* g = grid.get();
+    if (!g) return;
+    std::vector<NodePtr> path;
+    NodePtr current = targetNode;
+    while (current && current != startNode) {
+        path.push_back(current);
+        current = current->parentNode.lock();
+    }
+    // A chain that never reaches the start is no walk.
+    if (!current) path.clear();
+    std::reverse(path.begin(), path.end());
+    g->finalPath = std::move(path);
+}
+
+std::int32_t AStarPath::GetManhattanDistance(const AStarNode& nodeA, const AStarNode& nodeB) {
+    return std::abs(nodeA.gridX - nodeB.gridX) + std::abs(nodeA.gridY - nodeB.gridY);
+}
+
+// ---- walking --------------------------------------------------------------
+
+void AStarPath::DrawPath() {
+    if (PlayerMoving()) {
+        interrupted = true;
+        return;
+    }
+    AStarGrid* g = grid.get();
+    if (!g || OutsideGrid(targetPos)) return;
+    const Vec3 from = PlayerPos();
+    FindPath(from, targetPos, true);
+    EraseFootprints();
+    if (g->finalPath.empty() && !Roughly(targetPos, from)) {
+        isExiting = false;
+        return;
+    }
+    for (const NodePtr& node : g->finalPath) PlaceMarker(footstepPrefab, node->nodePos, 0.0f);
+
+    const GameObject* tile = pipeTile.get();
+    if (!tile || pushDir == Vec3::zero()) return;
+    const float angle = PushAngle(pushDir);
+    Vec3 pos = tile->transform().position() + pushDir;
+    for (int k = 1; static_cast<float>(k) <= goalTileDistance; ++k) {
+        // A piece against a wall shows no push at all.
+        if (k == 1 && AnyTagged(pos, "Wall")) break;
+        const Vec3 next = pos + pushDir;
+        const bool blocked = PushBlocked(next, pushDir);
+        const bool last = static_cast<float>(k + 1) > goalTileDistance;
+        PlaceMarker(last || blocked ? pushstepPrefab : linestepPrefab, pos, angle);
+        if (blocked) break;
+        pos = next;
+    }
+}
+
+engine::Sequence AStarPath::ProcessInput() {
+    const std::uint64_t walk = ++walkCount_;
+    // A newer walk has taken over: it owns the markers, the path and the
+    // flags from here, so this one leaves without touching them.
+    auto superseded = [this, walk] { return walk != walkCount_; };
+
+    isProcessing = true;
+    if (OutsideGrid(targetPos)) co_return;
+    interrupted = true;
+    while (PlayerMoving()) co_await engine::EndOfFrame();
+    if (superseded()) co_return;
+    interrupted = false;
+    DrawPath();
+    if (!(pushDir == Vec3::zero())) swipedPipe.Invoke();
+
+    AStarGrid* g = grid.get();
+    if (!g || (g->finalPath.empty() && !Roughly(targetPos, PlayerPos()))) {
+        StartSequence(CantWalkAnim());
+        EraseFootprints();
+        co_return;
+    }
+
+    // The walk keeps its own copy: a preview drawn between steps replaces the grid's path.
+    std::vector<Vec3> steps;
+    steps.reserve(g->finalPath.size());
+    for (const NodePtr& node : g->finalPath) steps.push_back(node->nodePos);
+
+    bool retrace = false;
+    for (const Vec3 node : steps) {
+        Sokoban::PlayerController* pc = playerController.get();
+        if (!pc) co_return;
+        const Vec3 at = pc->transform().position();
+        const float dx = node.x - at.x;
+        const float dy = node.y - at.y;
+        pc->FaceDir(dy < 0, dy > 0, dx > 0);
+        pc->input = Vec2(dx, dy);
+        pc->StartSequence(pc->move());
+        while (PlayerMoving()) co_await engine::NextFrame();
+        if (superseded()) co_return;
+
+        // A switch has turned the board under the plan: plan again from here.
+        if (Sokoban::PlayerController::onSwitch) {
+            Sokoban::PlayerController::onSwitch = false;
+            interrupted = true;
+            retrace = true;
+        }
+        if (isExiting && !(playerController && playerController->youDidIt)) {
+            interrupted = true;
+            isExiting = false;
+        }
+        EraseFirstFootprint();
+        if (interrupted) break;
+    }
+
+    if (!interrupted && !(pushDir == Vec3::zero())) {
+        for (int i = 0; static_cast<float>(i) < goalTileDistance && !isExiting; ++i) {
+            Sokoban::PlayerController* pc = playerController.get();
+            if (!pc) co_return;
+            pc->GetInput(pushDir.x, pushDir.y);
+            co_await engine::EndOfFrame();
+            if (superseded()) co_return;
+            // The board refused the push: the rest are dropped.
+            if (!playerController || playerController->notActuallyMoving) break;
+            EraseFirstFootprint();
+            while (PlayerMoving()) co_await engine::NextFrame();
+            if (superseded()) co_return;
+        }
+    }
+
+    EraseFootprints();
+    if (AStarGrid* done = grid.get()) done->finalPath.clear();
+    if (retrace)
+        StartWalk();
+    else
+        isProcessing = false;
+}
+
+void AStarPath::ExitIt() {
+    GameObject* exit = GameObject::Find("Exit");
+    if (!exit) return;
+    targetPos = exit->transform().position();
+    pipeTile = nullptr;
+    isExiting = true;
+    DrawPath();
+    StartWalk();
+}
+
+engine::Sequence AStarPath::CantWalkAnim() {
+    if (Sokoban::GameHud* hud = gameHud.get()) hud->isAnimating = true;
+    if (playerController && playerController->anim) playerController->anim->SetBool("cantwalk", true);
+    co_await engine::Seconds(kCantWalkSeconds);
+    if (playerController && playerController->anim) {
+        engine::Animator* anim = playerController->anim.get();
+        anim->SetBool("cantwalk", false);
+        anim->SetBool("up", false);
+        anim->SetBool("down", true);
+    }
+    if (Sokoban::GameHud* hud = gameHud.get()) hud->isAnimating = false;
+}
+
+void AStarPath::EraseFootprints() {
+    for (Transform* child : gameObject().transform().children()) GameObject::Destroy(&child->gameObject());
+}
+
+void AStarPath::EraseFirstFootprint() {
+    // Markers already on their way out (they go at the end of the frame) are not the first any more.
+    for (Transform* child : gameObject().transform().children()) {
+        if (child->gameObject().pendingDestroy()) continue;
+        GameObject::Destroy(&child->gameObject());
+        return;
+    }
+}
+
+bool AStarPath::IsWalking() const { return tappedOnPlayer || WalkRunning(); }
+
+// ---- helpers --------------------------------------------------------------
+
+Vec3 AStarPath::PlayerPos() const {
+    if (const GameObject* p = player.get()) return p->transform().position();
+    if (playerController) return playerController->transform().position();
+    return Vec3::zero();
+}
+
+bool AStarPath::PlayerMoving() const { return playerController && playerController->isMoving; }
+
+bool AStarPath::WalkRunning() const {
+    return std::any_of(walks_.begin(), walks_.end(), [](const engine::SequenceHandle& h) { return h.running(); });
+}
+
+void AStarPath::StartWalk() {
+    walks_.erase(std::remove_if(walks_.begin(), walks_.end(),
+                                [](const engine::SequenceHandle& h) { return !h.running(); }),
+                 walks_.end());
+    walks_.push_back(StartSequence(ProcessInput()));
+}
+
+bool AStarPath::OutsideGrid(Vec3 pos) const {
+    const AStarGrid* g = grid.get();
+    if (!g) return true;
+    return std::fabs(pos.x) > g->gridWorldSize.x * 0.5f || std::fabs(pos.y) > g->gridWorldSize.y * 0.5f;
+}
+
+void AStarPath::PlaceMarker(const engine::Ref<GameObject>& prefab, Vec3 at, float angle) {
+    const GameObject* original = prefab.get();
+    if (!original) return;
+    GameObject* marker = GameObject::Instantiate(*original, &gameObject().transform());
+    marker->transform().SetPosition(at);
+    marker->transform().SetRotation(engine::Quat::Euler(Vec3(0.0f, 0.0f, angle)));
+    // Templates are kept hidden.
+    marker->SetActive(true);
 }
