@@ -137,14 +137,14 @@ TEST_F(SaveDataTest, SavingReplacesTheWholeFile) {
     EXPECT_EQ(files, 1);
 }
 
-TEST_F(SaveDataTest, ASaveThatCannotBeWrittenKeepsTheOldFileAndSaysSo) {
+TEST_F(SaveDataTest, ASaveThatCannotBeWrittenIsReported) {
     // A folder where the data folder should be: nothing can be created in it.
     std::filesystem::create_directories(root);
     WriteRaw(root + "/blocker", "x");
     engine::Paths::SetDataFolder(root + "/blocker");
     SetProgress({"1-Door Mat"}, std::nullopt, "Island");
     EXPECT_FALSE(SaveData::SaveGame());
-    EXPECT_TRUE(LinesContaining("Could not write the save file") == 1);
+    EXPECT_EQ(LinesContaining("Could not write the save file"), 1);
     EXPECT_EQ(ReadRaw(root + "/blocker"), "x");
 }
 
@@ -258,7 +258,7 @@ TEST_F(SaveDataTest, AnEarlierDamagedFileIsNeverOverwritten) {
     }
     EXPECT_EQ(ReadRaw(SavePath() + ".damaged"), "first");
     EXPECT_EQ(ReadRaw(SavePath() + ".damaged-2"), "second");
-    EXPECT_TRUE(LinesContaining("pipe.dat.damaged-2") == 1);
+    EXPECT_EQ(LinesContaining("pipe.dat.damaged-2"), 1);
 }
 
 TEST_F(SaveDataTest, AfterADamagedFileTheNextSaveWritesAGoodOne) {
