@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioClip.h"
+#include "game/board/STilePosition.h"
 #include "tests/game/board/BoardFixture.h"
 
 using namespace boardtest;
@@ -304,6 +305,45 @@ TEST_F(UndoTest, UndoAndRestartClearTheDrawnPath) {
     hud->UIUndoUp();
     Frames(1);
     EXPECT_EQ(grid->transform().childCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UndoTest, TrackedCellsKeepTheirOwnHistory) {
+    Begin();
+    AddPlayer(Vec3::zero());
+    piece = AddPiece("t", "Crate", {{1, 0, 0, ""}, {1, 1, 0, ""}});
+    for (engine::Transform* cell : piece->transform().children()) cell->gameObject().AddComponent<STilePosition>();
+    cube = piece->GetComponent<Sokoban::CubeController>();
+    cube->trackTiles = true;
+    End();
+    Frames(1);
+    ASSERT_EQ(cube->sTiles.size(), 2u);
+    engine::Transform* upper = piece->transform().GetChild(1);
+    STilePosition* record = upper->gameObject().GetComponent<STilePosition>();
+    ASSERT_EQ(record->undoPositions, std::vector<Vec3>{Vec3(0, 1, 0)});
+
+    Step(1, 0);
+    // As an origin shift would leave it: the cell sits two cells further along the piece.
+    upper->SetLocalPosition(Vec3(0, 3, 0));
+    Step(0, 1);
+    Step(1, 0);
+    ASSERT_EQ(record->undoPositions.size(), 4u);
+    EXPECT_EQ(record->undoPositions[3], Vec3(0, 3, 0));
+
+    Do('u');
+    EXPECT_EQ(upper->localPosition(), Vec3(0, 3, 0));
+    Do('u');
+    EXPECT_EQ(upper->localPosition(), Vec3(0, 1, 0));
+    upper->SetLocalPosition(Vec3(0, 3, 0));
+    Do('r');
+    EXPECT_EQ(upper->localPosition(), Vec3(0, 1, 0));
+    EXPECT_EQ(record->undoPositions.size(), 3u);  // the undone steps went, the restart came
+    Do('u');
+    EXPECT_EQ(upper->localPosition(), Vec3(0, 1, 0));
+    EXPECT_EQ(piece->transform().position(), Vec3(2, 0, 0));
 }
 
 }  // namespace
