@@ -2,8 +2,6 @@
 // draws is read back and checked at the points the camera maps the scene to.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -22,6 +20,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/storage/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -224,13 +223,20 @@ TEST_F(DesktopRenderTest, NearerBoxesHideFartherOnesAndTransparentOnesBlend) {
     Camera* camera = MakeCamera();
     MakeLight(Vec3(0, 0, 0), Color::white());
     // Drawn first but nearer: the depth test, not the order, decides.
-    MakeBox(Vec3(0, 0, -2), ShaderKind::Unlit, "_Color", Color(1, 0, 0));
-    MakeBox(Vec3(0, 0, 0), ShaderKind::Unlit, "_Color", Color(0, 1, 0));
-    MakeBox(Vec3(3, 0, -2), ShaderKind::Unlit, "_Color", Color(1, 1, 1, 0.5f));
-    MakeBox(Vec3(3, 0, 0), ShaderKind::Unlit, "_Color", Color(0, 0, 1));
+    MakeBox(Vec3(-2, 0, -2), ShaderKind::Unlit, "_Color", Color(1, 0, 0));
+    MakeBox(Vec3(-2, 0, 0), ShaderKind::Unlit, "_Color", Color(0, 1, 0))->transform().SetLocalScale(Vec3(3, 3, 1));
+    // Only the glass's near face blends over what lies behind it.
+    MakeBox(Vec3(2, 0, -2), ShaderKind::Unlit, "_Color", Color(1, 1, 1, 0.5f));
+    MakeBox(Vec3(2, 0, 0), ShaderKind::Unlit, "_Color", Color(0, 0, 1))->transform().SetLocalScale(Vec3(3, 3, 1));
+    // A mirrored transform turns its triangles over; its near face must still show.
+    MeshRenderer* mirrored = MakeBox(Vec3(0, 2.5f, -2), ShaderKind::Unlit, "_Color", Color(1, 1, 1, 0.5f));
+    mirrored->transform().SetLocalScale(Vec3(-1, 1, 1));
     Draw();
-    ExpectColor(At(camera->WorldToScreenPoint(Vec3(0, 0, -2.5f))), Color(1, 0, 0), "near box in front");
-    ExpectColor(At(camera->WorldToScreenPoint(Vec3(3, 0, -2.5f))), Color(0.5f, 0.5f, 1), "glass over blue");
+    ExpectColor(At(camera->WorldToScreenPoint(Vec3(-2, 0, -2.5f))), Color(1, 0, 0), "near box in front");
+    ExpectColor(At(camera->WorldToScreenPoint(Vec3(-2, 1.2f, -0.5f))), Color(0, 1, 0), "far box around it");
+    ExpectColor(At(camera->WorldToScreenPoint(Vec3(2, 0, -2.5f))), Color(0.5f, 0.5f, 1), "glass over blue");
+    ExpectColor(At(camera->WorldToScreenPoint(Vec3(0, 2.5f, -2.5f))),
+                Color::Lerp(kBackground, Color::white(), 0.5f), "mirrored glass over the background");
 }
 
 TEST_F(DesktopRenderTest, SpritesAndParticlesDrawWhereTheCameraSeesThem) {
@@ -241,6 +247,8 @@ TEST_F(DesktopRenderTest, SpritesAndParticlesDrawWhereTheCameraSeesThem) {
     sprite->sprite = Sprite::Create("Dot", "", Vec2(1, 1));
     sprite->color = Color(1, 0, 1);
 
+    // Configured before it wakes and plays, as scene builders do.
+    World::Current().BeginBuild();
     GameObject* p = GameObject::Create("Sparks");
     p->transform().SetPosition(Vec3(2, 0, 0));
     auto* sparks = p->AddComponent<ParticleSystem>();
@@ -249,6 +257,7 @@ TEST_F(DesktopRenderTest, SpritesAndParticlesDrawWhereTheCameraSeesThem) {
     sparks->startLifetime = 10;
     sparks->burstCount = 5;
     sparks->startColor = Color(1, 1, 0);
+    World::Current().EndBuild();
     Draw();
     ASSERT_GT(sparks->particleCount(), 0);
     ExpectColor(At(camera->WorldToScreenPoint(Vec3(-2, 0, 0))), Color(1, 0, 1), "sprite");
@@ -334,17 +343,16 @@ TEST_F(DesktopRenderTest, ScreenshotIsThePictureDrawnTopRowFirst) {
     GameObject* canvas = MakeCanvas(0);
     MakeImage(canvas, Color(1, 0, 0), Rect(0, 0, kWidth, 20));  // along the bottom
     Draw();
-    std::string path = std::string(SLUICE_TEST_TMP_DIR) + "/desktop-shot.png";
-    ASSERT_TRUE(app->WriteScreenshot(path));
-    int w = 0, h = 0, n = 0;
-    unsigned char* png = stbi_load(path.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(png, nullptr);
-    EXPECT_EQ(w, kWidth);
-    EXPECT_EQ(h, kHeight);
-    auto red = [&](int x, int y) { return png[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4]; };
-    EXPECT_EQ(red(5, h - 5), 255) << "bottom of the screen is the last row";
+    ASSERT_TRUE(app->WriteScreenshot(std::string(SLUICE_TEST_TMP_DIR) + "/desktop-shot.png"));
+    Resources::SetRoot(SLUICE_TEST_TMP_DIR);
+    auto png = Resources::LoadPicture("desktop-shot.png");
+    Resources::SetRoot("");
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(png->width, kWidth);
+    EXPECT_EQ(png->height, kHeight);
+    auto red = [&](int x, int y) { return png->rgba[(static_cast<size_t>(y) * static_cast<size_t>(png->width) + static_cast<size_t>(x)) * 4]; };
+    EXPECT_EQ(red(5, png->height - 5), 255) << "bottom of the screen is the last row";
     EXPECT_EQ(red(5, 5), 0);
-    stbi_image_free(png);
 }
 
 }  // namespace

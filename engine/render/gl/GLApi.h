@@ -40,6 +40,7 @@ const char* ShaderPrefix();
     X(glCompileShader, PFNGLCOMPILESHADERPROC)                  \
     X(glCreateProgram, PFNGLCREATEPROGRAMPROC)                  \
     X(glCreateShader, PFNGLCREATESHADERPROC)                    \
+    X(glCullFace, PFNGLCULLFACEPROC)                            \
     X(glDeleteBuffers, PFNGLDELETEBUFFERSPROC)                  \
     X(glDeleteProgram, PFNGLDELETEPROGRAMPROC)                  \
     X(glDeleteShader, PFNGLDELETESHADERPROC)                    \
@@ -52,6 +53,7 @@ const char* ShaderPrefix();
     X(glDrawElements, PFNGLDRAWELEMENTSPROC)                    \
     X(glEnable, PFNGLENABLEPROC)                                \
     X(glEnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC) \
+    X(glFrontFace, PFNGLFRONTFACEPROC)                          \
     X(glFinish, PFNGLFINISHPROC)                                \
     X(glGenBuffers, PFNGLGENBUFFERSPROC)                        \
     X(glGenTextures, PFNGLGENTEXTURESPROC)                      \
@@ -101,6 +103,7 @@ SLUICE_GL_FUNCTIONS(SLUICE_GL_DECLARE)
 #define glCompileShader sluice_glCompileShader
 #define glCreateProgram sluice_glCreateProgram
 #define glCreateShader sluice_glCreateShader
+#define glCullFace sluice_glCullFace
 #define glDeleteBuffers sluice_glDeleteBuffers
 #define glDeleteProgram sluice_glDeleteProgram
 #define glDeleteShader sluice_glDeleteShader
@@ -114,6 +117,7 @@ SLUICE_GL_FUNCTIONS(SLUICE_GL_DECLARE)
 #define glEnable sluice_glEnable
 #define glEnableVertexAttribArray sluice_glEnableVertexAttribArray
 #define glFinish sluice_glFinish
+#define glFrontFace sluice_glFrontFace
 #define glGenBuffers sluice_glGenBuffers
 #define glGenTextures sluice_glGenTextures
 #define glGenVertexArrays sluice_glGenVertexArrays

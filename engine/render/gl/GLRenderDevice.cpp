@@ -500,6 +500,9 @@ struct GLRenderDevice::State {
         NormalMatrix(t, normal);
         glUniformMatrix4fv(mu.model, 1, GL_FALSE, model.m);
         glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, normal);
+        // Triangles wind clockwise seen from the front; a mirroring scale turns them over.
+        Vec3 s = t.lossyScale();
+        glFrontFace(s.x * s.y * s.z < 0 ? GL_CCW : GL_CW);
         Color c = SurfaceColor(material);
         glUniform4f(mu.color, c.r, c.g, c.b, c.a);
         ShaderKind kind = material ? material->shader() : ShaderKind::Standard;
@@ -566,7 +569,12 @@ struct GLRenderDevice::State {
         glDepthMask(GL_FALSE);
         std::stable_sort(transparent.begin(), transparent.end(),
                          [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
+        // Solid things draw both sides (the depth test hides the far ones);
+        // see-through ones only their near sides, or their backs would show through.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
         for (const MeshDraw& d : transparent) DrawMesh(d);
+        glDisable(GL_CULL_FACE);
 
         std::stable_sort(sprites.begin(), sprites.end(), [](const auto& a, const auto& b) {
             if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
