@@ -8,8 +8,9 @@
 
 namespace {
 
-// Walking out of a won level is not to be taken back.
-bool LeavingTheLevel() { return AStarPath::isExiting || AStarPath::solvedPuzzle; }
+// Walking out of a won level is not to be taken back, and the walk-in is no
+// history yet: between its steps the cursor briefly reads 1.
+bool WalkingInOrOut() { return AStarPath::isEntering || AStarPath::isExiting || AStarPath::solvedPuzzle; }
 
 }  // namespace
 
@@ -27,11 +28,11 @@ void ButtonController::Update() {
     const Sokoban::PlayerController* p = player.get();
     const Sokoban::GameHud* hud = gameHud.get();
     button->interactable =
-        !(p && p->isMoving) && hud && hud->undoPositionIndex != 0 && !LeavingTheLevel();
+        !(p && p->isMoving) && hud && hud->undoPositionIndex != 0 && !WalkingInOrOut();
 }
 
 void ButtonController::UIUndo() {
-    if (LeavingTheLevel()) return;
+    if (WalkingInOrOut()) return;
     if (Sokoban::GameHud* hud = gameHud.get()) hud->UIUndo();
 }
 
@@ -40,6 +41,6 @@ void ButtonController::UIUndoUp() {
 }
 
 void ButtonController::UIRestart() {
-    if (LeavingTheLevel()) return;
+    if (WalkingInOrOut()) return;
     if (Sokoban::GameHud* hud = gameHud.get()) hud->UIRestart();
 }

@@ -172,6 +172,7 @@ TEST_F(UndoTest, ButtonsWorkOnlyWhileAnUndoCouldGoThrough) {
         {"while the player moves", [](UndoTest& t) { t.player->isMoving = true; }, false},
         {"while walking out", [](UndoTest&) { AStarPath::isExiting = true; }, false},
         {"once the puzzle is won", [](UndoTest&) { AStarPath::solvedPuzzle = true; }, false},
+        {"while walking in", [](UndoTest&) { AStarPath::isEntering = true; }, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -184,18 +185,20 @@ TEST_F(UndoTest, ButtonsWorkOnlyWhileAnUndoCouldGoThrough) {
         EXPECT_EQ(restartButton->interactable, row.interactable);
     }
 
-    // Walking out of a won level, a press that still arrives changes nothing.
+    // Walking in or out of the level, a press that still arrives changes nothing.
     engine::World::Reset();
     BuildRow();
     Step(1, 0);
-    AStarPath::isExiting = true;
-    undoControl->UIUndo();
-    restartControl->UIRestart();
-    EXPECT_EQ(hud->undoPositionIndex, 1);
-    EXPECT_EQ(PlayerAt(), Vec3(1, 0, 0));
+    for (bool* gate : {&AStarPath::isEntering, &AStarPath::isExiting, &AStarPath::solvedPuzzle}) {
+        *gate = true;
+        undoControl->UIUndo();
+        restartControl->UIRestart();
+        EXPECT_EQ(hud->undoPositionIndex, 1);
+        EXPECT_EQ(PlayerAt(), Vec3(1, 0, 0));
+        *gate = false;
+    }
 
     // A moving player is not taken back either.
-    AStarPath::isExiting = false;
     player->isMoving = true;
     hud->UIUndo();
     hud->UIRestart();
