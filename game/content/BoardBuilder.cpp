@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -22,6 +23,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/World.h"
@@ -32,6 +34,7 @@
 #include "engine/ui/Text.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
+#include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
 #include "game/board/PlayerController.h"
 #include "game/board/STilePosition.h"
@@ -56,6 +59,8 @@ constexpr Color kWallColour{0.24f, 0.45f, 0.22f, 1};  // hedges
 constexpr Color kFloorColour{0.82f, 0.75f, 0.6f, 1};
 constexpr Color kBlockColour{0.45f, 0.42f, 0.4f, 1};
 constexpr Color kPlayerColour{0.95f, 0.8f, 0.3f, 1};
+constexpr Color kFootprintColour{1, 1, 1, 0.7f};
+constexpr Color kMarkerColour{0.25f, 0.55f, 0.95f, 0.85f};
 
 // How far an opening's marker stands towards its open side.
 constexpr float kOpeningReach = 0.4f;
@@ -119,9 +124,7 @@ public:
         gameHud->player = player->GetComponent<Sokoban::PlayerController>();
         gameHud->exitLevel = exit->GetComponent<ExitLevel>();
         player->GetComponent<Sokoban::PlayerController>()->gameHud = gameHud;
-        auto* path = GameObject::Create("GridPath")->AddComponent<AStarPath>();
-        path->player = player;
-        path->gameHud = gameHud;
+        BuildGridPath(player, gameHud);
         BuildCamera();
         BuildSuccessSound();
     }
@@ -450,6 +453,38 @@ private:
         image->sprite = engine::Sprite::Create("Fade", "ui/black.png");
         image->raycastTarget = false;
         fading->fadeImage = image;
+    }
+
+    // The touch navigation: its walk grid covers every cell (and the exit)
+    // with an odd size centred on the origin, so its nodes sit on the cells.
+    void BuildGridPath(GameObject* player, Sokoban::GameHud* gameHud) {
+        int reachX = std::abs(level_.exit.at.col - level_.Width() / 2);
+        int reachY = std::abs(level_.Height() / 2 - level_.exit.at.row);
+        for (const int col : {0, level_.Width() - 1}) reachX = std::max(reachX, std::abs(col - level_.Width() / 2));
+        for (const int row : {0, level_.Height() - 1}) reachY = std::max(reachY, std::abs(level_.Height() / 2 - row));
+
+        GameObject* go = Child("GridPath", nullptr);
+        auto* grid = go->AddComponent<AStarGrid>();
+        grid->gridWorldSize = engine::Vec2(static_cast<float>(2 * reachX + 1), static_cast<float>(2 * reachY + 1));
+        // It must see holes as well as pieces and walls.
+        grid->wallMask = engine::LayerMask::GetMask(BoardBuilder::kBoardLayer, BoardBuilder::kHoleLayer);
+        auto* path = go->AddComponent<AStarPath>();
+        path->player = player;
+        path->gameHud = gameHud;
+        // Hidden templates; the path's markers are copies made its children.
+        path->footstepPrefab = MarkerTemplate(BoardBuilder::kFootprintName, engine::Vec2(0.3f, 0.3f), kFootprintColour);
+        path->linestepPrefab = MarkerTemplate(BoardBuilder::kLineMarkerName, engine::Vec2(0.14f, 0.8f), kMarkerColour);
+        path->pushstepPrefab = MarkerTemplate(BoardBuilder::kPushMarkerName, engine::Vec2(0.5f, 0.5f), kMarkerColour);
+    }
+
+    static GameObject* MarkerTemplate(const char* name, engine::Vec2 size, Color colour) {
+        GameObject* go = Child(name, nullptr);
+        auto* sprite = go->AddComponent<engine::SpriteRenderer>();
+        sprite->sprite = engine::Sprite::Create(name, "", size);
+        sprite->color = colour;
+        sprite->sortingOrder = 1;
+        go->SetActive(false);
+        return go;
     }
 
     void BuildSuccessSound() {

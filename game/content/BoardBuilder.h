@@ -20,6 +20,11 @@ public:
     static constexpr int kHoleLayer = 9;     // hole markers (and switch plates)
     static constexpr float kCellCollider = 0.9f;
     static constexpr float kPlayerCollider = 0.8f;
+    // The touch navigation's marker templates; their copies keep the name
+    // with "(Clone)" added.
+    static constexpr const char* kFootprintName = "Footprint";
+    static constexpr const char* kLineMarkerName = "LineMarker";
+    static constexpr const char* kPushMarkerName = "PushMarker";
 
     static void Build(const LevelFile::Data& level);
 
