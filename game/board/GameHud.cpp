@@ -154,7 +154,9 @@ void GameHud::DidIWin() {
         if (p) p->youDidIt = true;
         if (exit && ExitClosed(*exit)) {
             exit->UnlockIt();
-            // The touch navigation walks the player out from here once it exists.
+            if (!gridPath) gridPath = GameObject::Find("GridPath");
+            if (GameObject* path = gridPath.get())
+                if (auto* walker = path->GetComponent<AStarPath>()) walker->ExitIt();
         }
     } else {
         for (const auto& ref : successHums)
