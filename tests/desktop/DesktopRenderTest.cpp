@@ -338,6 +338,22 @@ TEST_F(DesktopRenderTest, ScreenSizeAndSafeAreaComeFromTheWindow) {
     EXPECT_EQ(Screen::safeArea(), Rect(0, 0, kWidth, kHeight));
 }
 
+// F11 (or the game asking through Screen) fills the display, and leaving
+// full screen gives the window its old size back.
+TEST_F(DesktopRenderTest, FullScreenTogglesAndRestoresTheWindow) {
+    Screen::SetFullScreen(true);
+    app->Step(1.0f / 60.0f);
+    EXPECT_TRUE(app->fullScreen());
+    for (int i = 0; i < 20 && app->framebufferWidth() == kWidth; ++i) app->Step(1.0f / 60.0f);
+    EXPECT_EQ(app->framebufferWidth(), 1280) << "the Xvfb screen's width";
+    EXPECT_EQ(Screen::width(), app->framebufferWidth());
+    app->SetFullScreen(false);
+    for (int i = 0; i < 20 && app->framebufferWidth() != kWidth; ++i) app->Step(1.0f / 60.0f);
+    EXPECT_FALSE(Screen::fullScreen());
+    EXPECT_EQ(app->framebufferWidth(), kWidth);
+    EXPECT_EQ(app->framebufferHeight(), kHeight);
+}
+
 TEST_F(DesktopRenderTest, ScreenshotIsThePictureDrawnTopRowFirst) {
     MakeCamera()->backgroundColor = Color::black();
     GameObject* canvas = MakeCanvas(0);

@@ -212,6 +212,8 @@ void DesktopApp::SetFullScreen(bool on) {
 }
 
 void DesktopApp::SyncScreen() {
+    // The game may ask for full screen itself; the new size counts this frame.
+    if (Screen::fullScreen() != fullScreen_) SetFullScreen(Screen::fullScreen());
     int fw = 0, fh = 0;
     glfwGetFramebufferSize(window_->handle, &fw, &fh);
     // A minimised window has no pixels; keep the last size so layout stays sane.
@@ -227,8 +229,6 @@ void DesktopApp::SyncScreen() {
         if (mode && mmWide > 0) Screen::SetDpi(static_cast<float>(mode->width) / (static_cast<float>(mmWide) / 25.4f));
         else Screen::SetDpi(96.0f * xs);
     }
-    // The game may ask for full screen itself.
-    if (Screen::fullScreen() != fullScreen_) SetFullScreen(Screen::fullScreen());
 }
 
 int DesktopApp::framebufferWidth() const {
