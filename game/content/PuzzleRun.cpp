@@ -1,10 +1,12 @@
 #include "game/content/PuzzleRun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "engine/core/Mathf.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/Subsystem.h"
@@ -19,6 +21,7 @@
 #include "game/scenes/Fading.h"
 
 using json = nlohmann::ordered_json;
+using engine::GameObject;
 using engine::Vec3;
 using engine::World;
 
@@ -72,7 +75,10 @@ engine::KeyCode KeyOf(char move) {
 bool PuzzleRun::BoardIsIdle() {
     const World& world = World::Current();
     if (Fading::isFading) return false;
-    if (AStarPath::isEntering || AStarPath::isExiting || AStarPath::isProcessing) return false;
+    if (AStarPath::isEntering || AStarPath::isExiting) return false;
+    // A refused or out-of-grid walk leaves isProcessing set, so ask the walks themselves.
+    for (const auto* path : world.FindObjectsOfType<AStarPath>())
+        if (path->IsWalking()) return false;
     // A won puzzle walks out until the win sequence replaces the scene.
     if (AStarPath::solvedPuzzle) return false;
     for (const auto* player : world.FindObjectsOfType<Sokoban::PlayerController>())
@@ -84,21 +90,96 @@ bool PuzzleRun::BoardIsIdle() {
     return true;
 }
 
-std::string PuzzleRun::CheckMoves(std::string_view moves) {
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        const char c = moves[i];
-        if (c == 'L' || c == 'R' || c == 'U' || c == 'D' || c == '.') continue;
-        const auto byte = static_cast<unsigned char>(c);
-        std::string shown;
-        if (byte >= 0x20 && byte < 0x7f) {
-            shown = std::string("'") + c + "'";
-        } else {
-            static constexpr char kHex[] = "0123456789abcdef";
-            shown = std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 0xf];
+namespace {
+
+std::string Shown(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) return std::string("'") + c + "'";
+    static constexpr char kHex[] = "0123456789abcdef";
+    return std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 0xf];
+}
+
+constexpr const char* kStepsHelp =
+    "; steps are L R U D (one arrow press), . (one second), T<col>,<row>; (a tap on a cell), "
+    "S<col>,<row>,<L|R|U|D>,<n>; (a swipe from a cell n cells on) and P (a tap on the player)";
+
+// Reads a touch step's fields after its letter; advances `i` past the ';'.
+class TouchReader {
+public:
+    TouchReader(std::string_view text, std::size_t& i) : text_(text), i_(i) {}
+
+    bool Number(int lo, int hi, int& value) {
+        std::size_t digits = 0;
+        long long v = 0;
+        while (i_ < text_.size() && text_[i_] >= '0' && text_[i_] <= '9') {
+            // Bounded before it can overflow.
+            if (++digits > 4) return false;
+            v = v * 10 + (text_[i_] - '0');
+            ++i_;
         }
-        return "--moves: bad step " + shown + " at position " + std::to_string(i + 1) +
-               "; steps are L R U D (one arrow press) and . (one second)";
+        if (digits == 0 || v < lo || v > hi) return false;
+        value = static_cast<int>(v);
+        return true;
     }
+    bool Char(char c) {
+        if (i_ >= text_.size() || text_[i_] != c) return false;
+        ++i_;
+        return true;
+    }
+    bool Direction(char& dir) {
+        if (i_ >= text_.size()) return false;
+        const char c = text_[i_];
+        if (c != 'L' && c != 'R' && c != 'U' && c != 'D') return false;
+        dir = c;
+        ++i_;
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t& i_;
+};
+
+}  // namespace
+
+std::string PuzzleRun::ParseMoves(std::string_view moves, std::vector<Move>* out) {
+    std::vector<Move> steps;
+    std::size_t i = 0;
+    while (i < moves.size()) {
+        const std::size_t at = i;
+        const char c = moves[i++];
+        Move move;
+        if (c == 'L' || c == 'R' || c == 'U' || c == 'D') {
+            move.kind = Move::Kind::Key;
+            move.key = c;
+        } else if (c == '.') {
+            move.kind = Move::Kind::Wait;
+        } else if (c == 'P') {
+            move.kind = Move::Kind::TapPlayer;
+        } else if (c == 'T' || c == 'S') {
+            TouchReader read(moves, i);
+            bool ok = read.Number(0, kMaxTouchCell, move.col) && read.Char(',') &&
+                      read.Number(0, kMaxTouchCell, move.row);
+            if (c == 'T') {
+                move.kind = Move::Kind::Tap;
+            } else {
+                move.kind = Move::Kind::Swipe;
+                ok = ok && read.Char(',') && read.Direction(move.key) && read.Char(',') &&
+                     read.Number(1, kMaxSwipeCells, move.cells);
+            }
+            ok = ok && read.Char(';');
+            if (!ok) {
+                const std::string form = c == 'T' ? "T<col>,<row>;" : "S<col>,<row>,<L|R|U|D>,<n>;";
+                return "--moves: bad step '" + std::string(1, c) + "' at position " + std::to_string(at + 1) +
+                       ": write " + form + " with col and row 0.." + std::to_string(kMaxTouchCell) +
+                       (c == 'S' ? " and n 1.." + std::to_string(kMaxSwipeCells) : std::string());
+            }
+        } else {
+            return "--moves: bad step " + Shown(c) + " at position " + std::to_string(at + 1) + kStepsHelp;
+        }
+        steps.push_back(move);
+    }
+    if (out) *out = std::move(steps);
     return {};
 }
 
@@ -171,6 +252,61 @@ void PuzzleRun::Step(char move) {
     Settle();
 }
 
+bool PuzzleRun::TouchFrame() {
+    if (ended()) return false;
+    if (World::Current().time() >= options_.maxSeconds) {
+        timedOut_ = true;
+        return false;
+    }
+    RunFrame();
+    return !ended();
+}
+
+engine::Vec2 PuzzleRun::ScreenPointOf(Vec3 world) const {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return engine::Vec2::zero();
+    const Vec3 screen = camera->WorldToScreenPoint(world);
+    return {screen.x, screen.y};
+}
+
+void PuzzleRun::Play(const Move& move) {
+    if (!level_ || ended()) return;
+    switch (move.kind) {
+        case Move::Kind::Key: Step(move.key); return;
+        case Move::Kind::Wait: Step('.'); return;
+        default: break;
+    }
+    // One finger, made through the main camera as a player's would be.
+    constexpr int kFinger = 0;
+    constexpr float kMaxTravelPerFrame = 8.0f;
+    auto& feed = engine::Input::feed();
+    Vec3 from;
+    if (move.kind == Move::Kind::TapPlayer) {
+        const auto* player = World::Current().FindObjectOfType<Sokoban::PlayerController>();
+        if (!player) return;
+        from = player->transform().position();
+    } else {
+        from = level_->ToWorld({move.col, move.row, 0});
+    }
+    const engine::Vec2 down = ScreenPointOf(from);
+    engine::Vec2 up = down;
+    feed.BeginTouch(kFinger, down);
+    if (move.kind == Move::Kind::Swipe) {
+        const Vec3 along = move.key == 'L' ? Vec3::left() : move.key == 'R' ? Vec3::right()
+                                                   : move.key == 'U' ? Vec3::up() : Vec3::down();
+        up = ScreenPointOf(from + along * static_cast<float>(move.cells));
+        const int frames = std::max(1, static_cast<int>(std::ceil(engine::Vec2::Distance(down, up) / kMaxTravelPerFrame)));
+        for (int i = 1; i <= frames; ++i) {
+            if (!TouchFrame()) return;
+            feed.MoveTouch(kFinger, engine::Vec2::Lerp(down, up, static_cast<float>(i) / static_cast<float>(frames)));
+        }
+    }
+    if (!TouchFrame()) return;
+    feed.EndTouch(kFinger, up);
+    if (!TouchFrame()) return;
+    Settle();
+}
+
 json PuzzleRun::ReadBoard() const {
     const World& world = World::Current();
     const LevelFile::Data& level = *level_;
@@ -231,6 +367,23 @@ json PuzzleRun::ReadBoard() const {
     out["exitOpen"] = exitOpen;
     out["undoIndex"] = undoIndex;
     out["won"] = AStarPath::solvedPuzzle;
+
+    // The touch navigation's drawn plan, in drawing order.
+    json markers = json::array();
+    if (const GameObject* gridPath = GameObject::Find("GridPath")) {
+        for (const engine::Transform* child : gridPath->transform().children()) {
+            const GameObject& marker = child->gameObject();
+            if (marker.pendingDestroy()) continue;
+            const std::string& name = marker.name;
+            auto is = [&name](const char* prefix) { return name.rfind(prefix, 0) == 0; };
+            const char* kind = is(BoardBuilder::kFootprintName)    ? "footprint"
+                               : is(BoardBuilder::kLineMarkerName) ? "line"
+                               : is(BoardBuilder::kPushMarkerName) ? "push"
+                                                                   : "other";
+            markers.push_back(json{{"kind", kind}, {"cell", Cell(level, child->position())}});
+        }
+    }
+    out["markers"] = std::move(markers);
     out["timedOut"] = false;
     return out;
 }
@@ -243,13 +396,14 @@ json PuzzleRun::State() const {
 }
 
 PuzzleRun::Outcome PuzzleRun::Play(const std::string& levelPath, std::string_view moves, const Options& options) {
-    if (std::string problem = CheckMoves(moves); !problem.empty()) return {2, problem};
+    std::vector<Move> steps;
+    if (std::string problem = ParseMoves(moves, &steps); !problem.empty()) return {2, problem};
     PuzzleRun run(options);
     if (std::string problem = run.Open(levelPath); !problem.empty()) return {2, problem};
     run.Settle();
-    for (const char move : moves) {
+    for (const Move& move : steps) {
         if (run.ended()) break;
-        run.Step(move);
+        run.Play(move);
     }
     return {0, run.State().dump()};
 }

@@ -8,9 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Vec2.h"
+#include "engine/core/Vec3.h"
 #include "game/content/LevelFile.h"
 
 class PuzzleRun {
@@ -32,8 +35,25 @@ public:
     // replaced) and no fade.
     static bool BoardIsIdle();
 
-    // "" when every step is one of L R U D and '.', else the message.
-    static std::string CheckMoves(std::string_view moves);
+    // One step of a move list: an arrow press (L R U D), one second (.), or a
+    // touch made through the main camera: a tap on a cell (T<col>,<row>;), a
+    // swipe from a cell n cells along a direction (S<col>,<row>,<L|R|U|D>,<n>;)
+    // or a tap on the player (P).
+    struct Move {
+        enum class Kind { Key, Wait, Tap, Swipe, TapPlayer };
+        Kind kind = Kind::Wait;
+        char key = 0;  // Key: 'L' 'R' 'U' 'D'; Swipe: its direction
+        int col = 0;
+        int row = 0;
+        int cells = 0;  // Swipe: how far beyond the cell the finger goes
+    };
+    // Largest column or row a touch may name, and longest swipe.
+    static constexpr int kMaxTouchCell = 9999;
+    static constexpr int kMaxSwipeCells = 99;
+
+    // "" when the whole list reads as steps (they go to `out` when given), else the message.
+    static std::string ParseMoves(std::string_view moves, std::vector<Move>* out);
+    static std::string CheckMoves(std::string_view moves) { return ParseMoves(moves, nullptr); }
 
     // The whole `play` command: load, build, walk in, play `moves`, report.
     static Outcome Play(const std::string& levelPath, std::string_view moves, const Options& options);
@@ -52,6 +72,9 @@ public:
     // One step: an arrow held for one frame ('L', 'R', 'U', 'D') or one second
     // passing ('.'), then Settle. Does nothing once the run has ended.
     void Step(char move);
+    // Any step, then Settle. Touches begin, move (at most 8 pixels a frame)
+    // and end through the input feed, one change per frame.
+    void Play(const Move& move);
 
     // A scene load was requested or the time limit passed.
     bool ended() const { return loadRequested_.has_value() || timedOut_; }
@@ -65,6 +88,9 @@ public:
 
 private:
     void RunFrame();
+    // One frame unless the run has ended or its time is up; false then.
+    bool TouchFrame();
+    engine::Vec2 ScreenPointOf(engine::Vec3 world) const;
     nlohmann::ordered_json ReadBoard() const;
 
     Options options_;

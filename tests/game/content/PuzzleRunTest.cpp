@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/input/Input.h"
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
 #include "game/content/BoardText.h"
@@ -78,18 +79,24 @@ TEST_F(PuzzleRunTest, OrderMattersInLastOneOut) {
 }
 
 TEST_F(PuzzleRunTest, ReportsTheBoardAfterOnePush) {
-    const json state = Play("1-door-mat.json", "U");
+    // Two steps left, then up twice: the second pushes the lower piece into
+    // the water's row.
+    const json state = Play("1-last-one-out.json", "LLUU");
     const json expected = json::parse(R"({
-      "scene": "1-Door Mat", "loadRequested": null,
-      "player": {"cell": [2, 2, 0], "pos": [0.0, 0.0, 0.0], "dead": false, "facing": "up", "canMove": true},
-      "pieces": [{"name": "piece-2-2", "cell": [2, 1, 0], "pos": [0.0, 1.0, 0.0], "euler": [0.0, 0.0, 0.0],
-                  "cells": [[2, 1, 0]], "flowing": true}],
-      "waters": [{"name": "start-1-1", "flowing": true}, {"name": "end-3-1", "flowing": true}],
-      "endsWet": 1, "endCount": 1, "exitOpen": true, "undoIndex": 1, "won": false, "timedOut": false})");
+      "scene": "1-Last One Out", "loadRequested": null,
+      "player": {"cell": [2, 4, 0], "pos": [-1.0, 0.0, 0.0], "dead": false, "facing": "up", "canMove": true},
+      "pieces": [{"name": "piece-3-2", "cell": [3, 2, 0], "pos": [0.0, 2.0, 0.0], "euler": [0.0, 0.0, 0.0],
+                  "cells": [[3, 2, 0]], "flowing": false},
+                 {"name": "piece-2-5", "cell": [2, 3, 0], "pos": [-1.0, 1.0, 0.0], "euler": [0.0, 0.0, 0.0],
+                  "cells": [[2, 3, 0]], "flowing": true}],
+      "waters": [{"name": "start-1-3", "flowing": true}, {"name": "end-4-3", "flowing": false}],
+      "endsWet": 0, "endCount": 1, "exitOpen": false, "undoIndex": 4, "won": false, "markers": [],
+      "timedOut": false})");
     EXPECT_EQ(state, expected) << state.dump(1);
     // The keys come in the documented order.
     const auto outcome = PuzzleRun::Play(kLevels + "1-door-mat.json", "U", {});
-    EXPECT_EQ(outcome.text.rfind(R"({"scene":"1-Door Mat","loadRequested":null,"player":{"cell":)", 0), 0u);
+    EXPECT_EQ(outcome.text.rfind(R"({"scene":"1-Door Mat","loadRequested":"Complete","player":{"cell":)", 0), 0u)
+        << outcome.text;
 }
 
 TEST_F(PuzzleRunTest, WaitsAndTimeLimits) {
@@ -147,9 +154,10 @@ TEST_F(PuzzleRunTest, IdleWaitsForTheWalkInAndForASteppingPlayer) {
     run.Settle();
     EXPECT_TRUE(PuzzleRun::BoardIsIdle());
     EXPECT_FALSE(run.ended());
-    run.Step('U');
+    run.Step('L');
     EXPECT_TRUE(PuzzleRun::BoardIsIdle());
-    EXPECT_TRUE(run.State()["exitOpen"]);
+    EXPECT_EQ(run.State()["undoIndex"], 1);
+    EXPECT_EQ(run.State()["player"]["cell"], json::parse("[1, 3, 0]"));
 }
 
 TEST_F(PuzzleRunTest, DrawsTheBoardAsText) {
@@ -174,7 +182,12 @@ TEST_F(PuzzleRunTest, DrawsTheBoardAsText) {
     PuzzleRun doorMat;
     ASSERT_EQ(doorMat.Open(kLevels + "1-door-mat.json"), "");
     doorMat.Settle();
-    doorMat.Step('U');
+    // The solving push opens the exit and the walk out begins at once, so
+    // the board is drawn in the frame the water arrives.
+    engine::Input::feed().PressKey(engine::KeyCode::UpArrow);
+    engine::World::Current().Frame(1.0f / 60.0f);
+    engine::Input::feed().ReleaseKey(engine::KeyCode::UpArrow);
+    for (int i = 0; i < 60 && !doorMat.State()["exitOpen"].get<bool>(); ++i) engine::World::Current().Frame(1.0f / 60.0f);
     EXPECT_EQ(BoardText::Draw(doorMat.level()),
               "#####\n"
               "#╺━╸#\n"
