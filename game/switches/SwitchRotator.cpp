@@ -258,8 +258,9 @@ engine::Sequence SwitchRotator::Rotate() {
     if (!player)
         if (GameObject* go = GameObject::Find("Player")) player = go->GetComponent<PlayerController>();
     if (const PlayerController* walker = player.get(); walker && walker->youDidIt && !AStarPath::isExiting) {
-        // A turn that solved the board starts the walk out here, once the
-        // touch navigation can walk a path.
+        // A turn that solved the board walks the player out.
+        if (GameObject* gridPath = GameObject::Find("GridPath"))
+            if (auto* path = gridPath->GetComponent<AStarPath>()) path->ExitIt();
     }
 }
 
