@@ -43,6 +43,7 @@
 #include "game/content/SoundBank.h"
 #include "game/pieces/CubeController.h"
 #include "game/scenes/Fading.h"
+#include "game/switches/SwitchRotator.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -61,6 +62,12 @@ constexpr Color kBlockColour{0.45f, 0.42f, 0.4f, 1};
 constexpr Color kPlayerColour{0.95f, 0.8f, 0.3f, 1};
 constexpr Color kFootprintColour{1, 1, 1, 0.7f};
 constexpr Color kMarkerColour{0.25f, 0.55f, 0.95f, 0.85f};
+
+// Switch plates: the picture's height and the trigger's square and depth span.
+constexpr float kPlateHeight = 0.4f;
+constexpr float kPlateTrigger = 0.5f;
+constexpr float kPlateTriggerTop = -0.05f;
+constexpr float kPlateTriggerBottom = 0.5f;
 
 // How far an opening's marker stands towards its open side.
 constexpr float kOpeningReach = 0.4f;
@@ -118,6 +125,7 @@ public:
         BuildStatics();
         GameObject* hud = BuildHud();
         BuildPieces(hud);
+        BuildSwitches(hud);
         GameObject* exit = BuildExit();
         GameObject* player = BuildPlayer(exit);
         auto* gameHud = hud->GetComponent<Sokoban::GameHud>();
@@ -348,6 +356,39 @@ private:
             if (piece.isS || piece.trackTiles) {
                 for (engine::Transform* child : root->transform().children())
                     child->gameObject().AddComponent<STilePosition>();
+            }
+        }
+    }
+
+    // A plate lies just above the floor; its trigger reaches from just above
+    // the play plane down to the floor, across the middle of the cell only,
+    // so the player stepping on enters it and pieces on next-door plates do not.
+    void BuildSwitches(GameObject* hud) {
+        if (level_.switches.empty()) return;
+        const auto up = engine::Sprite::Create("SwitchUp", "board/switch-up.png", engine::Vec2(0.9f, 0.9f));
+        const auto down = engine::Sprite::Create("SwitchDown", "board/switch-down.png", engine::Vec2(0.9f, 0.9f));
+        auto* gameHud = hud->GetComponent<Sokoban::GameHud>();
+        GameObject* switches = Child("Switches", nullptr);
+        for (std::size_t g = 0; g < level_.switches.size(); ++g) {
+            // Plates of one group share a parent: that is how they find their partners.
+            GameObject* group = Child("SwitchGroup-" + std::to_string(g), switches);
+            for (const auto& cell : level_.switches[g]) {
+                GameObject* plate =
+                    Child(BoardBuilder::PieceName("switch", cell), group, World(cell) + Vec3(0, 0, kPlateHeight));
+                plate->tag = "SwitchRotator";
+                plate->layer = BoardBuilder::kHoleLayer;
+                auto* trigger = plate->AddComponent<engine::BoxCollider>();
+                trigger->SetSize(Vec3(kPlateTrigger, kPlateTrigger, kPlateTriggerBottom - kPlateTriggerTop));
+                trigger->SetCenter(Vec3(0, 0, (kPlateTriggerBottom + kPlateTriggerTop) * 0.5f - kPlateHeight));
+                trigger->isTrigger = true;
+                auto* picture = plate->AddComponent<engine::SpriteRenderer>();
+                picture->sprite = up;
+                auto* rotator = plate->AddComponent<SwitchRotator>();
+                rotator->switchUp = up;
+                rotator->switchDown = down;
+                rotator->spriteRenderer = picture;
+                rotator->gameHud = gameHud;
+                rotator->hitMetalSound = sounds_.metalHit;
             }
         }
     }
