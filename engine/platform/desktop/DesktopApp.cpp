@@ -54,7 +54,17 @@ public:
     std::shared_ptr<AudioDevice> target;
 };
 
-int glfwUsers = 0;
+// GLFW stays up from the first window to the end of the process: closing
+// the last X connection and opening a new one races with servers that reset
+// when their last client leaves (Xvfb does by default).
+bool EnsureGlfw() {
+    static bool ready = [] {
+        if (!glfwInit()) return false;
+        std::atexit(glfwTerminate);
+        return true;
+    }();
+    return ready;
+}
 
 void OnGlfwError(int code, const char* text) { Log::Error("GLFW " + std::to_string(code) + ": " + text); }
 
@@ -64,7 +74,6 @@ struct DesktopApp::Window {
     GLFWwindow* handle = nullptr;
     ~Window() {
         if (handle) glfwDestroyWindow(handle);
-        if (--glfwUsers == 0) glfwTerminate();
     }
 };
 
@@ -105,11 +114,10 @@ std::vector<std::string> DesktopApp::DefaultFontFolders() {
 bool DesktopApp::Open() {
     if (window_) return true;
     glfwSetErrorCallback(OnGlfwError);
-    if (glfwUsers == 0 && !glfwInit()) {
+    if (!EnsureGlfw()) {
         Log::Error("No display: the window system could not be opened");
         return false;
     }
-    ++glfwUsers;
     window_ = std::make_unique<Window>();
     const bool screenshot = !options_.screenshotPath.empty();
     glfwDefaultWindowHints();
