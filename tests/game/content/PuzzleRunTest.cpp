@@ -46,6 +46,8 @@ TEST_F(PuzzleRunTest, ShippedPuzzlesAreSolvedByTheirMoveLists) {
         {"1-last-one-out.json", "LUULUUURDLDDLDDRUURRDDD"},
         {"2-potholes.json", "UULULLDDRULURDRRRUULDRDLDDD"},
         {"2-sieve.json", "RRUULULDRDLLDLLUDRURRDD"},
+        {"3-turntable.json", "LUURRRDDLLUUDDD"},
+        {"3-carousel.json", "RUDUDLLLUDRRUULLLDDRRURULL"},
     };
     for (const Solution& s : solutions) {
         SCOPED_TRACE(s.file);
