@@ -48,6 +48,7 @@ TEST_F(PuzzleRunTest, ShippedPuzzlesAreSolvedByTheirMoveLists) {
         {"2-sieve.json", "RRUULULDRDLLDLLUDRURRDD"},
         {"3-turntable.json", "LUURRRDDLLUUDDD"},
         {"3-carousel.json", "RUDUDLLLUDRRUULLLDDRRURULL"},
+        {"3-millrace.json", "LLLLUURRRRU"},
     };
     for (const Solution& s : solutions) {
         SCOPED_TRACE(s.file);
