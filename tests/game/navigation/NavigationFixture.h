@@ -4,6 +4,7 @@
 // size, a main camera looking down the board), plus fingers that touch the
 // screen through that camera.
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ class NavigationTest : public switchtest::SwitchTest {
 public:
     // Rows top first, an odd number of odd-length rows:
     //   '#' wall   '.' floor   '@' player (on floor)   'c' one-cell piece
-    //   'S' start pipe   's' switch plate of group one
+    //   'S' start pipe   's' switch plate of group one   'r' one with a piece on it
     //   '_' empty hole   'f' hole over a block   'p' hole with a piece dropped in
     //   'w' hole over a wall   'W' wall, then a filled hole, in one cell
     //   'V' filled hole, then a wall, in one cell
@@ -88,6 +89,9 @@ public:
         friend bool operator==(const Marker& a, const Marker& b) {
             return a.kind == b.kind && a.cell == b.cell && std::fabs(a.angle - b.angle) < 1e-3f;
         }
+        friend void PrintTo(const Marker& m, std::ostream* os) {
+            *os << m.kind << "(" << m.cell.x << "," << m.cell.y << ")@" << m.angle;
+        }
     };
     // The live children of "GridPath", in order.
     std::vector<Marker> Markers() const {
@@ -125,6 +129,10 @@ private:
                     case 'c': pieces.push_back(AddPiece("piece-" + name, "Crate", {{at.x, at.y, 0, ""}})); break;
                     case 'S': AddPiece("start-" + name, "PipeStart", {{at.x, at.y, 0, ""}}); break;
                     case 's': AddPlate(switches, at.x, at.y); break;
+                    case 'r':  // a plate with a one-cell piece standing on it
+                        AddPlate(switches, at.x, at.y);
+                        pieces.push_back(AddPiece("rider-" + name, "Crate", {{at.x, at.y, 0, ""}}));
+                        break;
                     case '_': AddHole(at.x, at.y); break;
                     case 'f':
                         AddHole(at.x, at.y);
