@@ -28,10 +28,13 @@
 #include "engine/scene/Scenes.h"
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/board/ButtonController.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
 #include "game/navigation/AStarGrid.h"
@@ -41,6 +44,7 @@
 #include "game/board/SuccessSound.h"
 #include "game/board/WaterController.h"
 #include "game/content/SoundBank.h"
+#include "game/localisation/StringLocalizer.h"
 #include "game/pieces/CubeController.h"
 #include "game/scenes/Fading.h"
 #include "game/switches/SwitchRotator.h"
@@ -62,6 +66,7 @@ constexpr Color kBlockColour{0.45f, 0.42f, 0.4f, 1};
 constexpr Color kPlayerColour{0.95f, 0.8f, 0.3f, 1};
 constexpr Color kFootprintColour{1, 1, 1, 0.7f};
 constexpr Color kMarkerColour{0.25f, 0.55f, 0.95f, 0.85f};
+constexpr Color kButtonColour{0.12f, 0.16f, 0.2f, 0.75f};
 
 // Switch plates: the picture's height and the trigger's square and depth span.
 constexpr float kPlateHeight = 0.4f;
@@ -133,6 +138,7 @@ public:
         gameHud->exitLevel = exit->GetComponent<ExitLevel>();
         player->GetComponent<Sokoban::PlayerController>()->gameHud = gameHud;
         BuildGridPath(player, gameHud);
+        BuildButtons(player, gameHud);
         BuildCamera();
         BuildSuccessSound();
     }
@@ -143,6 +149,7 @@ private:
     std::shared_ptr<engine::Mesh> cube_, hub_, spout_;
     std::shared_ptr<engine::Material> pipeMaterial_, magnetMaterial_;
     GameObject* levelPipes_ = nullptr;
+    GameObject* levelCanvas_ = nullptr;
 
     Vec3 World(LevelFile::Cell cell) const { return level_.ToWorld(cell); }
 
@@ -449,6 +456,7 @@ private:
         player->playerGraphics = graphics;
 
         GameObject* canvas = Child("LevelCanvas", nullptr);
+        levelCanvas_ = canvas;
         auto* ui = canvas->AddComponent<engine::Canvas>();
         ui->referenceResolution = engine::Vec2(1280, 720);
         ui->matchWidthOrHeight = 0.5f;
@@ -460,6 +468,7 @@ private:
         text->fontSize = 40;
         text->alignment = engine::TextAnchor::MiddleCenter;
         text->raycastTarget = false;
+        dead->AddComponent<StringLocalizer>();
         player->deadText = dead;
         return go;
     }
@@ -494,6 +503,62 @@ private:
         image->sprite = engine::Sprite::Create("Fade", "ui/black.png");
         image->raycastTarget = false;
         fading->fadeImage = image;
+    }
+
+    // Undo and restart in the top corners, clear of the board the camera
+    // frames. Undo acts on press and stops a held repeat on release (a click
+    // as well would undo twice per tap); restart acts on a full click. Arrow
+    // keys belong to the player, so the event system does not navigate.
+    void BuildButtons(GameObject* player, Sokoban::GameHud* gameHud) {
+        GameObject* events = Child("EventSystem", nullptr);
+        events->AddComponent<engine::EventSystem>()->sendNavigationEvents = false;
+
+        auto* controller = player->GetComponent<Sokoban::PlayerController>();
+        ButtonController* undo = LevelButton("UndoButton", "Undo", 0.0f, controller, gameHud);
+        engine::Button* undoButton = undo->theButton.get();
+        const engine::Ref<ButtonController> undoRef(undo);
+        undoButton->onPress.AddListener([undoRef] {
+            if (ButtonController* c = undoRef.get()) c->UIUndo();
+        });
+        undoButton->onRelease.AddListener([undoRef] {
+            if (ButtonController* c = undoRef.get()) c->UIUndoUp();
+        });
+
+        ButtonController* restart = LevelButton("RestartButton", "Restart", 1.0f, controller, gameHud);
+        const engine::Ref<ButtonController> restartRef(restart);
+        restart->theButton->onClick.AddListener([restartRef] {
+            if (ButtonController* c = restartRef.get()) c->UIRestart();
+        });
+    }
+
+    // A button at the top of the level canvas, at the left (side 0) or right
+    // (side 1), with its label in the chosen language.
+    ButtonController* LevelButton(const char* name, const char* label, float side,
+                                  Sokoban::PlayerController* player, Sokoban::GameHud* gameHud) {
+        constexpr float kInset = 24.0f;
+        GameObject* go = Child(name, levelCanvas_);
+        auto* rect = go->AddComponent<engine::RectTransform>();
+        rect->anchorMin = rect->anchorMax = rect->pivot = engine::Vec2(side, 1.0f);
+        rect->anchoredPosition = engine::Vec2(side == 0.0f ? kInset : -kInset, -kInset);
+        rect->sizeDelta = engine::Vec2(200, 80);
+        go->AddComponent<engine::Image>()->color = kButtonColour;
+        auto* button = go->AddComponent<engine::Button>();
+        button->navigable = false;
+
+        GameObject* caption = Child("Label", go);
+        caption->AddComponent<engine::RectTransform>()->Stretch();
+        auto* text = caption->AddComponent<engine::Text>();
+        text->text = label;
+        text->fontSize = 36;
+        text->alignment = engine::TextAnchor::MiddleCenter;
+        text->raycastTarget = false;  // the button's picture takes the touch
+        caption->AddComponent<StringLocalizer>();
+
+        auto* controller = go->AddComponent<ButtonController>();
+        controller->theButton = button;
+        controller->player = player;
+        controller->gameHud = gameHud;
+        return controller;
     }
 
     // The touch navigation: its walk grid covers every cell (and the exit)

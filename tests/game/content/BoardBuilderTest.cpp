@@ -6,21 +6,32 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
+#include "engine/storage/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/board/ButtonController.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
 #include "game/content/LevelFile.h"
+#include "game/localisation/StringLocalizer.h"
+#include "game/localisation/TextManager.h"
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
 #include "game/scenes/Fading.h"
@@ -305,6 +316,145 @@ TEST_F(BoardBuilderTest, ExitFacesTheBoardWithItsTriggerAndWall) {
         // The player walks in along the exit's line, from five cells behind it.
         EXPECT_EQ(Named("Player")->transform().position(), exit->transform().position() - c.inwards * 5.0f);
     }
+}
+
+class LevelButtonsTest : public BoardBuilderTest {
+protected:
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) World::Current().Frame(1.0f / 60.0f);
+    }
+    static engine::Button* ButtonNamed(const std::string& name) {
+        GameObject* go = Named(name);
+        return go ? go->GetComponent<engine::Button>() : nullptr;
+    }
+    // A finger on the button's middle for one frame, then lifted.
+    static void Tap(const std::string& name) {
+        const engine::Vec2 at = ButtonNamed(name)->ScreenRect().center();
+        engine::Input::feed().BeginTouch(0, at);
+        Frames(1);
+        engine::Input::feed().EndTouch(0, at);
+        Frames(1);
+    }
+    static void Step(engine::KeyCode key) {
+        engine::Input::feed().PressKey(key);
+        Frames(1);
+        engine::Input::feed().ReleaseKey(key);
+        Frames(30);
+    }
+    static std::string Label(const std::string& name) {
+        return Named(name)->transform().Find("Label")->gameObject().GetComponent<engine::Text>()->text;
+    }
+};
+
+TEST_F(LevelButtonsTest, UndoAndRestartAreWiredButtonsOnTheLevelCanvas) {
+    Load(Parse(kLevel));
+    ASSERT_NE(engine::EventSystem::current(), nullptr);
+    auto* player = Named("Player")->GetComponent<Sokoban::PlayerController>();
+    auto* hud = Named("GameHud")->GetComponent<Sokoban::GameHud>();
+    for (const char* name : {"UndoButton", "RestartButton"}) {
+        SCOPED_TRACE(name);
+        GameObject* go = Named(name);
+        auto* controller = go->GetComponent<ButtonController>();
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->theButton.get(), go->GetComponent<engine::Button>());
+        EXPECT_EQ(controller->player.get(), player);
+        EXPECT_EQ(controller->gameHud.get(), hud);
+        ASSERT_NE(go->GetComponent<engine::RectTransform>()->rootCanvas(), nullptr);
+        EXPECT_EQ(go->GetComponent<engine::RectTransform>()->rootCanvas()->gameObject().name, "LevelCanvas");
+        EXPECT_NE(go->transform().Find("Label")->gameObject().GetComponent<StringLocalizer>(), nullptr);
+    }
+    EXPECT_EQ(Label("UndoButton"), "Undo");
+    EXPECT_EQ(Label("RestartButton"), "Restart");
+    // Undo works on press and release, restart on a click; nothing else is bound.
+    const engine::Button* undo = ButtonNamed("UndoButton");
+    EXPECT_EQ(undo->onPress.listenerCount(), 1);
+    EXPECT_EQ(undo->onRelease.listenerCount(), 1);
+    EXPECT_EQ(undo->onClick.listenerCount(), 0);
+    const engine::Button* restart = ButtonNamed("RestartButton");
+    EXPECT_EQ(restart->onClick.listenerCount(), 1);
+    EXPECT_EQ(restart->onPress.listenerCount() + restart->onRelease.listenerCount(), 0);
+    // The path's markers are cleared by destroying its children: nothing lasting lives there.
+    EXPECT_EQ(Named("GridPath")->transform().childCount(), 0);
+
+    GameObject* dead = player->deadText.get();
+    ASSERT_NE(dead, nullptr);
+    EXPECT_EQ(dead->GetComponent<engine::Text>()->text, "Squashed! Undo or restart.");
+    EXPECT_NE(dead->GetComponent<StringLocalizer>(), nullptr);
+    EXPECT_FALSE(dead->activeSelf());
+}
+
+// Taps made as a finger would, through the event system.
+TEST_F(LevelButtonsTest, ATapUndoesOneStepAndRestartIsAStep) {
+    Load(Parse(kLevel));
+    Frames(120);  // the walk-in
+    auto* hud = Named("GameHud")->GetComponent<Sokoban::GameHud>();
+    GameObject* player = Named("Player");
+    ASSERT_EQ(hud->undoPositionIndex, 0);
+    EXPECT_FALSE(ButtonNamed("UndoButton")->interactable);
+    EXPECT_FALSE(ButtonNamed("RestartButton")->interactable);
+    Tap("RestartButton");
+    EXPECT_EQ(hud->undoPositionIndex, 0);
+
+    const Vec3 start = player->transform().position();
+    Step(engine::KeyCode::LeftArrow);
+    Step(engine::KeyCode::RightArrow);
+    ASSERT_EQ(hud->undoPositionIndex, 2);
+    const Vec3 afterOne = start + Vec3(-1, 0, 0);
+    EXPECT_TRUE(ButtonNamed("UndoButton")->interactable);
+
+    Tap("UndoButton");
+    EXPECT_EQ(hud->undoPositionIndex, 1);  // one tap, one step back
+    EXPECT_EQ(player->transform().position(), afterOne);
+    EXPECT_FALSE(hud->holdingUndo);
+    Frames(40);  // the held-undo wait runs out without undoing more
+    EXPECT_EQ(hud->undoPositionIndex, 1);
+    EXPECT_FALSE(hud->isUndoing);
+
+    Tap("RestartButton");
+    EXPECT_EQ(hud->undoPositionIndex, 2);
+    EXPECT_EQ(player->transform().position(), start);
+    // The taps were the buttons': the player did not walk towards them.
+    Frames(30);
+    EXPECT_EQ(player->transform().position(), start);
+    EXPECT_EQ(Named("GridPath")->transform().childCount(), 0);
+}
+
+// The buttons sit outside the framed board, landscape and portrait, so no
+// cell's tap is caught by them.
+TEST_F(LevelButtonsTest, ButtonsLeaveEveryCellFree) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        World::Reset();
+        engine::Screen::SetSize(width, height);
+        Load(Parse(kLevel));
+        const auto* camera = engine::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        for (const char* name : {"UndoButton", "RestartButton"}) {
+            const engine::Rect rect = ButtonNamed(name)->ScreenRect();
+            EXPECT_GT(rect.width, 0.0f);
+            EXPECT_TRUE(rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= static_cast<float>(width) &&
+                        rect.y + rect.height <= static_cast<float>(height));
+            for (int row = 0; row < level_.Height(); ++row)
+                for (int col = 0; col < level_.Width(); ++col) {
+                    const Vec3 p = camera->WorldToScreenPoint(level_.ToWorld({col, row, 0}));
+                    EXPECT_FALSE(rect.Contains(engine::Vec2(p.x, p.y))) << name << " over " << col << "," << row;
+                }
+        }
+    }
+}
+
+TEST_F(LevelButtonsTest, LabelsAndTheDeadTextShowTheChosenLanguage) {
+    engine::Resources::SetRoot(SLUICE_CONTENT_DIR);
+    ASSERT_TRUE(TextManager::LoadLanguage("French"));
+    Load(Parse(kLevel));
+    EXPECT_EQ(Label("UndoButton"), "Annuler");
+    EXPECT_EQ(Label("RestartButton"), "Recommencer");
+    auto* player = Named("Player")->GetComponent<Sokoban::PlayerController>();
+    player->Die();
+    const std::string& shown = player->deadText->GetComponent<engine::Text>()->text;
+    EXPECT_EQ(shown, TextManager::GetText("Squashed! Undo or restart."));
+    EXPECT_EQ(shown.rfind("Écrasé", 0), 0u) << shown;
+    engine::Resources::SetRoot("");
 }
 
 TEST(PuzzleScenes, EveryShippedPuzzleIsListedAndRegistersUnderItsName) {
