@@ -134,6 +134,12 @@ TEST_F(PuzzleRunTest, BadFilesAndStepsExitWithTwoAndOneMessage) {
         {kLevels + "1-door-mat.json", "U D", "bad step ' ' at position 2"},
         {kLevels + "1-door-mat.json", "u", "bad step 'u' at position 1"},
         {kLevels + "1-door-mat.json", std::string("U\x01", 2), "bad step byte 0x01 at position 2"},
+        {kLevels + "1-door-mat.json", "UT1;", "bad step 'T' at position 2: write T<col>,<row>;"},
+        {kLevels + "1-door-mat.json", "T1,2", "bad step 'T' at position 1"},
+        {kLevels + "1-door-mat.json", "T10000,1;", "bad step 'T' at position 1"},
+        {kLevels + "1-door-mat.json", "S1,2,X,1;", "bad step 'S' at position 1: write S<col>,<row>,<L|R|U|D>,<n>;"},
+        {kLevels + "1-door-mat.json", "S1,2,U,0;", "bad step 'S' at position 1"},
+        {kLevels + "1-door-mat.json", "S1,2,U,100;", "bad step 'S' at position 1"},
         {std::string(SLUICE_TEST_TMP_DIR) + "/no-such-level.json", "U", "no-such-level.json: cannot be read"},
         {Write("broken-level.json", "{\"board\": ["), "U", "broken-level.json: "},
         {Write("exitless-level.json", R"({"board": ["$$$", "$*$", "$$$"]})"), "", "exitless-level.json: exit: missing"},
@@ -146,7 +152,31 @@ TEST_F(PuzzleRunTest, BadFilesAndStepsExitWithTwoAndOneMessage) {
         EXPECT_EQ(outcome.text.find('\n'), std::string::npos) << "one line";
     }
     EXPECT_EQ(PuzzleRun::CheckMoves("LRUD."), "");
+    EXPECT_EQ(PuzzleRun::CheckMoves("T0,0;S9999,12,L,99;PU"), "");
     EXPECT_EQ(PuzzleRun::CheckMoves(""), "");
+}
+
+// Touches are made through the main camera, so they exercise the real
+// screen-point mapping; every run ends idle, refusals included.
+TEST_F(PuzzleRunTest, TouchStepsWalkAndPushThroughTheCamera) {
+    const json tapped = Play("1-door-mat.json", "T1,3;");
+    EXPECT_EQ(tapped["player"]["cell"], json::parse("[1, 3, 0]"));
+    EXPECT_EQ(tapped["undoIndex"], 1);
+    EXPECT_EQ(tapped["markers"], json::array());
+
+    // A walk round the piece and a push that solves: the player walks out.
+    const json swiped = Play("1-last-one-out.json", "S2,5,U,2;");
+    EXPECT_EQ(swiped["pieces"][1]["cell"], json::parse("[2, 3, 0]"));
+    EXPECT_EQ(swiped["player"]["cell"], json::parse("[2, 4, 0]"));
+    EXPECT_TRUE(Play("1-door-mat.json", "S2,2,U,1;")["won"]);
+
+    for (const char* refused : {"T0,0;", "T2,2;", "P", "T40,40;"}) {
+        SCOPED_TRACE(refused);
+        const json still = Play("1-door-mat.json", refused);
+        EXPECT_EQ(still["player"]["cell"], json::parse("[2, 3, 0]"));
+        EXPECT_EQ(still["undoIndex"], 0);
+        EXPECT_FALSE(still["timedOut"]);
+    }
 }
 
 TEST_F(PuzzleRunTest, IdleWaitsForTheWalkInAndForASteppingPlayer) {
