@@ -46,7 +46,7 @@ TEST_F(PuzzleRunTest, ShippedPuzzlesAreSolvedByTheirMoveLists) {
         {"1-last-one-out.json", "LUULUUURDLDDLDDRUURRDDD"},
         {"2-potholes.json", "UULULLDDRULURDRRRUULDRDLDDD"},
         {"2-sieve.json", "RRUULULDRDLLDLLUDRURRDD"},
-        {"3-turntable.json", "LUURRRDDLLUUDDD"},
+        {"3-turntable.json", "LUURRRDDLLUU"},
         {"3-carousel.json", "RUDUDLLLUDRRUULLLDDRRURULL"},
         {"3-millrace.json", "LLLLUURRRRU"},
     };
