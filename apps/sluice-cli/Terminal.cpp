@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include <termios.h>
 #include <unistd.h>
@@ -38,12 +40,16 @@ int ReadByte() {
     return read(STDIN_FILENO, &c, 1) == 1 ? c : -1;
 }
 
-// 'L' 'R' 'U' 'D', 'q' to quit, 0 for a key that does nothing, -1 at the end of input.
+// A step of the move list ('L' 'R' 'U' 'D', 'z' 'Z' 'r'), 'q' to quit, 0 for a
+// key that does nothing, -1 at the end of input.
 int ReadMove() {
     const int c = ReadByte();
     if (c < 0) return -1;
     switch (c) {
         case 'q': case 'Q': return 'q';
+        case 'z': return 'z';  // undo, one step
+        case 'Z': return 'Z';  // undo held until the history runs out
+        case 'r': case 'R': return 'r';
         case 'a': case 'A': return 'L';
         case 'd': case 'D': return 'R';
         case 'w': case 'W': return 'U';
@@ -67,7 +73,7 @@ int ReadMove() {
 void Show(const PuzzleRun& run, bool clear) {
     if (clear) std::cout << "\x1b[H\x1b[2J";
     std::cout << run.level().name << "\n\n" << BoardText::Draw(run.level())
-              << "\narrows or WASD to move, q to quit\n"
+              << "\narrows or WASD to move, z to undo (Z: all the way), r to restart, q to quit\n"
               << std::flush;
 }
 
@@ -80,7 +86,9 @@ int PlayInTerminal(PuzzleRun& run) {
         const int move = ReadMove();
         if (move < 0 || move == 'q') break;
         if (move == 0) continue;
-        run.Step(static_cast<char>(move));
+        std::vector<PuzzleRun::Move> steps;
+        if (!PuzzleRun::ParseMoves(std::string(1, static_cast<char>(move)), &steps).empty()) continue;
+        for (const PuzzleRun::Move& step : steps) run.Play(step);
         Show(run, raw.active());
     }
     if (run.loadRequested()) std::cout << "Solved!\n";

@@ -11,6 +11,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/scene/Subsystem.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
@@ -101,7 +102,12 @@ std::string Shown(char c) {
 
 constexpr const char* kStepsHelp =
     "; steps are L R U D (one arrow press), . (one second), T<col>,<row>; (a tap on a cell), "
-    "S<col>,<row>,<L|R|U|D>,<n>; (a swipe from a cell n cells on) and P (a tap on the player)";
+    "S<col>,<row>,<L|R|U|D>,<n>; (a swipe from a cell n cells on), P (a tap on the player), "
+    "z (a tap on undo), Z (undo held until the board is idle) and r (a tap on restart)";
+
+// The level canvas's buttons (named by the board builder).
+constexpr const char* kUndoButton = "UndoButton";
+constexpr const char* kRestartButton = "RestartButton";
 
 // Reads a touch step's fields after its letter; advances `i` past the ';'.
 class TouchReader {
@@ -156,6 +162,12 @@ std::string PuzzleRun::ParseMoves(std::string_view moves, std::vector<Move>* out
             move.kind = Move::Kind::Wait;
         } else if (c == 'P') {
             move.kind = Move::Kind::TapPlayer;
+        } else if (c == 'z') {
+            move.kind = Move::Kind::Undo;
+        } else if (c == 'Z') {
+            move.kind = Move::Kind::HoldUndo;
+        } else if (c == 'r') {
+            move.kind = Move::Kind::Restart;
         } else if (c == 'T' || c == 'S') {
             TouchReader read(moves, i);
             bool ok = read.Number(0, kMaxTouchCell, move.col) && read.Char(',') &&
@@ -274,6 +286,9 @@ void PuzzleRun::Play(const Move& move) {
     switch (move.kind) {
         case Move::Kind::Key: Step(move.key); return;
         case Move::Kind::Wait: Step('.'); return;
+        case Move::Kind::Undo: PressButton(kUndoButton, false); return;
+        case Move::Kind::HoldUndo: PressButton(kUndoButton, true); return;
+        case Move::Kind::Restart: PressButton(kRestartButton, false); return;
         default: break;
     }
     // One finger, made through the main camera as a player's would be.
@@ -303,6 +318,29 @@ void PuzzleRun::Play(const Move& move) {
     }
     if (!TouchFrame()) return;
     feed.EndTouch(kFinger, up);
+    if (!TouchFrame()) return;
+    Settle();
+}
+
+void PuzzleRun::PressButton(const char* name, bool hold) {
+    // A finger like any other: the event system decides whether the button
+    // takes it (it refuses while the button is not interactable).
+    constexpr int kFinger = 0;
+    const GameObject* go = GameObject::Find(name);
+    const auto* button = go ? go->GetComponent<engine::Button>() : nullptr;
+    if (!button) return;
+    const engine::Vec2 at = button->ScreenRect().center();
+    // The buttons read the board once a frame, after the event system has
+    // handed out touches: give them the frame that shows the idle board.
+    if (!TouchFrame()) return;
+    auto& feed = engine::Input::feed();
+    feed.BeginTouch(kFinger, at);
+    if (!TouchFrame()) return;
+    // A held undo keeps repeating until it runs out of history, so the board
+    // turns idle only when the repeat has stopped.
+    while (hold && !BoardIsIdle())
+        if (!TouchFrame()) return;
+    feed.EndTouch(kFinger, at);
     if (!TouchFrame()) return;
     Settle();
 }
@@ -340,6 +378,7 @@ json PuzzleRun::ReadBoard() const {
         piece["cells"] = std::move(cells);
         const auto* water = cube->GetComponent<WaterController>();
         piece["flowing"] = water && water->isFlowing;
+        piece["falling"] = cube->isFalling;
         pieces.push_back(std::move(piece));
     }
     out["pieces"] = std::move(pieces);
@@ -355,17 +394,20 @@ json PuzzleRun::ReadBoard() const {
     int endCount = 0;
     bool exitOpen = false;
     int undoIndex = 0;
+    bool canUndo = true;
     if (const auto* hud = world.FindObjectOfType<Sokoban::GameHud>()) {
         for (const auto& end : hud->endPipes)
             if (end && end->isFlowing) ++wet;
         endCount = hud->endCount;
         undoIndex = hud->undoPositionIndex;
+        canUndo = hud->canUndo;
     }
     if (const auto* exit = world.FindObjectOfType<ExitLevel>()) exitOpen = exit->tempWall && !exit->tempWall->activeSelf();
     out["endsWet"] = wet;
     out["endCount"] = endCount;
     out["exitOpen"] = exitOpen;
     out["undoIndex"] = undoIndex;
+    out["canUndo"] = canUndo;
     out["won"] = AStarPath::solvedPuzzle;
 
     // The touch navigation's drawn plan, in drawing order.

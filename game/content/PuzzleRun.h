@@ -38,9 +38,11 @@ public:
     // One step of a move list: an arrow press (L R U D), one second (.), or a
     // touch made through the main camera: a tap on a cell (T<col>,<row>;), a
     // swipe from a cell n cells along a direction (S<col>,<row>,<L|R|U|D>,<n>;)
-    // or a tap on the player (P).
+    // or a tap on the player (P); or the level's buttons pressed as a finger
+    // would: undo tapped (z), undo held until the board is idle (Z), restart
+    // tapped (r).
     struct Move {
-        enum class Kind { Key, Wait, Tap, Swipe, TapPlayer };
+        enum class Kind { Key, Wait, Tap, Swipe, TapPlayer, Undo, HoldUndo, Restart };
         Kind kind = Kind::Wait;
         char key = 0;  // Key: 'L' 'R' 'U' 'D'; Swipe: its direction
         int col = 0;
@@ -90,6 +92,9 @@ private:
     void RunFrame();
     // One frame unless the run has ended or its time is up; false then.
     bool TouchFrame();
+    // A finger on the named button of the level canvas: lifted at once, or
+    // held while the board is busy.
+    void PressButton(const char* name, bool hold);
     engine::Vec2 ScreenPointOf(engine::Vec3 world) const;
     nlohmann::ordered_json ReadBoard() const;
 

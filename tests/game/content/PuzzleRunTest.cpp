@@ -89,11 +89,11 @@ TEST_F(PuzzleRunTest, ReportsTheBoardAfterOnePush) {
       "scene": "1-Last One Out", "loadRequested": null,
       "player": {"cell": [2, 4, 0], "pos": [-1.0, 0.0, 0.0], "dead": false, "facing": "up", "canMove": true},
       "pieces": [{"name": "piece-3-2", "cell": [3, 2, 0], "pos": [0.0, 2.0, 0.0], "euler": [0.0, 0.0, 0.0],
-                  "cells": [[3, 2, 0]], "flowing": false},
+                  "cells": [[3, 2, 0]], "flowing": false, "falling": false},
                  {"name": "piece-2-5", "cell": [2, 3, 0], "pos": [-1.0, 1.0, 0.0], "euler": [0.0, 0.0, 0.0],
-                  "cells": [[2, 3, 0]], "flowing": true}],
+                  "cells": [[2, 3, 0]], "flowing": true, "falling": false}],
       "waters": [{"name": "start-1-3", "flowing": true}, {"name": "end-4-3", "flowing": false}],
-      "endsWet": 0, "endCount": 1, "exitOpen": false, "undoIndex": 4, "won": false, "markers": [],
+      "endsWet": 0, "endCount": 1, "exitOpen": false, "undoIndex": 4, "canUndo": true, "won": false, "markers": [],
       "timedOut": false})");
     EXPECT_EQ(state, expected) << state.dump(1);
     // The keys come in the documented order.
@@ -121,6 +121,64 @@ TEST_F(PuzzleRunTest, WaitsAndTimeLimits) {
     PuzzleRun::Options coarse;
     coarse.dt = 1.0f / 30.0f;
     EXPECT_TRUE(Play("1-door-mat.json", "UDD", coarse)["won"]);
+}
+
+// z, Z and r are fingers on the level's buttons, so they go through what a
+// tap goes through: a refused press at the start of the history, one step per
+// tap, a held undo that runs back to the start, a restart that is a step.
+TEST_F(PuzzleRunTest, UndoAndRestartStepsPressTheButtons) {
+    struct Case {
+        const char* moves;
+        const char* cell;
+        int undoIndex;
+    };
+    const Case cases[] = {
+        {"z", "[2, 3, 0]", 0},       {"Z", "[2, 3, 0]", 0},      {"r", "[2, 3, 0]", 0},
+        {"Lz", "[2, 3, 0]", 0},      {"LRLz", "[2, 3, 0]", 2},   {"LRLzz", "[1, 3, 0]", 1},
+        {"LRLZ", "[2, 3, 0]", 0},    {"LRLZR", "[3, 3, 0]", 1},  {"LRLr", "[2, 3, 0]", 4},
+        {"LRLrz", "[1, 3, 0]", 3},   {"LRLzzRr", "[2, 3, 0]", 3}, {"LRLzr.z", "[2, 3, 0]", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves);
+        const json state = Play("1-door-mat.json", c.moves);
+        EXPECT_EQ(state["player"]["cell"], json::parse(c.cell));
+        EXPECT_EQ(state["undoIndex"], c.undoIndex);
+        EXPECT_TRUE(state["canUndo"]);
+        EXPECT_FALSE(state["timedOut"]);
+    }
+    EXPECT_EQ(PuzzleRun::CheckMoves("zZrLz"), "");
+    EXPECT_NE(PuzzleRun::CheckMoves("y").find("z (a tap on undo), Z (undo held"), std::string::npos);
+    EXPECT_NE(PuzzleRun::CheckMoves("Lq").find("bad step 'q' at position 2"), std::string::npos);
+
+    // An undo brings a piece back out of the hole it dropped into.
+    const json dropped = Play("2-potholes.json", "UULULDD");
+    EXPECT_EQ(dropped["pieces"][1]["cell"], json::parse("[2, 5, 1]"));
+    const json back = Play("2-potholes.json", "UULULDDz");
+    EXPECT_EQ(back["pieces"][1]["cell"], json::parse("[2, 4, 0]"));
+    EXPECT_EQ(back["player"]["cell"], json::parse("[2, 3, 0]"));
+}
+
+// Caught mid-drop, the report shows the piece falling and undo barred.
+TEST_F(PuzzleRunTest, ReportsAFallingPieceAndBarredUndo) {
+    PuzzleRun run;
+    ASSERT_EQ(run.Open(kLevels + "2-potholes.json"), "");
+    run.Settle();
+    for (const char move : std::string("UULULD")) run.Step(move);
+    engine::Input::feed().PressKey(engine::KeyCode::DownArrow);
+    engine::World::Current().Frame(1.0f / 60.0f);
+    engine::Input::feed().ReleaseKey(engine::KeyCode::DownArrow);
+    bool sawDrop = false;
+    for (int i = 0; i < 120 && !sawDrop; ++i) {
+        engine::World::Current().Frame(1.0f / 60.0f);
+        const json state = run.State();
+        if (!state["pieces"][1]["falling"].get<bool>()) continue;
+        sawDrop = !state["canUndo"].get<bool>();
+        EXPECT_FALSE(state["pieces"][0]["falling"]);
+    }
+    EXPECT_TRUE(sawDrop);
+    run.Settle();
+    EXPECT_FALSE(run.State()["pieces"][1]["falling"]);
+    EXPECT_TRUE(run.State()["canUndo"]);
 }
 
 TEST_F(PuzzleRunTest, BadFilesAndStepsExitWithTwoAndOneMessage) {
