@@ -22,7 +22,8 @@ constexpr const char* kUsage =
     "usage: sluice-cli play LEVEL.json --moves MOVES [--dt SECONDS] [--max-seconds SECONDS]\n"
     "       sluice-cli play LEVEL.json --interactive\n"
     "steps: L R U D (arrow press), . (one second), T<col>,<row>; (tap a cell),\n"
-    "       S<col>,<row>,<L|R|U|D>,<n>; (swipe from a cell n cells on), P (tap the player)";
+    "       S<col>,<row>,<L|R|U|D>,<n>; (swipe from a cell n cells on), P (tap the player),\n"
+    "       z (tap undo), Z (hold undo until the board is idle), r (tap restart)";
 
 }  // namespace
 
