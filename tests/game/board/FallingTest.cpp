@@ -72,7 +72,9 @@ TEST_F(FallingTest, TheStepWaitsForTheFall) {
         Frames(1);
         ++frames;
         sawFalling = sawFalling || hud->pipesAreFalling;
-        if (hud->pipesAreFalling) EXPECT_EQ(hud->undoPositionIndex, 0);  // recorded only after the fall
+        if (hud->pipesAreFalling) {
+            EXPECT_EQ(hud->undoPositionIndex, 0);  // recorded only after the fall
+        }
     }
     EXPECT_TRUE(sawFalling);
     // A step of 10 frames, then two passes of 5 frames each.
