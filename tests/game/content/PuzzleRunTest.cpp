@@ -46,9 +46,14 @@ TEST_F(PuzzleRunTest, ShippedPuzzlesAreSolvedByTheirMoveLists) {
         {"1-last-one-out.json", "LUULUUURDLDDLDDRUURRDDD"},
         {"2-potholes.json", "UULULLDDRULURDRRRUULDRDLDDD"},
         {"2-sieve.json", "RRUULULDRDLLDLLUDRURRDD"},
+        {"2-stepping-stone.json", "LLUDRRULDLUUU"},
+        // The tempting first push drops the straight pipe into the hole; take it back.
+        {"2-second-thoughts.json", "UzRRRUULLDDLUU"},
         {"3-turntable.json", "LUURRRDDLLUU"},
         {"3-carousel.json", "RUDUDLLLUDRRUULLLDDRRURULL"},
         {"3-millrace.json", "LLLLUURRRRU"},
+        {"4-lodestone.json", "ULULLLDDRUU"},
+        {"4-tip-over.json", "ULDLU"},
     };
     for (const Solution& s : solutions) {
         SCOPED_TRACE(s.file);
@@ -65,6 +70,37 @@ TEST_F(PuzzleRunTest, ShippedPuzzlesAreSolvedByTheirMoveLists) {
         EXPECT_EQ(end["loadRequested"], "Complete");
         EXPECT_FALSE(end["timedOut"]);
         EXPECT_EQ(end["scene"], start["scene"]);
+    }
+}
+
+// What each teaching puzzle turns on, seen half way through its solution.
+TEST_F(PuzzleRunTest, TeachingPuzzlesTurnOnTheirLesson) {
+    struct Case {
+        const char* file;
+        const char* moves;
+        int piece;
+        const char* cells;
+    };
+    const Case cases[] = {
+        // The vertical pipe fills the hole, and the player crosses on it.
+        {"2-stepping-stone.json", "LLUU", 0, "[[2, 3, 1]]"},
+        // Straight up drops the only straight pipe into the hole ...
+        {"2-second-thoughts.json", "U", 1, "[[2, 2, 1]]"},
+        // ... and one undo brings it back.
+        {"2-second-thoughts.json", "Uz", 1, "[[2, 3, 0]]"},
+        // The partner over the wall moves with the pipe it is joined to.
+        {"4-lodestone.json", "UL", 1, "[[3, 3, 0]]"},
+        // The standing pipe lies down across two cells ahead of the push.
+        {"4-tip-over.json", "UL", 0, "[[3, 2, 0], [2, 2, 0]]"},
+        // Pushed at the end pipe it cannot tip, and stays standing.
+        {"4-tip-over.json", "LU", 0, "[[4, 2, 0], [4, 2, -1]]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.moves);
+        const json state = Play(c.file, c.moves);
+        EXPECT_EQ(state["pieces"][c.piece]["cells"], json::parse(c.cells));
+        EXPECT_EQ(state["endsWet"], 0);
+        EXPECT_FALSE(state["timedOut"]);
     }
 }
 
