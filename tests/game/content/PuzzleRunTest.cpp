@@ -284,7 +284,7 @@ TEST_F(PuzzleRunTest, IdleWaitsForTheWalkInAndForASteppingPlayer) {
     run.Step('L');
     EXPECT_TRUE(PuzzleRun::BoardIsIdle());
     EXPECT_EQ(run.State()["undoIndex"], 1);
-    EXPECT_EQ(run.State()["player"]["cell"], json::parse("[1, 3, 0]"));
+    EXPECT_EQ(run.State()["player"]["cell"], nlohmann::ordered_json::parse("[1, 3, 0]"));
 }
 
 TEST_F(PuzzleRunTest, DrawsTheBoardAsText) {
