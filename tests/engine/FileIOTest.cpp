@@ -107,6 +107,12 @@ private:
 TEST(PathsTest, OverrideThenEnvironmentThenXdg) {
     Paths::SetConfigFolder("");
     Paths::SetDataFolder("");
+#ifdef __EMSCRIPTEN__
+    // The browser build keeps both folders under its persistent mount.
+    EXPECT_EQ(Paths::ConfigFolder(), "/persistent/config");
+    EXPECT_EQ(Paths::DataFolder(), "/persistent/data");
+    return;
+#endif
     ScopedEnvironment home("HOME", "/home/player");
     ScopedEnvironment sluiceConfig("SLUICE_CONFIG_DIR", nullptr);
     ScopedEnvironment sluiceData("SLUICE_DATA_DIR", nullptr);
