@@ -38,13 +38,6 @@ set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;${_sluice_em_env}")
 
 find_program(SLUICE_NODE node NAMES node nodejs REQUIRED)
 set(_sluice_node_args --no-experimental-fetch)
-# Node 18 (Debian's own) has wasm tail calls behind a flag; node 20 ships
-# them and still accepts it.
-execute_process(COMMAND ${SLUICE_NODE} --experimental-wasm-return-call -e ""
-  RESULT_VARIABLE _sluice_node_rc OUTPUT_QUIET ERROR_QUIET)
-if(_sluice_node_rc EQUAL 0)
-  list(APPEND _sluice_node_args --experimental-wasm-return-call)
-endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR "${SLUICE_NODE};${_sluice_node_args}" CACHE STRING
     "Runs the web build's executables (tests) under node")
 

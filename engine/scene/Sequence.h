@@ -20,7 +20,10 @@ SequenceRecord* CurrentSequenceRecord();
 void SetWaitNextFrame(SequenceRecord* record);
 void SetWaitSeconds(SequenceRecord* record, double seconds);
 void SetWaitEndOfFrame(SequenceRecord* record);
-void SetLeaf(SequenceRecord* record, coro::coroutine_handle<> leaf);
+// Hands control to another coroutine of the same record: the scheduler's
+// resume loop (a trampoline) resumes `next` as soon as the current one has
+// suspended. This replaces symmetric transfer, which needs wasm tail calls.
+void TransferTo(SequenceRecord* record, coro::coroutine_handle<> next);
 
 struct SequenceState {
     bool running = true;
@@ -38,11 +41,10 @@ public:
         coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> self) noexcept {
-                auto next = self.promise().continuation;
-                if (!next) return coro::noop_coroutine();
-                detail::SetLeaf(detail::CurrentSequenceRecord(), next);
-                return next;
+            void await_suspend(coro::coroutine_handle<promise_type> self) noexcept {
+                // The frame stays suspended here until the caller, resumed
+                // next, ends its co_await and destroys it.
+                if (auto next = self.promise().continuation) detail::TransferTo(detail::CurrentSequenceRecord(), next);
             }
             void await_resume() noexcept {}
         };
@@ -76,10 +78,9 @@ public:
     struct Awaiter {
         Handle child;
         bool await_ready() const noexcept { return !child || child.done(); }
-        coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> parent) noexcept {
+        void await_suspend(coro::coroutine_handle<> parent) noexcept {
             child.promise().continuation = parent;
-            detail::SetLeaf(detail::CurrentSequenceRecord(), child);
-            return child;
+            detail::TransferTo(detail::CurrentSequenceRecord(), child);
         }
         void await_resume() const noexcept {}
     };

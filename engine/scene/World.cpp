@@ -28,6 +28,7 @@ struct SequenceRecord {
     std::shared_ptr<SequenceState> state = std::make_shared<SequenceState>();
     bool stopped = false;
     bool executing = false;
+    bool transferPending = false;  // leaf changed hands; resume it at once
 };
 
 namespace {
@@ -36,8 +37,10 @@ thread_local SequenceRecord* currentRecord = nullptr;
 
 SequenceRecord* CurrentSequenceRecord() { return currentRecord; }
 
-void SetLeaf(SequenceRecord* record, coro::coroutine_handle<> leaf) {
-    if (record) record->leaf = leaf;
+void TransferTo(SequenceRecord* record, coro::coroutine_handle<> next) {
+    if (!record) return;
+    record->leaf = next;
+    record->transferPending = true;
 }
 
 static void SetWait(SequenceRecord* record, SequenceRecord::Wait wait) {
@@ -444,7 +447,12 @@ void World::ResumeRecord(detail::SequenceRecord& record) {
     detail::currentRecord = &record;
     record.wait = detail::SequenceRecord::Wait::None;
     record.executing = true;
-    record.leaf.resume();
+    // A trampoline: a nested sequence starting or finishing hands over the
+    // leaf, and this loop resumes it, so the stack never grows with nesting.
+    do {
+        record.transferPending = false;
+        record.leaf.resume();
+    } while (record.transferPending && !record.stopped);
     record.executing = false;
     detail::currentRecord = previous;
     if (record.top.done()) {
