@@ -182,6 +182,20 @@ TEST_F(SceneTest, NestedSequencesAndSecondsUseScaledTime) {
     EXPECT_FALSE(h.running());
 }
 
+Sequence Nest(int depth, int& entered, int& left) {
+    ++entered;
+    if (depth > 0) co_await Nest(depth - 1, entered, left);
+    ++left;
+}
+
+TEST_F(SceneTest, DeeplyNestedSequencesRunWithoutGrowingTheStack) {
+    int entered = 0, left = 0;
+    SequenceHandle h = world().StartSequence(Nest(20000, entered, left), GameObject::Create("deep"));
+    EXPECT_EQ(entered, 20001);
+    EXPECT_EQ(left, 20001);
+    EXPECT_FALSE(h.running());
+}
+
 TEST_F(SceneTest, FrameTimeIsCappedAtAThirdOfASecond) {
     world().Frame(2.0f);
     EXPECT_FLOAT_EQ(Time::deltaTime(), 1.0f / 3.0f);
