@@ -14,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureLibrary.h"
 #include "engine/render/gl/GLApi.h"
 #include "engine/render/gl/GLFontAtlas.h"
 #include "engine/render/gl/GLShader.h"
@@ -336,14 +337,16 @@ struct GLRenderDevice::State {
         ready = shaders;
     }
 
-    // Resource pictures by path; a name that loads nothing draws plain white
-    // (tinted by its colour), as procedural pictures the game names do.
+    // Pictures made in code by name, else resource pictures by path; a name
+    // that finds neither draws plain white (tinted by its colour).
     const Texture& TextureFor(const std::string& name) {
         if (name.empty()) return white;
         auto it = textures.find(name);
         if (it != textures.end()) return it->second;
         Texture t = white;
-        if (auto picture = Resources::LoadPicture(name)) {
+        if (auto made = TextureLibrary::Find(name)) {
+            t = MakeTexture(made->width, made->height, made->rgba.data(), true);
+        } else if (auto picture = Resources::LoadPicture(name)) {
             if (picture->width > 0 && picture->height > 0 &&
                 picture->rgba.size() >= static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height) * 4)
                 t = MakeTexture(picture->width, picture->height, picture->rgba.data(), true);
