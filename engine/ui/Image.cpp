@@ -1,6 +1,8 @@
 #include "engine/ui/Image.h"
 
 #include "engine/core/Mathf.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 
@@ -12,6 +14,17 @@ void Image::AppendDrawItems(std::vector<UIDrawItem>& out, float alpha) const {
     item.rect = ScreenRect();
     item.color = color;
     item.color.a *= alpha;
+    // A control's picture shows its state: darker while held, faded while it
+    // cannot be used.
+    if (const auto* control = GetComponent<Selectable>()) {
+        if (!control->IsInteractable()) {
+            item.color.a *= kDisabledAlpha;
+        } else if (control->isPressed()) {
+            item.color.r *= kPressedTint;
+            item.color.g *= kPressedTint;
+            item.color.b *= kPressedTint;
+        }
+    }
     item.sprite = sprite;
     item.fillAmount = fillAmount_;
     out.push_back(std::move(item));

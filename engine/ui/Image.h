@@ -1,6 +1,8 @@
 #pragma once
 // A picture (or, without a sprite, a plain rectangle of its colour), shown
-// up to fillAmount of its width from the left.
+// up to fillAmount of its width from the left. On a control (a Selectable on
+// the same object) it is drawn darker while pressed and faded while the
+// control is not interactable.
 #include <memory>
 
 #include "engine/render/Sprite.h"
@@ -10,6 +12,9 @@ namespace engine {
 
 class Image : public Graphic {
 public:
+    static constexpr float kPressedTint = 0.78f;   // colour factor while pressed
+    static constexpr float kDisabledAlpha = 0.5f;  // alpha factor while not interactable
+
     std::shared_ptr<Sprite> sprite;
     bool preserveAspect = false;
 
