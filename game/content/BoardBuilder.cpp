@@ -34,19 +34,25 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/board/BoardCamera.h"
+#include "game/board/BoardShadows.h"
 #include "game/board/ButtonController.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
+#include "game/board/LevelKeys.h"
 #include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
 #include "game/board/PlayerController.h"
 #include "game/board/STilePosition.h"
 #include "game/board/SuccessSound.h"
 #include "game/board/WaterController.h"
+#include "game/content/BoardLook.h"
+#include "game/content/BoardPictures.h"
 #include "game/content/SoundBank.h"
 #include "game/localisation/StringLocalizer.h"
 #include "game/pieces/CubeController.h"
 #include "game/scenes/Fading.h"
+#include "game/scenes/Music.h"
 #include "game/switches/SwitchRotator.h"
 
 using engine::Color;
@@ -57,16 +63,16 @@ using Sokoban::TileTypes;
 
 namespace {
 
-constexpr Color kPipeColour{0.72f, 0.74f, 0.78f, 1};
-constexpr Color kMagnetColour{0.78f, 0.22f, 0.2f, 1};
-constexpr Color kWaterColour{0.25f, 0.55f, 0.95f, 1};
-constexpr Color kWallColour{0.24f, 0.45f, 0.22f, 1};  // hedges
-constexpr Color kFloorColour{0.82f, 0.75f, 0.6f, 1};
-constexpr Color kBlockColour{0.45f, 0.42f, 0.4f, 1};
-constexpr Color kPlayerColour{0.95f, 0.8f, 0.3f, 1};
-constexpr Color kFootprintColour{1, 1, 1, 0.7f};
-constexpr Color kMarkerColour{0.25f, 0.55f, 0.95f, 0.85f};
+constexpr Color kPipeColour = BoardLook::kPipeColour;
+constexpr Color kMagnetColour = BoardLook::kMagnetColour;
+constexpr Color kWaterColour = BoardLook::kWaterColour;
+constexpr Color kFootprintColour{1, 1, 1, 0.75f};
+constexpr Color kMarkerColour{0.3f, 0.75f, 1.0f, 0.9f};
+constexpr Color kSparkColour{1.0f, 0.9f, 0.55f, 1};
 constexpr Color kButtonColour{0.12f, 0.16f, 0.2f, 0.75f};
+// The camera keeps the board out of the top band where the level's buttons
+// sit (their inset and height, and a little air), in canvas units.
+constexpr float kButtonBand = 24.0f + 80.0f + 16.0f;
 
 // Switch plates: the picture's height and the trigger's square and depth span.
 constexpr float kPlateHeight = 0.4f;
@@ -117,9 +123,7 @@ bool HasFloor(TileTypes type) {
 class Scene {
 public:
     explicit Scene(const LevelFile::Data& level) : level_(level), sounds_(SoundBank::Current()) {
-        cube_ = engine::Mesh::Box(Vec3::one());
-        hub_ = engine::Mesh::Box(Vec3(0.36f, 0.36f, 0.36f));
-        spout_ = engine::Mesh::Box(Vec3(0.16f, 0.16f, 0.16f));
+        BoardPictures::Register();
         pipeMaterial_ = engine::Material::Create(engine::ShaderKind::Standard, "Pipe");
         pipeMaterial_->SetColor("_Color", kPipeColour);
         magnetMaterial_ = engine::Material::Create(engine::ShaderKind::Standard, "Magnet");
@@ -140,13 +144,15 @@ public:
         BuildGridPath(player, gameHud);
         BuildButtons(player, gameHud);
         BuildCamera();
+        BuildShadows(player);
         BuildSuccessSound();
+        BuildMusic();
     }
 
 private:
     const LevelFile::Data& level_;
     SoundBank& sounds_;
-    std::shared_ptr<engine::Mesh> cube_, hub_, spout_;
+    BoardLook look_;
     std::shared_ptr<engine::Material> pipeMaterial_, magnetMaterial_;
     GameObject* levelPipes_ = nullptr;
     GameObject* levelCanvas_ = nullptr;
@@ -164,16 +170,6 @@ private:
         box->SetSize(Vec3(size, size, size));
         box->isTrigger = trigger;
         go->layer = layer;
-    }
-
-    // Each renderer gets its own material, so recolouring one never
-    // recolours its neighbours.
-    static void Look(GameObject* go, const std::shared_ptr<engine::Mesh>& mesh, Color colour) {
-        auto* renderer = go->AddComponent<engine::MeshRenderer>();
-        renderer->mesh = mesh;
-        auto material = engine::Material::Create(engine::ShaderKind::Standard, go->name);
-        material->SetColor("_Color", colour);
-        renderer->SetSharedMaterial(std::move(material));
     }
 
     engine::AudioSource* Source(GameObject* go, std::shared_ptr<engine::AudioClip> clip, bool loop = false) {
@@ -198,22 +194,23 @@ private:
                     GameObject* wall = Child("Wall", walls, at);
                     wall->tag = "Wall";
                     Box(wall, kCellColliderSize(), BoardBuilder::kBoardLayer);
-                    Look(wall, cube_, kWallColour);
+                    look_.Wall(wall, col, row);
                 } else if (type == TileTypes::WallPlayer) {
                     GameObject* hole = Child("WallPlayer", holes, at);
                     hole->tag = "WallPlayer";
                     Box(hole, kCellColliderSize(), BoardBuilder::kHoleLayer);
+                    look_.Hole(hole);
                 }
                 if (HasFloor(type)) {
                     // Drawn a cell down with no collider: nothing on the board probes the floor.
                     GameObject* ground = Child("Ground", floor, at + Vec3::forward());
-                    Look(ground, cube_, kFloorColour);
+                    look_.Floor(ground, col, row);
                 }
                 if (type == TileTypes::WallPipes) {
                     GameObject* block = Child("WallPipes", pipeBlocks, at);
                     block->tag = "WallPipes";
                     Box(block, kCellColliderSize(), BoardBuilder::kBoardLayer);
-                    Look(block, hub_, kBlockColour);
+                    look_.PipeBlock(block);
                 }
             }
         }
@@ -223,9 +220,12 @@ private:
                 GameObject* block = Child("WallPipe", blocks, World(cell));
                 block->tag = "WallPipe";
                 Box(block, kCellColliderSize(), BoardBuilder::kBoardLayer);
-                Look(block, cube_, kBlockColour);
+                look_.Block(block);
             }
         }
+        // Odd sizes centre on a cell, even ones on a border between two.
+        const Vec3 middle((level_.Width() % 2 == 0) ? -0.5f : 0.0f, (level_.Height() % 2 == 0) ? 0.5f : 0.0f, 0);
+        look_.Base(Child("Base", nullptr, middle), level_.Width(), level_.Height());
     }
 
     static constexpr float kCellColliderSize() { return BoardBuilder::kCellCollider; }
@@ -276,24 +276,20 @@ private:
     }
 
     // One cell of a piece: its collider, its look, and an opening per open side.
-    GameObject* PipeCell(GameObject* root, Vec3 localPosition, const std::vector<Side>& open, Color colour) {
+    // Its water shows while the opening is shown, that is while water pours out.
+    GameObject* PipeCell(GameObject* root, Vec3 localPosition, const std::vector<Side>& open, Color colour,
+                         BoardLook::PipeKind kind, bool magnetic) {
         GameObject* tile = Child("Tile", root, localPosition);
         tile->tag = "Tile";
         Box(tile, kCellColliderSize(), BoardBuilder::kBoardLayer);
-        GameObject* hub = Child("PipeMesh", tile);
-        hub->tag = "PipeMesh";
-        Look(hub, hub_, colour);
-        for (const Side side : open) {
-            const Vec3 towards = LevelFile::SideVector(side);
-            GameObject* arm = Child("PipeMesh", tile, towards * 0.3f);
-            arm->tag = "PipeMesh";
-            Look(arm, hub_, colour);
-        }
+        GameObject* pipe = Child("PipeMesh", tile);
+        pipe->tag = "PipeMesh";
+        BoardLook::Show(pipe, look_.PipeMesh(open, kind, magnetic), colour);
         for (const Side side : open) {
             GameObject* opening = Child("Opening", tile);
             opening->tag = "Opening";
             GameObject* spout = Child("Spout", opening, LevelFile::SideVector(side) * kOpeningReach);
-            Look(spout, spout_, kWaterColour);
+            look_.Spout(spout, side);
         }
         return tile;
     }
@@ -329,7 +325,7 @@ private:
                 const Color colour = magnetic ? kMagnetColour : kPipeColour;
                 if (pipe.kind == SymbolPipe::Kind::Movable) {
                     GameObject* root = Movable(BoardBuilder::PieceName("piece", cell), World(cell), magnetic);
-                    PipeCell(root, Vec3::zero(), pipe.open, colour);
+                    PipeCell(root, Vec3::zero(), pipe.open, colour, BoardLook::PipeKind::Movable, magnetic);
                     continue;
                 }
                 const bool start = pipe.kind == SymbolPipe::Kind::Start;
@@ -339,7 +335,8 @@ private:
                 water->isStart = start;
                 water->isEnd = !start;
                 water->isMagnetic = magnetic;
-                PipeCell(root, Vec3::zero(), pipe.open, colour);
+                PipeCell(root, Vec3::zero(), pipe.open, colour,
+                         start ? BoardLook::PipeKind::Start : BoardLook::PipeKind::End, magnetic);
                 GameObject* hum = Child("SuccessHum", root);
                 hum->tag = "SuccessHum";
                 Source(hum, sounds_.successHum, true)->SetVolume(0.5f);
@@ -355,7 +352,8 @@ private:
             cube->trackTiles = piece.trackTiles;
             const Color colour = piece.magnetic ? kMagnetColour : kPipeColour;
             for (const auto& cell : piece.cells) {
-                GameObject* tile = PipeCell(root, World(cell.at) - rootAt, cell.open, colour);
+                GameObject* tile = PipeCell(root, World(cell.at) - rootAt, cell.open, colour,
+                                            BoardLook::PipeKind::Movable, piece.magnetic);
                 if (std::find(piece.joints.begin(), piece.joints.end(), cell.at) != piece.joints.end())
                     cube->jointTiles.emplace_back(tile);
             }
@@ -372,8 +370,8 @@ private:
     // so the player stepping on enters it and pieces on next-door plates do not.
     void BuildSwitches(GameObject* hud) {
         if (level_.switches.empty()) return;
-        const auto up = engine::Sprite::Create("SwitchUp", "board/switch-up.png", engine::Vec2(0.9f, 0.9f));
-        const auto down = engine::Sprite::Create("SwitchDown", "board/switch-down.png", engine::Vec2(0.9f, 0.9f));
+        const auto up = engine::Sprite::Create("SwitchUp", BoardPictures::kSwitchUp, engine::Vec2(0.9f, 0.9f));
+        const auto down = engine::Sprite::Create("SwitchDown", BoardPictures::kSwitchDown, engine::Vec2(0.9f, 0.9f));
         auto* gameHud = hud->GetComponent<Sokoban::GameHud>();
         GameObject* switches = Child("Switches", nullptr);
         for (std::size_t g = 0; g < level_.switches.size(); ++g) {
@@ -421,13 +419,18 @@ private:
         GameObject* wall = Child("Tempwall", go);
         wall->tag = "Wall";
         Box(wall, kCellColliderSize(), BoardBuilder::kBoardLayer);
-        Look(wall, cube_, kWallColour);
+        look_.ExitGate(wall);
+        look_.Walkway(go);
+        // Sparkles drift up off the open exit, towards the viewer.
         GameObject* particles = Child("Particles", go);
+        particles->transform().SetLocalRotation(engine::Quat::Euler(Vec3(-90, 0, 0)));
         auto* glow = particles->AddComponent<engine::ParticleSystem>();
-        glow->emissionRate = 12;
-        glow->startLifetime = 1.2f;
-        glow->startSpeed = 0.6f;
-        glow->startColor = kWaterColour;
+        glow->emissionRate = 16;
+        glow->startLifetime = 1.4f;
+        glow->startSpeed = 0.7f;
+        glow->startSize = 0.09f;
+        glow->coneAngle = 40;
+        glow->startColor = kSparkColour;
         particles->SetActive(false);
         exit->tempWall = wall;
         exit->particles = particles;
@@ -450,9 +453,7 @@ private:
         // The character is mirrored through the sign of this x scale.
         GameObject* graphics = Child("PlayerGraphics", go);
         graphics->transform().SetLocalScale(Vec3(0.4f, 0.4f, 0.4f));
-        GameObject* body = Child("Body", graphics);
-        body->transform().SetLocalScale(Vec3(1.8f, 2.0f, 1.8f));
-        Look(body, cube_, kPlayerColour);
+        look_.Figure(graphics);
         player->playerGraphics = graphics;
 
         GameObject* canvas = Child("LevelCanvas", nullptr);
@@ -477,22 +478,26 @@ private:
         GameObject* go = Child("Main Camera", nullptr);
         go->tag = "MainCamera";
         auto* camera = go->AddComponent<engine::Camera>();
-        // From the -z side looking along +z, far enough back that the whole
-        // board and a cell of margin fit on a landscape or portrait screen.
-        const float tanHalf = std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
-        const float aspect = std::max(0.5f, camera->aspect());
-        const float halfHeight = level_.Height() * 0.5f + 1.0f;
-        const float halfWidth = level_.Width() * 0.5f + 1.0f;
-        const float distance = std::max(halfHeight / tanHalf, halfWidth / (tanHalf * aspect));
-        // Odd sizes centre on a cell, even ones on a border; frame the board itself.
-        const float cx = (level_.Width() % 2 == 0) ? -0.5f : 0.0f;
-        const float cy = (level_.Height() % 2 == 0) ? 0.5f : 0.0f;
-        go->transform().SetPosition(Vec3(cx, cy, -distance));
+        // A narrow view from a little below the board's bottom edge: close to
+        // a plan, with enough slant that raised pieces and walls stand up.
+        camera->fieldOfView = 35;
+        camera->backgroundColor = BoardLook::kBackground;
+        auto* framing = go->AddComponent<BoardCamera>();
+        const Vec3 middle((level_.Width() % 2 == 0) ? -0.5f : 0.0f, (level_.Height() % 2 == 0) ? 0.5f : 0.0f, 0);
+        const Vec3 half(level_.Width() * 0.5f, level_.Height() * 0.5f, 0);
+        // From the tops of raised cells down to the floor's underside.
+        const bool raised = std::any_of(level_.pieces.begin(), level_.pieces.end(), [](const LevelFile::Piece& p) {
+            return std::any_of(p.cells.begin(), p.cells.end(), [](const LevelFile::PieceCell& c) { return c.at.level < 0; });
+        });
+        framing->boundsMin = middle - half + Vec3(0, 0, raised ? -1.5f : -0.6f);
+        framing->boundsMax = middle + half + Vec3(0, 0, 1.9f);
+        framing->topReserve = kButtonBand;
+        framing->canvas = levelCanvas_ ? levelCanvas_->GetComponent<engine::Canvas>() : nullptr;
         auto* fading = go->AddComponent<Fading>();
 
         GameObject* light = Child("Directional Light", nullptr);
-        light->transform().SetEulerAngles(Vec3(25, -20, 0));
-        light->AddComponent<engine::Light>();
+        light->transform().SetEulerAngles(Vec3(35, -25, 0));
+        light->AddComponent<engine::Light>()->intensity = 1.1f;
 
         GameObject* canvas = Child("FadeCanvas", nullptr);
         auto* ui = canvas->AddComponent<engine::Canvas>();
@@ -529,6 +534,11 @@ private:
         restart->theButton->onClick.AddListener([restartRef] {
             if (ButtonController* c = restartRef.get()) c->UIRestart();
         });
+
+        // The keyboard's undo and restart go through the same controllers.
+        auto* keys = events->AddComponent<LevelKeys>();
+        keys->undo = undo;
+        keys->restart = restart;
     }
 
     // A button at the top of the level canvas, at the left (side 0) or right
@@ -578,19 +588,47 @@ private:
         path->player = player;
         path->gameHud = gameHud;
         // Hidden templates; the path's markers are copies made its children.
-        path->footstepPrefab = MarkerTemplate(BoardBuilder::kFootprintName, engine::Vec2(0.3f, 0.3f), kFootprintColour);
-        path->linestepPrefab = MarkerTemplate(BoardBuilder::kLineMarkerName, engine::Vec2(0.14f, 0.8f), kMarkerColour);
-        path->pushstepPrefab = MarkerTemplate(BoardBuilder::kPushMarkerName, engine::Vec2(0.5f, 0.5f), kMarkerColour);
+        path->footstepPrefab = MarkerTemplate(BoardBuilder::kFootprintName, BoardPictures::kFootprint,
+                                              engine::Vec2(0.36f, 0.36f), kFootprintColour);
+        path->linestepPrefab = MarkerTemplate(BoardBuilder::kLineMarkerName, BoardPictures::kLine,
+                                              engine::Vec2(0.14f, 0.8f), kMarkerColour);
+        path->pushstepPrefab = MarkerTemplate(BoardBuilder::kPushMarkerName, BoardPictures::kPush,
+                                              engine::Vec2(0.6f, 0.6f), kMarkerColour);
     }
 
-    static GameObject* MarkerTemplate(const char* name, engine::Vec2 size, Color colour) {
+    static GameObject* MarkerTemplate(const char* name, const char* picture, engine::Vec2 size, Color colour) {
         GameObject* go = Child(name, nullptr);
         auto* sprite = go->AddComponent<engine::SpriteRenderer>();
-        sprite->sprite = engine::Sprite::Create(name, "", size);
+        sprite->sprite = engine::Sprite::Create(name, picture, size);
         sprite->color = colour;
         sprite->sortingOrder = 1;
         go->SetActive(false);
         return go;
+    }
+
+    // Soft shadows under the pieces and the player.
+    void BuildShadows(GameObject* player) {
+        GameObject* go = Child("Shadows", nullptr);
+        auto* shadows = go->AddComponent<BoardShadows>();
+        shadows->levelPipes = levelPipes_;
+        shadows->player = player;
+        shadows->shadowSprite = engine::Sprite::Create("Shadow", BoardPictures::kShadow, engine::Vec2(1, 1));
+        shadows->surfaceMask = engine::LayerMask::Bit(BoardBuilder::kBoardLayer);
+        shadows->holeMask = engine::LayerMask::Bit(BoardBuilder::kHoleLayer);
+    }
+
+    // The puzzles' tune. A puzzle opened on its own brings a music player
+    // along; when the run already has one, the copy removes itself.
+    void BuildMusic() {
+        GameObject* go = Child("Music", nullptr);
+        auto* source = go->AddComponent<engine::AudioSource>();
+        source->loop = true;
+        source->outputGroup = "Music";
+        go->AddComponent<Music>();
+        if (Music::song != sounds_.music) {
+            Music::song = sounds_.music;
+            Music::isTransitioning = true;
+        }
     }
 
     void BuildSuccessSound() {

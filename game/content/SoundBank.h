@@ -1,7 +1,7 @@
 #pragma once
-// The puzzle board's sounds, synthesized once per world from a few numbers
-// each (the game ships no recorded audio). Builders wire these clips into the
-// scene's components; nothing else makes sounds for the board.
+// The puzzle board's sounds and music, synthesized once per world from a few
+// numbers each (the game ships no recorded audio). Builders wire these clips
+// into the scene's components; nothing else makes sounds for the board.
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
@@ -30,4 +30,7 @@ public:
     std::shared_ptr<engine::AudioClip> clunk;       // an undo step, a switch pressed
     std::shared_ptr<engine::AudioClip> turn;        // a switch turning its riders
     std::shared_ptr<engine::AudioClip> endSong;     // the last puzzle's closing tune
+    std::shared_ptr<engine::AudioClip> music;       // the puzzles' tune; loops seamlessly
+
+    static constexpr int kSampleRate = 22050;
 };

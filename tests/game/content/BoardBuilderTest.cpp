@@ -150,8 +150,12 @@ TEST_F(BoardBuilderTest, PlayerCameraAndGridPath) {
     auto* fading = camera->GetComponent<Fading>();
     ASSERT_NE(fading, nullptr);
     EXPECT_TRUE(fading->fadeImage);
+    // In front of the board, looking into it with a slight tilt towards its top.
     EXPECT_LT(camera->transform().position().z, -3.0f);
-    EXPECT_EQ(camera->transform().forward(), Vec3(0, 0, 1));
+    const Vec3 forward = camera->transform().forward();
+    EXPECT_GT(forward.z, 0.85f);
+    EXPECT_GT(forward.y, 0.1f);
+    EXPECT_NEAR(forward.x, 0.0f, 1e-5f);
 
     GameObject* grid = Named("GridPath");
     EXPECT_EQ(grid->transform().childCount(), 0);
@@ -271,7 +275,10 @@ TEST_F(BoardBuilderTest, PiecesHaveTheirCellsOpeningsAndRoles) {
     EXPECT_TRUE(shaped->GetComponent<WaterController>()->isMagnetic);
     ASSERT_EQ(shaped->transform().childCount(), 2);
     EXPECT_EQ(shaped->transform().GetChild(1)->position(), Vec3(-2, -1, 0));
-    EXPECT_EQ(WaterController::DonorOpening(shaped->transform().GetChild(1)->GetChild(1)->gameObject()), "");
+    std::vector<std::string> second;
+    for (auto* child : shaped->transform().GetChild(1)->children())
+        if (child->gameObject().tag == "Opening") second.push_back(WaterController::DonorOpening(child->gameObject()));
+    EXPECT_EQ(second, std::vector<std::string>{"OpeningBottom"});
 }
 
 TEST_F(BoardBuilderTest, ExitFacesTheBoardWithItsTriggerAndWall) {

@@ -1,0 +1,34 @@
+#include "game/board/LevelKeys.h"
+
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "game/board/ButtonController.h"
+
+using engine::Input;
+using engine::KeyCode;
+
+namespace {
+
+bool Usable(const ButtonController* controller) {
+    const engine::Button* button = controller ? controller->theButton.get() : nullptr;
+    return button && button->IsInteractable();
+}
+
+}  // namespace
+
+void LevelKeys::Update() {
+    // Ctrl+Z is the Z key with Ctrl held: the same press either way.
+    const bool undoDown = Input::GetKeyDown(KeyCode::Z) || Input::GetKeyDown(KeyCode::Backspace);
+    const bool undoKeyHeld = Input::GetKey(KeyCode::Z) || Input::GetKey(KeyCode::Backspace);
+    if (ButtonController* u = undo.get()) {
+        if (undoDown && !undoHeld_ && Usable(u)) {
+            undoHeld_ = true;
+            u->UIUndo();
+        } else if (undoHeld_ && !undoKeyHeld) {
+            undoHeld_ = false;
+            u->UIUndoUp();
+        }
+    }
+    if (Input::GetKeyDown(KeyCode::R))
+        if (ButtonController* r = restart.get(); Usable(r)) r->UIRestart();
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The keys players expect on a puzzle, doing what the level's buttons do:
+// Z, Backspace or Ctrl+Z undo (held, the undo repeats until the key is let
+// go) and R restarts. A key is refused exactly when its button is: while the
+// button is not interactable.
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+class ButtonController;
+
+class LevelKeys : public engine::Component {
+public:
+    engine::Ref<ButtonController> undo;
+    engine::Ref<ButtonController> restart;
+
+    void Update() override;
+
+private:
+    bool undoHeld_ = false;  // an undo press went through and is not yet let go
+};

@@ -1,0 +1,285 @@
+#include "game/content/BoardLook.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Perlin.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Transform.h"
+#include "game/board/PlayerPose.h"
+#include "game/content/MeshBuilder.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec3;
+using Side = LevelFile::Side;
+
+namespace {
+
+constexpr Color kWhite{1, 1, 1, 1};
+
+Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color Mix(Color a, Color b, float t) { return Color::Lerp(a, b, t); }
+
+float Noise(Vec3 p, float scale, float seed) { return engine::Perlin::Noise(p.x * scale + seed, p.y * scale + p.z * scale * 0.7f - seed); }
+
+// Pipe sizes: the tube, its bore, and the flange at each mouth.
+constexpr float kTube = 0.2f;
+constexpr float kBore = 0.13f;
+constexpr float kFlange = 0.26f;
+constexpr int kRound = 20;
+
+int SideBit(Side side) { return 1 << static_cast<int>(side); }
+
+GameObject* Part(const char* name, GameObject* parent, Vec3 at) {
+    GameObject* go = GameObject::Create(name, &parent->transform());
+    go->transform().SetLocalPosition(at);
+    return go;
+}
+
+}  // namespace
+
+BoardLook::BoardLook() {
+    for (int v = 0; v < 4; ++v) {
+        const float seed = 17.0f * static_cast<float>(v) + 3.0f;
+        // Flagstones: rounded edges draw the grid between cells; the top is
+        // mottled so the board does not look printed.
+        MeshBuilder floor("Floor");
+        floor.RoundedBox(Vec3(-0.5f, -0.5f, -0.5f), Vec3(0.5f, 0.5f, 0.5f), 0.045f, 4, kWhite, [seed](Vec3 p, Vec3 n) {
+            const float mottle = 0.9f + 0.14f * Noise(p, 3.1f, seed);
+            return Shade(kFloorColour, n.z < -0.7f ? mottle : 0.72f);
+        });
+        floor_[v] = floor.Finish();
+
+        // Hedges: a bumpy, rounded bush of greens on a stone footing.
+        MeshBuilder hedge("Hedge");
+        hedge.RoundedBox(
+            Vec3(-0.5f, -0.5f, -0.55f), Vec3(0.5f, 0.5f, 0.5f), 0.16f, 7, kWhite,
+            [seed](Vec3 p, Vec3 n) {
+                const float leaf = Noise(p, 7.0f, seed);
+                Color c = Mix(Shade(kHedgeColour, 0.7f), Mix(kHedgeColour, Color(0.45f, 0.7f, 0.3f), 0.5f), leaf);
+                // Darker deep inside and low down, where less light gets in.
+                return Shade(c, std::clamp(0.85f - 0.3f * p.z + 0.1f * -n.z, 0.5f, 1.05f));
+            },
+            [seed](Vec3 p) { return 0.05f * (Noise(p, 6.0f, seed + 5) - 0.5f); });
+        hedge.RoundedBox(Vec3(-0.5f, -0.5f, 0.45f), Vec3(0.5f, 0.5f, 1.5f), 0.03f, 1, Shade(kStoneColour, 0.8f));
+        hedge_[v] = hedge.Finish();
+    }
+
+    // A pit: four walls going down into the dark and a floor at the bottom.
+    {
+        MeshBuilder pit("Pit");
+        const Color top(0.4f, 0.34f, 0.28f), bottom(0.12f, 0.1f, 0.09f);
+        const float h = 0.5f;
+        const Vec3 corners[4] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+        for (int i = 0; i < 4; ++i) {
+            const Vec3 a = corners[i], b = corners[(i + 1) % 4];
+            const Vec3 inward = Vec3(-(a.x + b.x), -(a.y + b.y), 0).normalized();
+            const Vec3 a0(a.x, a.y, 0.5f), b0(b.x, b.y, 0.5f), a1(a.x, a.y, 1.5f), b1(b.x, b.y, 1.5f);
+            pit.Triangle(a0, b0, b1, inward, inward, inward, top, top, bottom);
+            pit.Triangle(a0, b1, a1, inward, inward, inward, top, bottom, bottom);
+        }
+        pit.Quad(Vec3(-h, -h, 1.5f), Vec3(h, -h, 1.5f), Vec3(h, h, 1.5f), Vec3(-h, h, 1.5f), Vec3::back(), kPitColour);
+        pit_ = pit.Finish();
+    }
+
+    // Pipe stops: four striped bollards the player slips between, on a dark plate.
+    {
+        MeshBuilder stop("PipeStop");
+        stop.RoundedBox(Vec3(-0.44f, -0.44f, 0.44f), Vec3(0.44f, 0.44f, 0.5f), 0.02f, 1, Color(0.25f, 0.25f, 0.27f));
+        for (const float x : {-0.32f, 0.32f})
+            for (const float y : {-0.32f, 0.32f}) {
+                for (int band = 0; band < 4; ++band) {
+                    const float z0 = 0.45f - 0.15f * static_cast<float>(band), z1 = z0 - 0.15f;
+                    const Color c = band % 2 ? Color(0.1f, 0.1f, 0.1f) : Color(0.98f, 0.78f, 0.1f);
+                    stop.Cylinder(Vec3(x, y, z0), Vec3(x, y, z1), 0.085f, 0.085f, 12, c, false, false);
+                }
+                stop.Sphere(Vec3(x, y, -0.15f), Vec3(0.085f, 0.085f, 0.06f), 12, Color(0.98f, 0.78f, 0.1f));
+            }
+        pipeBlock_ = stop.Finish();
+    }
+
+    {
+        MeshBuilder block("Block");
+        block.RoundedBox(Vec3(-0.47f, -0.47f, -0.5f), Vec3(0.47f, 0.47f, 0.5f), 0.07f, 4, kWhite, [](Vec3 p, Vec3 n) {
+            const float grain = 0.85f + 0.2f * Noise(p, 5.0f, 41);
+            return Shade(kStoneColour, n.z < -0.7f ? grain : grain * 0.8f);
+        });
+        block_ = block.Finish();
+    }
+
+    // The exit's gate: stone posts and a wooden door between them.
+    {
+        MeshBuilder gate("Gate");
+        const Color wood(0.55f, 0.35f, 0.18f), light(0.68f, 0.46f, 0.25f);
+        for (const float x : {-0.42f, 0.42f})
+            gate.RoundedBox(Vec3(x - 0.09f, -0.14f, -0.72f), Vec3(x + 0.09f, 0.14f, 1.5f), 0.04f, 2, kStoneColour);
+        for (const float z : {-0.45f, -0.05f, 0.3f})
+            gate.RoundedBox(Vec3(-0.36f, -0.07f, z - 0.07f), Vec3(0.36f, 0.07f, z + 0.07f), 0.02f, 1, wood);
+        for (const float x : {-0.22f, 0.0f, 0.22f})
+            gate.RoundedBox(Vec3(x - 0.06f, -0.05f, -0.6f), Vec3(x + 0.06f, 0.05f, 0.45f), 0.02f, 1, light);
+        gate_ = gate.Finish();
+    }
+
+    for (const Side side : {Side::Left, Side::Right, Side::Top, Side::Bottom, Side::Back, Side::Forward}) {
+        // A jet out of the mouth that flares into spray, with a few drops beyond.
+        const Vec3 d = LevelFile::SideVector(side);
+        Vec3 u, v;
+        MeshBuilder::Basis(d, u, v);
+        MeshBuilder water("Spout");
+        water.Cylinder(d * -0.06f, d * 0.22f, 0.115f, 0.1f, 14, kWhite);
+        water.Cylinder(d * 0.22f, d * 0.34f, 0.1f, 0.17f, 14, kWhite, false, true);
+        water.Sphere(d * 0.43f + u * 0.07f, Vec3(0.05f, 0.05f, 0.05f), 8, kWhite);
+        water.Sphere(d * 0.47f - v * 0.08f, Vec3(0.04f, 0.04f, 0.04f), 8, kWhite);
+        water.Sphere(d * 0.52f + v * 0.03f - u * 0.05f, Vec3(0.03f, 0.03f, 0.03f), 8, kWhite);
+        spout_[static_cast<int>(side)] = water.Finish();
+    }
+
+    {
+        MeshBuilder path("Walkway");
+        for (int k = 1; k <= 8; ++k)
+            path.RoundedBox(Vec3(-0.5f, -0.5f - static_cast<float>(k), -0.5f),
+                            Vec3(0.5f, 0.5f - static_cast<float>(k), 0.5f), 0.045f, 2,
+                            Shade(kFloorColour, k % 2 ? 0.82f : 0.78f));
+        path_ = path.Finish();
+    }
+}
+
+void BoardLook::Show(GameObject* go, const std::shared_ptr<engine::Mesh>& mesh, Color colour, engine::ShaderKind shader) {
+    auto* renderer = go->AddComponent<engine::MeshRenderer>();
+    renderer->mesh = mesh;
+    auto material = engine::Material::Create(shader, go->name);
+    if (shader == engine::ShaderKind::Water) {
+        material->SetColor("_BaseColor", colour);
+        material->SetColor("_ReflectionColor", kWaterShine);
+    } else {
+        material->SetColor("_Color", colour);
+    }
+    renderer->SetSharedMaterial(std::move(material));
+}
+
+void BoardLook::Floor(GameObject* ground, int col, int row) const {
+    Show(ground, floor_[static_cast<unsigned>(col * 7 + row * 13) % 4u], kWhite);
+}
+
+void BoardLook::Wall(GameObject* wall, int col, int row) const {
+    Show(wall, hedge_[static_cast<unsigned>(col * 5 + row * 11) % 4u], kWhite);
+}
+
+void BoardLook::Hole(GameObject* hole) const { Show(hole, pit_, kWhite); }
+void BoardLook::PipeBlock(GameObject* block) const { Show(block, pipeBlock_, kWhite); }
+void BoardLook::Block(GameObject* block) const { Show(block, block_, kWhite); }
+void BoardLook::ExitGate(GameObject* wall) const { Show(wall, gate_, kWhite); }
+
+void BoardLook::Base(GameObject* base, int width, int height) const {
+    MeshBuilder slab("Base");
+    const float hx = static_cast<float>(width) * 0.5f, hy = static_cast<float>(height) * 0.5f;
+    slab.RoundedBox(Vec3(-hx, -hy, 1.5f), Vec3(hx, hy, 1.9f), 0.05f, 2, Color(0.3f, 0.24f, 0.2f));
+    Show(base, slab.Finish(), kWhite);
+}
+
+void BoardLook::Walkway(GameObject* exit) const {
+    GameObject* go = Part("Walkway", exit, Vec3(0, 0, 1));
+    Show(go, path_, kWhite);
+}
+
+std::shared_ptr<engine::Mesh> BoardLook::PipeMesh(const std::vector<Side>& open, PipeKind kind, bool magnetic) {
+    int key = 0;
+    for (const Side s : open) key |= SideBit(s);
+    key |= static_cast<int>(kind) << 8;
+    if (magnetic) key |= 1 << 12;
+    if (auto it = pipes_.find(key); it != pipes_.end()) return it->second;
+
+    // White takes the material's colour; shades of it draw the details.
+    const Color body = kWhite, bore = Shade(kWhite, 0.28f), trim = Shade(kWhite, 0.82f),
+                band = magnetic ? Shade(kWhite, 0.42f) : Shade(kWhite, 0.7f);
+    MeshBuilder m("Pipe");
+    std::vector<Vec3> arms;
+    for (const Side s : open) arms.push_back(LevelFile::SideVector(s));
+    const bool straight = arms.size() == 2 && Vec3::Dot(arms[0], arms[1]) < -0.99f;
+    for (const Vec3& d : arms) {
+        m.Tube(straight ? Vec3::zero() : d * 0.1f, d * 0.44f, kTube, kBore, kRound, body, bore);
+        m.Tube(d * 0.43f, d * 0.5f, kFlange, kBore, kRound, trim, bore);
+        if (magnetic) {
+            // Magnets carry broad dark bands.
+            m.Tube(d * 0.2f, d * 0.32f, kTube * 1.1f, kBore, kRound, band, bore);
+        } else {
+            m.Torus(d * 0.27f, d, kTube, 0.022f, kRound, band);
+        }
+    }
+    if (magnetic) {
+        // A magnet block at the joint gives magnets their own outline.
+        m.RoundedBox(Vec3(-0.27f, -0.27f, -0.27f), Vec3(0.27f, 0.27f, 0.27f), 0.08f, 3, body);
+    } else if (!straight) {
+        m.Sphere(Vec3::zero(), Vec3(kTube * 1.12f, kTube * 1.12f, kTube * 1.12f), kRound, body);
+    }
+    if (kind == PipeKind::Start) {
+        // The source: a standpipe out of the floor, capped by a valve wheel.
+        m.Cylinder(Vec3(0, 0, 0.5f), Vec3(0, 0, -0.22f), 0.24f, 0.24f, kRound, body);
+        m.Torus(Vec3(0, 0, -0.22f), Vec3::back(), 0.24f, 0.03f, kRound, trim);
+        m.Cylinder(Vec3(0, 0, -0.22f), Vec3(0, 0, -0.36f), 0.04f, 0.04f, 8, trim);
+        m.Torus(Vec3(0, 0, -0.36f), Vec3::back(), 0.2f, 0.03f, kRound, band);
+        m.Cylinder(Vec3(-0.2f, 0, -0.36f), Vec3(0.2f, 0, -0.36f), 0.022f, 0.022f, 6, band);
+        m.Cylinder(Vec3(0, -0.2f, -0.36f), Vec3(0, 0.2f, -0.36f), 0.022f, 0.022f, 6, band);
+    } else if (kind == PipeKind::End) {
+        // The drain: a wide tank with an open top.
+        m.Tube(Vec3(0, 0, 0.5f), Vec3(0, 0, -0.3f), 0.36f, 0.3f, kRound, body, bore);
+        m.Cylinder(Vec3(0, 0, 0.5f), Vec3(0, 0, -0.1f), 0.3f, 0.3f, kRound, bore, false, true);
+        m.Torus(Vec3(0, 0, -0.3f), Vec3::back(), 0.33f, 0.035f, kRound, trim);
+        m.Torus(Vec3(0, 0, 0.1f), Vec3::back(), 0.36f, 0.025f, kRound, band);
+    }
+    return pipes_[key] = m.Finish();
+}
+
+void BoardLook::Spout(GameObject* marker, Side side) {
+    Show(marker, spout_[static_cast<int>(side)], kWaterColour, engine::ShaderKind::Water);
+}
+
+void BoardLook::Figure(GameObject* graphics) const {
+    // Built facing +x with -z up; the pose turns it, the graphics' mirror flips it.
+    const Color coat = kPlayerColour, skin(0.96f, 0.78f, 0.64f), cap(0.2f, 0.36f, 0.78f), boot(0.3f, 0.2f, 0.14f),
+                trousers(0.22f, 0.26f, 0.38f), dark(0.08f, 0.08f, 0.1f);
+    GameObject* figure = Part("Figure", graphics, Vec3::zero());
+
+    MeshBuilder bodyMesh("Body");
+    bodyMesh.RoundedBox(Vec3(-0.3f, -0.4f, -0.45f), Vec3(0.3f, 0.4f, 0.5f), 0.2f, 4, coat);
+    bodyMesh.Cylinder(Vec3(0.3f, 0, -0.25f), Vec3(0.3f, 0, 0.35f), 0.03f, 0.03f, 6, Shade(coat, 0.7f));  // the zip
+    GameObject* body = Part("Body", figure, Vec3(0, 0, 0.3f));
+    Show(body, bodyMesh.Finish(), kWhite);
+
+    MeshBuilder headMesh("Head");
+    headMesh.Sphere(Vec3::zero(), Vec3(0.36f, 0.36f, 0.36f), 16, skin);
+    headMesh.Sphere(Vec3(-0.02f, 0, -0.12f), Vec3(0.38f, 0.38f, 0.3f), 16, cap);
+    headMesh.Cylinder(Vec3(0.2f, 0, -0.08f), Vec3(0.56f, 0, -0.08f), 0.2f, 0.16f, 12, Shade(cap, 0.8f));  // the peak
+    for (const float y : {-0.13f, 0.13f}) headMesh.Sphere(Vec3(0.31f, y, 0.06f), Vec3(0.06f, 0.06f, 0.07f), 8, dark);
+    headMesh.Sphere(Vec3(0.36f, 0, 0.16f), Vec3(0.07f, 0.06f, 0.06f), 8, Shade(skin, 0.9f));
+    GameObject* head = Part("Head", figure, Vec3(0.02f, 0, -0.5f));
+    Show(head, headMesh.Finish(), kWhite);
+
+    GameObject* feet[2];
+    for (int i = 0; i < 2; ++i) {
+        MeshBuilder foot("Foot");
+        foot.Cylinder(Vec3(0, 0, 0), Vec3(0, 0, -0.38f), 0.12f, 0.12f, 10, trousers);
+        foot.RoundedBox(Vec3(-0.14f, -0.12f, -0.06f), Vec3(0.28f, 0.12f, 0.14f), 0.06f, 2, boot);
+        feet[i] = Part(i == 0 ? "LeftFoot" : "RightFoot", figure, Vec3(0.02f, i == 0 ? 0.2f : -0.2f, 1.1f));
+        Show(feet[i], foot.Finish(), kWhite);
+    }
+
+    GameObject* arms[2];
+    for (int i = 0; i < 2; ++i) {
+        MeshBuilder arm("Arm");
+        arm.Cylinder(Vec3(0, 0, -0.05f), Vec3(0, 0, 0.45f), 0.12f, 0.1f, 10, coat);
+        arm.Sphere(Vec3(0, 0, 0.53f), Vec3(0.1f, 0.1f, 0.1f), 10, skin);
+        arms[i] = Part(i == 0 ? "LeftArm" : "RightArm", figure, Vec3(0, i == 0 ? 0.48f : -0.48f, -0.05f));
+        Show(arms[i], arm.Finish(), kWhite);
+    }
+
+    auto* pose = graphics->AddComponent<PlayerPose>();
+    pose->figure = figure;
+    pose->body = body;
+    pose->head = head;
+    pose->leftFoot = feet[0];
+    pose->rightFoot = feet[1];
+    pose->leftArm = arms[0];
+    pose->rightArm = arms[1];
+}

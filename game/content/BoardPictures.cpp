@@ -1,0 +1,171 @@
+#include "game/content/BoardPictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/render/TextureLibrary.h"
+
+using engine::Color;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// Coverage of a signed distance (negative inside) over about one pixel.
+float Cover(float distance, float pixel) { return std::clamp(0.5f - distance / pixel, 0.0f, 1.0f); }
+
+// Paints a square picture from a function of the position in -1..1 (y up)
+// that returns a straight (not premultiplied) colour.
+engine::Picture Paint(int size, const std::function<Color(float x, float y, float pixel)>& shade) {
+    engine::Picture picture;
+    picture.width = picture.height = size;
+    picture.rgba.resize(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
+    const float pixel = 2.0f / static_cast<float>(size);
+    for (int row = 0; row < size; ++row)
+        for (int col = 0; col < size; ++col) {
+            // Rows are stored top first.
+            const float x = (static_cast<float>(col) + 0.5f) * pixel - 1.0f;
+            const float y = 1.0f - (static_cast<float>(row) + 0.5f) * pixel;
+            const Color c = shade(x, y, pixel);
+            uint8_t* p = &picture.rgba[(static_cast<size_t>(row) * static_cast<size_t>(size) + static_cast<size_t>(col)) * 4];
+            const float channels[4] = {c.r, c.g, c.b, c.a};
+            for (int k = 0; k < 4; ++k)
+                p[k] = static_cast<uint8_t>(std::lround(std::clamp(channels[k], 0.0f, 1.0f) * 255.0f));
+        }
+    return picture;
+}
+
+// `top` over `bottom`, both straight colours.
+Color Over(Color top, Color bottom) {
+    const float a = top.a + bottom.a * (1 - top.a);
+    if (a <= 1e-6f) return Color::clear();
+    auto mix = [&](float t, float b) { return (t * top.a + b * bottom.a * (1 - top.a)) / a; };
+    return {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), a};
+}
+
+Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
+
+float Capsule(float x, float y, float ax, float ay, float bx, float by, float radius) {
+    const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+    const float t = std::clamp((px * dx + py * dy) / std::max(dx * dx + dy * dy, 1e-9f), 0.0f, 1.0f);
+    return std::hypot(px - dx * t, py - dy * t) - radius;
+}
+
+// Two curved arrows chasing each other round the plate: the plate turns things.
+float TurnArrows(float x, float y, float pixel) {
+    const float r = std::hypot(x, y);
+    const float angle = std::atan2(y, x);
+    float cover = 0;
+    for (int k = 0; k < 2; ++k) {
+        const float start = static_cast<float>(k) * kPi + 0.35f;
+        // The arc: a band of the ring over 0.75 pi of the turn.
+        float a = angle - start;
+        while (a < 0) a += 2 * kPi;
+        while (a >= 2 * kPi) a -= 2 * kPi;
+        if (a < 0.75f * kPi) cover = std::max(cover, Cover(std::fabs(r - 0.42f) - 0.07f, pixel));
+        // The head: a triangle at the arc's end, pointing along the turn.
+        const float end = start + 0.75f * kPi;
+        const float hx = 0.42f * std::cos(end), hy = 0.42f * std::sin(end);
+        const float tx = -std::sin(end), ty = std::cos(end);  // along the turn
+        const float nx = std::cos(end), ny = std::sin(end);   // outwards
+        const float u = (x - hx) * tx + (y - hy) * ty;         // forwards from the arc's end
+        const float v = (x - hx) * nx + (y - hy) * ny;
+        const float head = std::max(-u, std::fabs(v) - (0.2f - u) * 0.9f);
+        if (u < 0.2f) cover = std::max(cover, Cover(head, pixel));
+    }
+    return cover;
+}
+
+engine::Picture SwitchPlate(bool pressed) {
+    return Paint(128, [pressed](float x, float y, float pixel) {
+        const float r = std::hypot(x, y);
+        const Color rim = pressed ? Color(0.28f, 0.3f, 0.33f) : Color(0.42f, 0.45f, 0.5f);
+        const Color face = pressed ? Color(0.2f, 0.62f, 0.55f) : Color(0.86f, 0.68f, 0.28f);
+        // Lit from the top left while it stands proud; shaded evenly once pressed in.
+        const float light = pressed ? 0.92f : 1.0f + 0.18f * (y - x) * 0.5f;
+        Color c = Color::clear();
+        c = Over(WithAlpha(rim * light, Cover(r - 0.96f, pixel)), c);
+        c.a = std::clamp(c.a, 0.0f, 1.0f);
+        Color inner = face * light;
+        inner.a = 1;
+        c = Over(WithAlpha(inner, Cover(r - 0.78f, pixel)), c);
+        // A dark groove between rim and face.
+        c = Over(WithAlpha(Color(0.12f, 0.12f, 0.14f), Cover(std::fabs(r - 0.8f) - 0.025f, pixel)), c);
+        const Color arrows = pressed ? Color(0.85f, 1.0f, 0.95f) : Color(0.3f, 0.2f, 0.08f);
+        c = Over(WithAlpha(arrows, TurnArrows(x, y, pixel)), c);
+        // Four bolts in the rim.
+        for (int k = 0; k < 4; ++k) {
+            const float a = kPi * 0.25f + static_cast<float>(k) * kPi * 0.5f;
+            const float d = std::hypot(x - 0.88f * std::cos(a), y - 0.88f * std::sin(a)) - 0.045f;
+            c = Over(WithAlpha(Color(0.18f, 0.18f, 0.2f), Cover(d, pixel)), c);
+        }
+        return c;
+    });
+}
+
+engine::Picture Footprint() {
+    // Two shoe prints side by side, toes up.
+    return Paint(64, [](float x, float y, float pixel) {
+        float cover = 0;
+        for (const float side : {-1.0f, 1.0f}) {
+            const float cx = side * 0.3f, cy = side * 0.12f;
+            const float sole = Capsule(x, y, cx, cy - 0.05f, cx, cy + 0.38f, 0.2f);
+            const float heel = std::hypot(x - cx, y - (cy - 0.5f)) - 0.17f;
+            cover = std::max({cover, Cover(sole, pixel), Cover(heel, pixel)});
+        }
+        return Color(1, 1, 1, cover);
+    });
+}
+
+engine::Picture Line() {
+    // A row of round dots along the picture's height (the marker is tall and thin).
+    return Paint(64, [](float x, float y, float pixel) {
+        float cover = 0;
+        for (const float cy : {-0.6f, 0.0f, 0.6f}) cover = std::max(cover, Cover(std::hypot(x, (y - cy) * 0.18f) - 0.7f, pixel * 4));
+        return Color(1, 1, 1, cover);
+    });
+}
+
+engine::Picture PushArrow() {
+    // A double chevron pointing up, over a soft disc so it reads on any floor.
+    return Paint(96, [](float x, float y, float pixel) {
+        float chevrons = 0;
+        for (const float dy : {-0.3f, 0.15f}) {
+            const float ay = y - dy;
+            const float d = std::min(Capsule(x, ay, -0.45f, -0.15f, 0.0f, 0.3f, 0.1f),
+                                     Capsule(x, ay, 0.45f, -0.15f, 0.0f, 0.3f, 0.1f));
+            chevrons = std::max(chevrons, Cover(d, pixel));
+        }
+        const float disc = Cover(std::hypot(x, y) - 0.92f, pixel) * 0.35f;
+        return Over(Color(1, 1, 1, chevrons), Color(1, 1, 1, disc));
+    });
+}
+
+engine::Picture Shadow() {
+    return Paint(64, [](float x, float y, float) {
+        const float r = std::hypot(x, y);
+        const float a = std::clamp(1.0f - r, 0.0f, 1.0f);
+        return Color(0, 0, 0, a * a * (3 - 2 * a));
+    });
+}
+
+}  // namespace
+
+void BoardPictures::Register() {
+    struct Drawn {
+        const char* name;
+        engine::Picture picture;
+    };
+    // Drawn once for the process (the same every time) and copied into each
+    // world's library.
+    static const std::vector<Drawn> pictures = {
+        {kSwitchUp, SwitchPlate(false)}, {kSwitchDown, SwitchPlate(true)}, {kFootprint, Footprint()},
+        {kLine, Line()},                 {kPush, PushArrow()},             {kShadow, Shadow()},
+    };
+    for (const Drawn& drawn : pictures)
+        if (!engine::TextureLibrary::Contains(drawn.name)) engine::TextureLibrary::Register(drawn.name, drawn.picture);
+}

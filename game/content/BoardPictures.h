@@ -1,0 +1,19 @@
+#pragma once
+// The board's flat pictures, drawn in code at start-up and registered by
+// name in the texture library: the switch plate released and pressed, the
+// touch path's footprints, line dashes and push arrows, and the soft shadow
+// under lifted things. Sprites name them by these constants.
+class BoardPictures {
+public:
+    BoardPictures() = delete;
+
+    static constexpr const char* kSwitchUp = "board/switch-released";
+    static constexpr const char* kSwitchDown = "board/switch-pressed";
+    static constexpr const char* kFootprint = "board/footprint";
+    static constexpr const char* kLine = "board/path-line";
+    static constexpr const char* kPush = "board/push-arrow";  // points up (+y); markers turn it
+    static constexpr const char* kShadow = "board/shadow";
+
+    // Draws any picture the current world's library lacks.
+    static void Register();
+};
