@@ -923,6 +923,8 @@ engine::Sequence CubeController::move(Vec2 input) {
             if (!shouldFall) break;
             if (WaterController* w = water.get(); w && w->isMagnetic) w->MagnetClear();
             t = 0.0f;
+            // From where the root is, not from endPosition: after a lent axis
+            // is given back the two differ, and the cells would jump.
             const Vec3 startPos = root.position();
             const Vec3 endPos = startPos + Vec3::forward();
             while (t < 1.0f) {
