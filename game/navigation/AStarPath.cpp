@@ -415,13 +415,15 @@ void AStarPath::DrawPath() {
 }
 
 engine::Sequence AStarPath::ProcessInput() {
+    isProcessing = true;
+    // A target off the board asks for no walk, so it takes over nothing.
+    if (OutsideGrid(targetPos)) co_return;
+
     const std::uint64_t walk = ++walkCount_;
     // A newer walk has taken over: it owns the markers, the path and the
     // flags from here, so this one leaves without touching them.
     auto superseded = [this, walk] { return walk != walkCount_; };
 
-    isProcessing = true;
-    if (OutsideGrid(targetPos)) co_return;
     interrupted = true;
     while (PlayerMoving()) co_await engine::EndOfFrame();
     if (superseded()) co_return;

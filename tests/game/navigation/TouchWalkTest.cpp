@@ -132,6 +132,21 @@ TEST_F(NavigationTest, NewerTapTakesOverTheWalkAfterItsStep) {
     EXPECT_FALSE(AStarPath::isProcessing);
 }
 
+// A tap beyond the board during a walk asks for no walk, so the running one
+// goes on to its target and clears its markers.
+TEST_F(NavigationTest, TapOffTheBoardLeavesTheRunningWalkAlone) {
+    Load({".....", ".@...", "....."});
+    Tap({2, 0, 0});
+    Frames(2);
+    ASSERT_TRUE(player->isMoving);
+    Tap({4, 0, 0});
+    Settle();
+    EXPECT_EQ(player->transform().position(), Vec3(2, 0, 0));
+    Frames(1);
+    EXPECT_TRUE(Markers().empty());
+    EXPECT_FALSE(AStarPath::isProcessing);
+}
+
 // Unreachable targets play the refusal; the player's own cell off a switch does nothing.
 TEST_F(NavigationTest, RefusedTapsAnimateAndLeaveTheBoard) {
     struct Case {
