@@ -1,5 +1,8 @@
 // sluice: the game in a desktop window.
-//   sluice [--level NAME] [--screenshot FILE.png [--frames N]] [--size WxH] [--no-sound]
+//   sluice [--level NAME] [--screenshot FILE.png [--frames N] [--moves MOVES]] [--size WxH] [--no-sound]
+// A screenshot with --moves plays the steps first (as sluice-cli play does),
+// then draws the frames. --level also takes a puzzle file (NAME.json).
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
@@ -14,12 +17,15 @@
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Resources.h"
+#include "game/content/BoardBuilder.h"
 #include "game/content/BootScenes.h"
+#include "game/content/PuzzleRun.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: sluice [--level NAME] [--screenshot FILE.png [--frames N]] [--size WIDTHxHEIGHT] [--no-sound]\n";
+    "usage: sluice [--level NAME|FILE.json] [--screenshot FILE.png [--frames N] [--moves MOVES]]\n"
+    "              [--size WIDTHxHEIGHT] [--no-sound]\n";
 
 bool ParseInt(std::string_view text, int& out, int lo, int hi) {
     int v = 0;
@@ -29,17 +35,54 @@ bool ParseInt(std::string_view text, int& out, int lo, int hi) {
     return true;
 }
 
+bool IsPuzzleFile(const std::string& level) {
+    return level.size() > 5 && level.compare(level.size() - 5, 5, ".json") == 0 && engine::FileIO::Exists(level);
+}
+
+// Plays `moves` on the puzzle in `path` with the same runner as sluice-cli,
+// then draws `frames` more frames in the window and writes the last one.
+int PlayedScreenshot(const engine::DesktopOptions& options, const std::string& path, const std::string& moves) {
+    std::vector<PuzzleRun::Move> steps;
+    if (std::string problem = PuzzleRun::ParseMoves(moves, &steps); !problem.empty()) {
+        std::cerr << "sluice: --moves: " << problem << "\n";
+        return 2;
+    }
+    engine::DesktopApp app(options);
+    if (!app.Open()) return 1;
+    PuzzleRun run;
+    if (std::string problem = run.Open(path); !problem.empty()) {
+        std::cerr << "sluice: " << problem << "\n";
+        return 2;
+    }
+    run.Settle();
+    for (const PuzzleRun::Move& step : steps) {
+        if (run.ended()) break;
+        run.Play(step);
+    }
+    const int frames = std::max(1, options.screenshotFrames);
+    for (int i = 0; i < frames; ++i) {
+        app.Step(1.0f / 60.0f);
+        if (i + 1 < frames) app.Present();
+    }
+    return app.WriteScreenshot(options.screenshotPath) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     engine::DesktopOptions options;
     std::string level;
+    std::string moves;
+    bool playMoves = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
         if (a == "--level" && hasValue) {
             level = args[++i];
+        } else if (a == "--moves" && hasValue) {
+            moves = args[++i];
+            playMoves = true;
         } else if (a == "--screenshot" && hasValue) {
             options.screenshotPath = args[++i];
         } else if (a == "--frames" && hasValue) {
@@ -71,6 +114,20 @@ int main(int argc, char** argv) {
     if (!std::getenv("SLUICE_CONTENT_DIR") && !engine::FileIO::Exists(engine::Resources::Root()))
         engine::Resources::SetRoot(SLUICE_CONTENT_DIR);
     options.fontFolders.emplace_back(SLUICE_FONTS_DIR);
+
+    if (playMoves && (options.screenshotPath.empty() || level.empty())) {
+        std::cerr << "sluice: --moves needs --screenshot and --level\n";
+        return 2;
+    }
+    if (!options.screenshotPath.empty() && (playMoves || IsPuzzleFile(level))) {
+        const std::string path =
+            IsPuzzleFile(level) ? level : BoardBuilder::PuzzleFileNamed(engine::Resources::Root(), level);
+        if (path.empty()) {
+            std::cerr << "sluice: no level named \"" << level << "\"\n";
+            return 2;
+        }
+        return PlayedScreenshot(options, path, moves);
+    }
 
     for (const std::string& refused : BootScenes::RegisterGameScenes(engine::Resources::Root()))
         engine::Log::Warning(refused);

@@ -69,7 +69,7 @@ constexpr Color kWaterColour = BoardLook::kWaterColour;
 constexpr Color kFootprintColour{1, 1, 1, 0.75f};
 constexpr Color kMarkerColour{0.3f, 0.75f, 1.0f, 0.9f};
 constexpr Color kSparkColour{1.0f, 0.9f, 0.55f, 1};
-constexpr Color kButtonColour{0.12f, 0.16f, 0.2f, 0.75f};
+constexpr Color kButtonColour{0.2f, 0.36f, 0.5f, 0.92f};
 // The camera keeps the board out of the top band where the level's buttons
 // sit (their inset and height, and a little air), in canvas units.
 constexpr float kButtonBand = 24.0f + 80.0f + 16.0f;
@@ -666,6 +666,22 @@ std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::stri
     }
     engine::Scenes::Register(data->name, [data] { BoardBuilder::Build(*data); });
     if (sceneName) *sceneName = data->name;
+    return {};
+}
+
+std::string BoardBuilder::PuzzleFileNamed(const std::string& contentDir, const std::string& name) {
+    const std::string folder = contentDir + "/levels/";
+    const auto text = engine::FileIO::ReadFile(folder + "index.json");
+    if (!text) return {};
+    const auto index = nlohmann::json::parse(*text, nullptr, false);
+    if (index.is_discarded() || !index.is_object() || !index.contains("puzzles") || !index["puzzles"].is_array())
+        return {};
+    for (const auto& entry : index["puzzles"]) {
+        if (!entry.is_string() || !SafeFileName(entry.get<std::string>())) continue;
+        const std::string path = folder + entry.get<std::string>();
+        const LevelFile::Result loaded = LevelFile::Load(path);
+        if (loaded.ok() && loaded.data->name == name) return path;
+    }
     return {};
 }
 

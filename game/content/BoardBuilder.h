@@ -32,6 +32,9 @@ public:
     // under the puzzle's name, in list order. Files that are refused are left
     // out; their messages are returned.
     static std::vector<std::string> RegisterPuzzleScenes(const std::string& contentDir);
+    // The file in contentDir/levels/index.json's list whose puzzle is named
+    // `name`, or "" when none is.
+    static std::string PuzzleFileNamed(const std::string& contentDir, const std::string& name);
     // The same for one file; returns the refusal message, or "" when registered.
     static std::string RegisterPuzzleScene(const std::string& path, std::string* sceneName = nullptr);
 

@@ -69,7 +69,7 @@ BoardLook::BoardLook() {
     // A pit: four walls going down into the dark and a floor at the bottom.
     {
         MeshBuilder pit("Pit");
-        const Color top(0.4f, 0.34f, 0.28f), bottom(0.12f, 0.1f, 0.09f);
+        const Color top(0.42f, 0.36f, 0.3f), bottom(0.15f, 0.13f, 0.11f);
         const float h = 0.5f;
         const Vec3 corners[4] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
         for (int i = 0; i < 4; ++i) {
@@ -127,11 +127,14 @@ BoardLook::BoardLook() {
         Vec3 u, v;
         MeshBuilder::Basis(d, u, v);
         MeshBuilder water("Spout");
-        water.Cylinder(d * -0.06f, d * 0.22f, 0.115f, 0.1f, 14, kWhite);
-        water.Cylinder(d * 0.22f, d * 0.34f, 0.1f, 0.17f, 14, kWhite, false, true);
-        water.Sphere(d * 0.43f + u * 0.07f, Vec3(0.05f, 0.05f, 0.05f), 8, kWhite);
-        water.Sphere(d * 0.47f - v * 0.08f, Vec3(0.04f, 0.04f, 0.04f), 8, kWhite);
-        water.Sphere(d * 0.52f + v * 0.03f - u * 0.05f, Vec3(0.03f, 0.03f, 0.03f), 8, kWhite);
+        water.Cylinder(d * -0.06f, d * 0.3f, 0.115f, 0.1f, 14, kWhite);
+        // The jet breaks up into a burst of spray and drops.
+        water.Sphere(d * 0.32f, Vec3(0.13f, 0.13f, 0.13f), 12, kWhite);
+        water.Sphere(d * 0.4f + u * 0.08f, Vec3(0.08f, 0.08f, 0.08f), 10, kWhite);
+        water.Sphere(d * 0.41f - u * 0.07f + v * 0.05f, Vec3(0.07f, 0.07f, 0.07f), 10, kWhite);
+        water.Sphere(d * 0.5f + v * 0.06f, Vec3(0.05f, 0.05f, 0.05f), 8, kWhite);
+        water.Sphere(d * 0.55f - v * 0.07f + u * 0.04f, Vec3(0.04f, 0.04f, 0.04f), 8, kWhite);
+        water.Sphere(d * 0.62f + u * 0.02f, Vec3(0.03f, 0.03f, 0.03f), 8, kWhite);
         spout_[static_cast<int>(side)] = water.Finish();
     }
 
@@ -239,7 +242,9 @@ void BoardLook::Figure(GameObject* graphics) const {
     // Built facing +x with -z up; the pose turns it, the graphics' mirror flips it.
     const Color coat = kPlayerColour, skin(0.96f, 0.78f, 0.64f), cap(0.2f, 0.36f, 0.78f), boot(0.3f, 0.2f, 0.14f),
                 trousers(0.22f, 0.26f, 0.38f), dark(0.08f, 0.08f, 0.1f);
-    GameObject* figure = Part("Figure", graphics, Vec3::zero());
+    // Drawn a little larger than the graphics' cell, standing on the floor.
+    GameObject* figure = Part("Figure", graphics, Vec3(0, 0, -0.36f));
+    figure->transform().SetLocalScale(Vec3(1.3f, 1.3f, 1.3f));
 
     MeshBuilder bodyMesh("Body");
     bodyMesh.RoundedBox(Vec3(-0.3f, -0.4f, -0.45f), Vec3(0.3f, 0.4f, 0.5f), 0.2f, 4, coat);

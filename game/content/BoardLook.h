@@ -25,7 +25,7 @@ public:
     static constexpr engine::Color kWaterShine{0.85f, 0.97f, 1.0f, 0.9f};
     static constexpr engine::Color kHedgeColour{0.27f, 0.55f, 0.24f, 1};
     static constexpr engine::Color kFloorColour{0.86f, 0.78f, 0.62f, 1};
-    static constexpr engine::Color kPitColour{0.16f, 0.13f, 0.12f, 1};
+    static constexpr engine::Color kPitColour{0.2f, 0.17f, 0.15f, 1};
     static constexpr engine::Color kStoneColour{0.56f, 0.54f, 0.52f, 1};
     static constexpr engine::Color kPlayerColour{0.98f, 0.78f, 0.18f, 1};  // the raincoat
     static constexpr engine::Color kBackground{0.12f, 0.18f, 0.25f, 1};
