@@ -127,6 +127,29 @@ TEST_F(PlayerTest, APieceStillSlidingIsRefusedWithoutANudge) {
     EXPECT_EQ(piece->transform().position(), Vec3(1, 0, 0));
 }
 
+TEST_F(PlayerTest, AHoleWhoseFillingIsPushedAwayIsRefusedWithoutANudge) {
+    // The pushed magnet at (1, 0) drags its partner out of the hole beneath it,
+    // so the cell the player would step into loses its floor.
+    GameObject* top = nullptr;
+    GameObject* filler = nullptr;
+    Build([&](PlayerTest& b) {
+        b.AddHole(1, 0);
+        b.AddHole(2, 0);
+        top = b.AddMagnet("top", {{1, 0, 0, "F"}});
+        filler = b.AddMagnet("filler", {{1, 0, 1, "K"}});
+    });
+    ASSERT_EQ(WaterOf(top)->magnetLinks.size(), 1u);
+    player->GetInput(1, 0);
+    EXPECT_TRUE(filler->GetComponent<Sokoban::CubeController>()->shouldMove);
+    EXPECT_EQ(player->input, engine::Vec2(0, 0));
+    EXPECT_FALSE(player->isMoving);
+    EXPECT_FALSE(player->notActuallyMoving);
+    Frames(30);
+    EXPECT_EQ(PlayerAt(), Vec3(0, 0, 0));
+    EXPECT_EQ(top->transform().position(), Vec3(1, 0, 0));
+    EXPECT_EQ(filler->transform().position(), Vec3(1, 0, 1));
+}
+
 TEST_F(PlayerTest, RefusalAfterAGrantedStepIsSilentThenNudges) {
     Build([](PlayerTest& b) { b.AddWall(2, 0); });
     Step(1, 0);
