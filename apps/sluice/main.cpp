@@ -133,6 +133,12 @@ int main(int argc, char** argv) {
         engine::Log::Warning(refused);
     engine::World& world = engine::World::Current();
     std::string start = level.empty() ? BootScenes::kIntro : level;
+    if (IsPuzzleFile(level)) {
+        if (std::string problem = BoardBuilder::RegisterPuzzleScene(level, &start); !problem.empty()) {
+            std::cerr << "sluice: " << problem << "\n";
+            return 2;
+        }
+    }
     if (!world.SceneExists(start)) {
         std::cerr << "sluice: no level named \"" << start << "\"\n";
         return 2;

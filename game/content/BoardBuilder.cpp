@@ -194,7 +194,7 @@ private:
                     GameObject* wall = Child("Wall", walls, at);
                     wall->tag = "Wall";
                     Box(wall, kCellColliderSize(), BoardBuilder::kBoardLayer);
-                    look_.Wall(wall, col, row);
+                    look_.Wall(wall);
                 } else if (type == TileTypes::WallPlayer) {
                     GameObject* hole = Child("WallPlayer", holes, at);
                     hole->tag = "WallPlayer";
@@ -204,7 +204,7 @@ private:
                 if (HasFloor(type)) {
                     // Drawn a cell down with no collider: nothing on the board probes the floor.
                     GameObject* ground = Child("Ground", floor, at + Vec3::forward());
-                    look_.Floor(ground, col, row);
+                    look_.Floor(ground);
                 }
                 if (type == TileTypes::WallPipes) {
                     GameObject* block = Child("WallPipes", pipeBlocks, at);
@@ -225,7 +225,8 @@ private:
         }
         // Odd sizes centre on a cell, even ones on a border between two.
         const Vec3 middle((level_.Width() % 2 == 0) ? -0.5f : 0.0f, (level_.Height() % 2 == 0) ? 0.5f : 0.0f, 0);
-        look_.Base(Child("Base", nullptr, middle), level_.Width(), level_.Height());
+        look_.Base(middle, level_.Width(), level_.Height());
+        look_.FinishFixedCells(floor, walls, holes);
     }
 
     static constexpr float kCellColliderSize() { return BoardBuilder::kCellCollider; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/core/Perlin.h"
 #include "engine/render/MeshRenderer.h"
@@ -27,7 +28,7 @@ float Noise(Vec3 p, float scale, float seed) { return engine::Perlin::Noise(p.x 
 constexpr float kTube = 0.2f;
 constexpr float kBore = 0.13f;
 constexpr float kFlange = 0.26f;
-constexpr int kRound = 20;
+constexpr int kRound = 12;
 
 int SideBit(Side side) { return 1 << static_cast<int>(side); }
 
@@ -40,48 +41,9 @@ GameObject* Part(const char* name, GameObject* parent, Vec3 at) {
 }  // namespace
 
 BoardLook::BoardLook() {
-    for (int v = 0; v < 4; ++v) {
-        const float seed = 17.0f * static_cast<float>(v) + 3.0f;
-        // Flagstones: rounded edges draw the grid between cells; the top is
-        // mottled so the board does not look printed.
-        MeshBuilder floor("Floor");
-        floor.RoundedBox(Vec3(-0.5f, -0.5f, -0.5f), Vec3(0.5f, 0.5f, 0.5f), 0.045f, 4, kWhite, [seed](Vec3 p, Vec3 n) {
-            const float mottle = 0.9f + 0.14f * Noise(p, 3.1f, seed);
-            return Shade(kFloorColour, n.z < -0.7f ? mottle : 0.72f);
-        });
-        floor_[v] = floor.Finish();
-
-        // Hedges: a bumpy, rounded bush of greens on a stone footing.
-        MeshBuilder hedge("Hedge");
-        hedge.RoundedBox(
-            Vec3(-0.5f, -0.5f, -0.55f), Vec3(0.5f, 0.5f, 0.5f), 0.16f, 7, kWhite,
-            [seed](Vec3 p, Vec3 n) {
-                const float leaf = Noise(p, 7.0f, seed);
-                Color c = Mix(Shade(kHedgeColour, 0.7f), Mix(kHedgeColour, Color(0.45f, 0.7f, 0.3f), 0.5f), leaf);
-                // Darker deep inside and low down, where less light gets in.
-                return Shade(c, std::clamp(0.85f - 0.3f * p.z + 0.1f * -n.z, 0.5f, 1.05f));
-            },
-            [seed](Vec3 p) { return 0.05f * (Noise(p, 6.0f, seed + 5) - 0.5f); });
-        hedge.RoundedBox(Vec3(-0.5f, -0.5f, 0.45f), Vec3(0.5f, 0.5f, 1.5f), 0.03f, 1, Shade(kStoneColour, 0.8f));
-        hedge_[v] = hedge.Finish();
-    }
-
-    // A pit: four walls going down into the dark and a floor at the bottom.
-    {
-        MeshBuilder pit("Pit");
-        const Color top(0.42f, 0.36f, 0.3f), bottom(0.15f, 0.13f, 0.11f);
-        const float h = 0.5f;
-        const Vec3 corners[4] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
-        for (int i = 0; i < 4; ++i) {
-            const Vec3 a = corners[i], b = corners[(i + 1) % 4];
-            const Vec3 inward = Vec3(-(a.x + b.x), -(a.y + b.y), 0).normalized();
-            const Vec3 a0(a.x, a.y, 0.5f), b0(b.x, b.y, 0.5f), a1(a.x, a.y, 1.5f), b1(b.x, b.y, 1.5f);
-            pit.Triangle(a0, b0, b1, inward, inward, inward, top, top, bottom);
-            pit.Triangle(a0, b1, a1, inward, inward, inward, top, bottom, bottom);
-        }
-        pit.Quad(Vec3(-h, -h, 1.5f), Vec3(h, -h, 1.5f), Vec3(h, h, 1.5f), Vec3(-h, h, 1.5f), Vec3::back(), kPitColour);
-        pit_ = pit.Finish();
-    }
+    floorParts_ = std::make_unique<MeshBuilder>("Floor");
+    hedgeParts_ = std::make_unique<MeshBuilder>("Hedges");
+    pitParts_ = std::make_unique<MeshBuilder>("Pits");
 
     // Pipe stops: four striped bollards the player slips between, on a dark plate.
     {
@@ -148,6 +110,8 @@ BoardLook::BoardLook() {
     }
 }
 
+BoardLook::~BoardLook() = default;
+
 void BoardLook::Show(GameObject* go, const std::shared_ptr<engine::Mesh>& mesh, Color colour, engine::ShaderKind shader) {
     auto* renderer = go->AddComponent<engine::MeshRenderer>();
     renderer->mesh = mesh;
@@ -161,24 +125,72 @@ void BoardLook::Show(GameObject* go, const std::shared_ptr<engine::Mesh>& mesh, 
     renderer->SetSharedMaterial(std::move(material));
 }
 
-void BoardLook::Floor(GameObject* ground, int col, int row) const {
-    Show(ground, floor_[static_cast<unsigned>(col * 7 + row * 13) % 4u], kWhite);
+// The fixed cells are gathered into one mesh per kind, drawn once each; their
+// mottling follows the world position, so no two cells look alike.
+void BoardLook::Floor(GameObject* ground) {
+    const Vec3 c = ground->transform().position();
+    // Flagstones: rounded edges draw the grid between cells.
+    // Its underside is never seen: the camera is always on the board's -z side.
+    floorParts_->RoundedBox(
+        c - Vec3(0.5f, 0.5f, 0.5f), c + Vec3(0.5f, 0.5f, 0.5f), 0.045f, 2, kWhite,
+        [](Vec3 p, Vec3 n) {
+            const float mottle = 0.88f + 0.16f * Noise(p, 1.7f, 3);
+            return Shade(kFloorColour, n.z < -0.7f ? mottle : 0.72f);
+        },
+        nullptr, MeshBuilder::kAll & ~MeshBuilder::kForward);
 }
 
-void BoardLook::Wall(GameObject* wall, int col, int row) const {
-    Show(wall, hedge_[static_cast<unsigned>(col * 5 + row * 11) % 4u], kWhite);
+void BoardLook::Wall(GameObject* wall) {
+    const Vec3 c = wall->transform().position();
+    // Hedges: a bumpy, rounded bush of greens on a stone footing.
+    hedgeParts_->RoundedBox(
+        c + Vec3(-0.5f, -0.5f, -0.55f), c + Vec3(0.5f, 0.5f, 0.5f), 0.16f, 3, kWhite,
+        [c](Vec3 p, Vec3 n) {
+            const float leaf = Noise(p, 3.0f, 11);
+            const Color tone = Mix(Shade(kHedgeColour, 0.7f), Mix(kHedgeColour, Color(0.45f, 0.7f, 0.3f), 0.5f), leaf);
+            // Darker low down, where less light gets in.
+            return Shade(tone, std::clamp(0.85f - 0.3f * (p.z - c.z) + 0.1f * -n.z, 0.5f, 1.05f));
+        },
+        [](Vec3 p) { return 0.06f * (Noise(p, 2.5f, 5) - 0.5f); }, MeshBuilder::kAll & ~MeshBuilder::kForward);
+    hedgeParts_->RoundedBox(c + Vec3(-0.5f, -0.5f, 0.45f), c + Vec3(0.5f, 0.5f, 1.5f), 0.0f, 1,
+                            Shade(kStoneColour, 0.8f), nullptr, nullptr,
+                            MeshBuilder::kAll & ~(MeshBuilder::kForward | MeshBuilder::kBack));
 }
 
-void BoardLook::Hole(GameObject* hole) const { Show(hole, pit_, kWhite); }
+void BoardLook::Hole(GameObject* hole) {
+    const Vec3 c = hole->transform().position();
+    // A pit: four walls going down into the dark and a floor at the bottom.
+    const Color top(0.42f, 0.36f, 0.3f), bottom(0.15f, 0.13f, 0.11f);
+    const float h = 0.5f;
+    const Vec3 corners[4] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 a = corners[i], b = corners[(i + 1) % 4];
+        const Vec3 inward = Vec3(-(a.x + b.x), -(a.y + b.y), 0).normalized();
+        const Vec3 a0 = c + Vec3(a.x, a.y, 0.5f), b0 = c + Vec3(b.x, b.y, 0.5f), a1 = c + Vec3(a.x, a.y, 1.5f),
+                   b1 = c + Vec3(b.x, b.y, 1.5f);
+        pitParts_->Triangle(a0, b0, b1, inward, inward, inward, top, top, bottom);
+        pitParts_->Triangle(a0, b1, a1, inward, inward, inward, top, bottom, bottom);
+    }
+    pitParts_->Quad(c + Vec3(-h, -h, 1.5f), c + Vec3(h, -h, 1.5f), c + Vec3(h, h, 1.5f), c + Vec3(-h, h, 1.5f),
+                    Vec3::back(), kPitColour);
+}
+
+void BoardLook::FinishFixedCells(GameObject* floor, GameObject* walls, GameObject* holes) {
+    const std::tuple<GameObject*, std::unique_ptr<MeshBuilder>*, const char*> parts[] = {
+        {floor, &floorParts_, "Floor"}, {walls, &hedgeParts_, "Hedges"}, {holes, &pitParts_, "Pits"}};
+    for (const auto& [go, builder, name] : parts) {
+        if (go && !(*builder)->empty()) Show(go, (*builder)->Finish(), kWhite);
+        *builder = std::make_unique<MeshBuilder>(name);
+    }
+}
 void BoardLook::PipeBlock(GameObject* block) const { Show(block, pipeBlock_, kWhite); }
 void BoardLook::Block(GameObject* block) const { Show(block, block_, kWhite); }
 void BoardLook::ExitGate(GameObject* wall) const { Show(wall, gate_, kWhite); }
 
-void BoardLook::Base(GameObject* base, int width, int height) const {
-    MeshBuilder slab("Base");
-    const float hx = static_cast<float>(width) * 0.5f, hy = static_cast<float>(height) * 0.5f;
-    slab.RoundedBox(Vec3(-hx, -hy, 1.5f), Vec3(hx, hy, 1.9f), 0.05f, 2, Color(0.3f, 0.24f, 0.2f));
-    Show(base, slab.Finish(), kWhite);
+void BoardLook::Base(Vec3 centre, int width, int height) {
+    const Vec3 half(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f, 0);
+    floorParts_->RoundedBox(centre - half + Vec3(0, 0, 1.5f), centre + half + Vec3(0, 0, 1.9f), 0.05f, 1,
+                            Color(0.3f, 0.24f, 0.2f));
 }
 
 void BoardLook::Walkway(GameObject* exit) const {
@@ -240,7 +252,7 @@ void BoardLook::Spout(GameObject* marker, Side side) {
 
 void BoardLook::Figure(GameObject* graphics) const {
     // Built facing +x with -z up; the pose turns it, the graphics' mirror flips it.
-    const Color coat = kPlayerColour, skin(0.96f, 0.78f, 0.64f), cap(0.2f, 0.36f, 0.78f), boot(0.3f, 0.2f, 0.14f),
+    const Color coat = kPlayerColour, skin(0.96f, 0.78f, 0.64f), cap(0.55f, 0.22f, 0.62f), boot(0.3f, 0.2f, 0.14f),
                 trousers(0.22f, 0.26f, 0.38f), dark(0.08f, 0.08f, 0.1f);
     // Drawn a little larger than the graphics' cell, standing on the floor.
     GameObject* figure = Part("Figure", graphics, Vec3(0, 0, -0.36f));

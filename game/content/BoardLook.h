@@ -15,6 +15,8 @@
 #include "engine/scene/GameObject.h"
 #include "game/content/LevelFile.h"
 
+class MeshBuilder;
+
 class BoardLook {
 public:
     // Surface colours. Pieces take theirs from the level's pipe and magnet
@@ -33,21 +35,25 @@ public:
     enum class PipeKind { Movable, Start, End };
 
     BoardLook();
+    ~BoardLook();
 
     // A renderer with its own material on `go`.
     static void Show(engine::GameObject* go, const std::shared_ptr<engine::Mesh>& mesh, engine::Color colour,
                      engine::ShaderKind shader = engine::ShaderKind::Standard);
 
     // Looks for the board's fixed cells; each object stands at its cell
-    // centre on the play plane, except the floor tile, one cell down.
-    void Floor(engine::GameObject* ground, int col, int row) const;
-    void Wall(engine::GameObject* wall, int col, int row) const;
-    void Hole(engine::GameObject* hole) const;
+    // centre on the play plane, except the floor tile, one cell down. They
+    // are gathered and drawn as one mesh per kind, on the group objects
+    // given to FinishFixedCells once every cell is placed.
+    void Floor(engine::GameObject* ground);
+    void Wall(engine::GameObject* wall);
+    void Hole(engine::GameObject* hole);
+    // The dark slab the board stands on, under `width` x `height` cells
+    // around `centre` (drawn with the floor).
+    void Base(engine::Vec3 centre, int width, int height);
+    void FinishFixedCells(engine::GameObject* floor, engine::GameObject* walls, engine::GameObject* holes);
     void PipeBlock(engine::GameObject* block) const;  // "WallPipes": stops pieces, not the player
     void Block(engine::GameObject* block) const;      // "WallPipe": a solid stone block
-    // The dark slab the board stands on, under `width` x `height` cells
-    // around the object.
-    void Base(engine::GameObject* base, int width, int height) const;
 
     // One cell of a pipe piece: the tube along its open sides (and the start
     // valve or end tank), tinted by `colour`.
@@ -65,7 +71,8 @@ public:
     void Figure(engine::GameObject* graphics) const;
 
 private:
-    std::shared_ptr<engine::Mesh> floor_[4], hedge_[4], pit_, pipeBlock_, block_, base_, gate_, path_;
+    std::unique_ptr<MeshBuilder> floorParts_, hedgeParts_, pitParts_;
+    std::shared_ptr<engine::Mesh> pipeBlock_, block_, gate_, path_;
     std::shared_ptr<engine::Mesh> spout_[6];
     std::map<int, std::shared_ptr<engine::Mesh>> pipes_;
 };

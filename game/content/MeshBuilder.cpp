@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 using engine::Color;
 using engine::Vec3;
@@ -48,7 +50,7 @@ void MeshBuilder::Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal, Color colour
 }
 
 void MeshBuilder::RoundedBox(Vec3 lo, Vec3 hi, float radius, int steps, Color colour, const Paint& paint,
-                             const Bump& bump) {
+                             const Bump& bump, unsigned faces) {
     steps = std::max(1, steps);
     const Vec3 half = (hi - lo) * 0.5f;
     const Vec3 centre = (hi + lo) * 0.5f;
@@ -67,6 +69,8 @@ void MeshBuilder::RoundedBox(Vec3 lo, Vec3 hi, float radius, int steps, Color co
     };
     for (int axis = 0; axis < 3; ++axis) {
         for (const float sign : {-1.0f, 1.0f}) {
+            // Face bits in axis order, the negative side first.
+            if (!(faces & (1u << (axis * 2 + (sign > 0 ? 1 : 0))))) continue;
             Vec3 n;
             (axis == 0 ? n.x : axis == 1 ? n.y : n.z) = sign;
             // The face's two in-plane axes.
@@ -188,6 +192,43 @@ void MeshBuilder::Torus(Vec3 centre, Vec3 axis, float radius, float thickness, i
 }
 
 std::shared_ptr<engine::Mesh> MeshBuilder::Finish() {
-    mesh_->RecalculateBounds();
+    // Corners shared by neighbouring triangles become one vertex, so each is
+    // shaded once.
+    auto& m = *mesh_;
+    struct Key {
+        float v[10];
+        bool operator==(const Key& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            size_t h = 1469598103934665603ull;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(k.v);
+            for (size_t i = 0; i < sizeof k.v; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+            return h;
+        }
+    };
+    std::unordered_map<Key, uint32_t, Hash> seen;
+    engine::Mesh merged;
+    merged.name = m.name;
+    merged.triangles.reserve(m.triangles.size());
+    for (const uint32_t i : m.triangles) {
+        const Vec3 p = m.vertices[i], n = m.normals[i];
+        const Color c = m.colors[i];
+        const Key key{{p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a}};
+        auto [it, fresh] = seen.try_emplace(key, static_cast<uint32_t>(merged.vertices.size()));
+        if (fresh) {
+            merged.vertices.push_back(p);
+            merged.normals.push_back(n);
+            merged.colors.push_back(c);
+            merged.uv.push_back(m.uv[i]);
+        }
+        merged.triangles.push_back(it->second);
+    }
+    m.vertices = std::move(merged.vertices);
+    m.normals = std::move(merged.normals);
+    m.colors = std::move(merged.colors);
+    m.uv = std::move(merged.uv);
+    m.triangles = std::move(merged.triangles);
+    m.RecalculateBounds();
     return mesh_;
 }

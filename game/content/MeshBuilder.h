@@ -29,8 +29,11 @@ public:
     // A box between `lo` and `hi` whose edges are rounded by `radius`, each
     // face cut into `steps` x `steps` pieces (more give rounder edges and
     // finer noise).
+    // Faces can be left out where nothing ever sees them (`faces`: a bit per
+    // face, kLeft, kRight...).
+    static constexpr unsigned kLeft = 1, kRight = 2, kBottom = 4, kTop = 8, kBack = 16, kForward = 32, kAll = 63;
     void RoundedBox(engine::Vec3 lo, engine::Vec3 hi, float radius, int steps, engine::Color colour,
-                    const Paint& paint = nullptr, const Bump& bump = nullptr);
+                    const Paint& paint = nullptr, const Bump& bump = nullptr, unsigned faces = kAll);
     // An open tube along `from` -> `to`: outer and inner walls and ring ends.
     void Tube(engine::Vec3 from, engine::Vec3 to, float outer, float inner, int segments, engine::Color outside,
               engine::Color inside);

@@ -1,0 +1,101 @@
+// One frame of the largest shipped puzzle in a hidden 1280 x 720 window: the
+// game's update and the renderer's draw submission, without the buffer swap
+// (the GPU is waited for outside the timing, so frames never pile up).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/desktop/DesktopApp.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/render/gl/GLRenderDevice.h"
+#include "engine/scene/World.h"
+#include "engine/storage/FileIO.h"
+#include "engine/storage/Resources.h"
+#include "game/content/LevelFile.h"
+#include "game/content/PuzzleRun.h"
+
+using namespace engine;
+
+namespace {
+
+// The shipped puzzle with the most cells.
+std::string LargestPuzzle(int& cells) {
+    const std::string folder = std::string(SLUICE_CONTENT_DIR) + "/levels/";
+    std::string best;
+    cells = 0;
+    const auto text = FileIO::ReadFile(folder + "index.json");
+    if (!text) return best;
+    const auto index = nlohmann::json::parse(*text, nullptr, false);
+    if (index.is_discarded() || !index.contains("puzzles")) return best;
+    for (const auto& entry : index["puzzles"]) {
+        if (!entry.is_string()) continue;
+        const LevelFile::Result loaded = LevelFile::Load(folder + entry.get<std::string>());
+        if (!loaded.ok()) continue;
+        const int n = loaded.data->Width() * loaded.data->Height();
+        if (n > cells) {
+            cells = n;
+            best = folder + entry.get<std::string>();
+        }
+    }
+    return best;
+}
+
+void BM_LargestPuzzleFrame(benchmark::State& state) {
+    DesktopOptions options;
+    options.visible = false;
+    options.sound = false;
+    options.vsync = false;
+    options.fontFolders.emplace_back(SLUICE_FONTS_DIR);
+    DesktopApp app(options);
+    if (!app.Open()) {
+        state.SkipWithError("no GL window");
+        return;
+    }
+    Resources::SetRoot(SLUICE_CONTENT_DIR);
+    int cells = 0;
+    const std::string path = LargestPuzzle(cells);
+    PuzzleRun run;
+    if (path.empty() || !run.Open(path).empty()) {
+        state.SkipWithError("no shipped puzzle");
+        return;
+    }
+    run.Settle();  // walked in: the board as a player first sees it
+    for (int i = 0; i < 3; ++i) app.Step(1.0f / 60.0f);  // uploads, glyphs
+    app.renderer()->Finish();
+    for (auto _ : state) {
+        app.Step(1.0f / 60.0f);
+        state.PauseTiming();
+        app.renderer()->Finish();
+        state.ResumeTiming();
+    }
+    state.counters["cells"] = cells;
+    state.counters["drawCalls"] = app.renderer()->lastFrameStats().drawCalls;
+    state.counters["meshes"] = app.renderer()->lastFrameStats().meshes;
+    double triangles = 0;
+    for (const MeshRenderer* r : World::Current().FindObjectsOfType<MeshRenderer>())
+        if (r->mesh && r->gameObject().activeInHierarchy()) triangles += static_cast<double>(r->mesh->triangles.size() / 3);
+    state.counters["triangles"] = triangles;
+    state.SetLabel(run.level().name);
+}
+BENCHMARK(BM_LargestPuzzleFrame)->Unit(benchmark::kMicrosecond);
+
+// The game's part alone: the same frame in a headless world, nothing drawn.
+void BM_LargestPuzzleUpdate(benchmark::State& state) {
+    Resources::SetRoot(SLUICE_CONTENT_DIR);
+    int cells = 0;
+    const std::string path = LargestPuzzle(cells);
+    PuzzleRun run;
+    if (path.empty() || !run.Open(path).empty()) {
+        state.SkipWithError("no shipped puzzle");
+        return;
+    }
+    run.Settle();
+    for (auto _ : state) World::Current().Frame(1.0f / 60.0f);
+    state.SetLabel(run.level().name);
+}
+BENCHMARK(BM_LargestPuzzleUpdate)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
