@@ -201,10 +201,11 @@ std::shared_ptr<engine::Mesh> MeshBuilder::Finish() {
     };
     struct Hash {
         size_t operator()(const Key& k) const {
-            size_t h = 1469598103934665603ull;
+            // FNV-1a in 64 bits everywhere; size_t is 32 bits on the web.
+            uint64_t h = 1469598103934665603ull;
             const auto* bytes = reinterpret_cast<const unsigned char*>(k.v);
             for (size_t i = 0; i < sizeof k.v; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-            return h;
+            return static_cast<size_t>(h ^ (h >> 32));
         }
     };
     std::unordered_map<Key, uint32_t, Hash> seen;
