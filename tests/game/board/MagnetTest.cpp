@@ -27,7 +27,7 @@ public:
     }
 };
 
-struct PieceSpec {
+struct PieceSketch {
     std::string name;
     std::vector<Cell> cells;
     bool magnetic;
@@ -35,7 +35,7 @@ struct PieceSpec {
 
 struct LinkCase {
     const char* name;
-    std::vector<PieceSpec> pieces;
+    std::vector<PieceSketch> pieces;
     std::map<std::string, std::vector<std::string>> links;     // in discovery order
     std::map<std::string, std::vector<std::string>> touching;  // pieces not listed touch nothing
 };
@@ -76,8 +76,8 @@ TEST_F(MagnetTest, LinksFollowJointsBetweenMagneticPieces) {
         engine::World::Reset();
         Begin();
         std::map<std::string, GameObject*> made;
-        for (const PieceSpec& spec : c.pieces) {
-            made[spec.name] = spec.magnetic ? AddMagnet(spec.name, spec.cells) : AddPiece(spec.name, "Crate", spec.cells);
+        for (const PieceSketch& sketch : c.pieces) {
+            made[sketch.name] = sketch.magnetic ? AddMagnet(sketch.name, sketch.cells) : AddPiece(sketch.name, "Crate", sketch.cells);
         }
         End();
         Frames(1);
