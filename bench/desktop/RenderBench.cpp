@@ -76,12 +76,7 @@ int BuildBoard() {
 }
 
 void BM_BoardFrame(benchmark::State& state) {
-    DesktopOptions options;
-    options.visible = false;
-    options.sound = false;
-    options.vsync = false;
-    options.fontFolders.emplace_back(SLUICE_FONTS_DIR);
-    DesktopApp app(options);
+    DesktopApp app(DesktopOptions::Hidden(1280, 720, SLUICE_FONTS_DIR));
     if (!app.Open()) {
         state.SkipWithError("no GL window");
         return;

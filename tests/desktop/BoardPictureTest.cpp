@@ -52,13 +52,7 @@ Looks Classify(float r, float g, float b) {
 class BoardPictureTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        DesktopOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.visible = false;
-        options.sound = false;
-        options.fontFolders.emplace_back(SLUICE_FONTS_DIR);
-        app = std::make_unique<DesktopApp>(options);
+        app = std::make_unique<DesktopApp>(DesktopOptions::Hidden(kWidth, kHeight, SLUICE_FONTS_DIR));
         opened = app->Open();
     }
     static void TearDownTestSuite() { app.reset(); }

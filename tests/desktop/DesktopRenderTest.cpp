@@ -37,13 +37,7 @@ const Color kBackground(0.2f, 0.3f, 0.4f, 1);
 class DesktopRenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        DesktopOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.visible = false;
-        options.sound = false;
-        options.fontFolders.emplace_back(SLUICE_FONTS_DIR);
-        app = std::make_unique<DesktopApp>(options);
+        app = std::make_unique<DesktopApp>(DesktopOptions::Hidden(kWidth, kHeight, SLUICE_FONTS_DIR));
         opened = app->Open();
     }
     static void TearDownTestSuite() { app.reset(); }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -30,6 +31,18 @@ struct DesktopOptions {
     int screenshotFrames = 1;
     // Searched for fonts before the usual places (see DefaultFontFolders).
     std::vector<std::string> fontFolders;
+
+    // A hidden, silent window without vsync, as tests and benchmarks draw in.
+    static DesktopOptions Hidden(int width, int height, std::string fontFolder) {
+        DesktopOptions options;
+        options.width = width;
+        options.height = height;
+        options.visible = false;
+        options.sound = false;
+        options.vsync = false;
+        options.fontFolders.push_back(std::move(fontFolder));
+        return options;
+    }
 };
 
 class DesktopApp {
