@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     engine::World& world = engine::World::Current();
     std::string start = level.empty() ? BootScenes::kIntro : level;
     if (IsPuzzleFile(level)) {
-        if (std::string problem = BoardBuilder::RegisterPuzzleScene(level, &start); !problem.empty()) {
+        if (std::string problem = BoardBuilder::RegisterPuzzleScene(level, &start, true); !problem.empty()) {
             std::cerr << "sluice: " << problem << "\n";
             return 2;
         }

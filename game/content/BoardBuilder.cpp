@@ -656,11 +656,11 @@ std::string BoardBuilder::PieceName(const std::string& kind, const LevelFile::Ce
     return name;
 }
 
-std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::string* sceneName) {
+std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::string* sceneName, bool replace) {
     LevelFile::Result loaded = LevelFile::Load(path);
     if (!loaded.ok()) return loaded.error;
     auto data = std::make_shared<const LevelFile::Data>(std::move(*loaded.data));
-    if (engine::Scenes::Exists(data->name)) {
+    if (!replace && engine::Scenes::Exists(data->name)) {
         const auto slash = path.find_last_of('/');
         return (slash == std::string::npos ? path : path.substr(slash + 1)) + ": name: the scene '" + data->name +
                "' already exists";

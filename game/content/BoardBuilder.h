@@ -36,7 +36,10 @@ public:
     // `name`, or "" when none is.
     static std::string PuzzleFileNamed(const std::string& contentDir, const std::string& name);
     // The same for one file; returns the refusal message, or "" when registered.
-    static std::string RegisterPuzzleScene(const std::string& path, std::string* sceneName = nullptr);
+    // A name already in use is refused, unless `replace` asks for the file to
+    // take that scene's place (a puzzle file opened by hand over a shipped one).
+    static std::string RegisterPuzzleScene(const std::string& path, std::string* sceneName = nullptr,
+                                           bool replace = false);
 
     // A level piece's object name: by the cell its root stands on when the
     // level loads ("piece-3-2", "start-1-1", "end-5-1", "-LEVEL" added off

@@ -506,6 +506,18 @@ TEST(PuzzleScenes, UnsafeOrDuplicateIndexEntriesAreRefused) {
     EXPECT_NE(problems[2].find("7 is not a puzzle file name"), std::string::npos) << problems[2];
     EXPECT_NE(problems[3].find("missing.json: cannot be read"), std::string::npos) << problems[3];
     EXPECT_TRUE(engine::Scenes::Exists("9-Twin"));
+
+    // A file opened by hand takes the shipped scene's place and position.
+    const int position = engine::Scenes::BuildIndexOf("9-Twin");
+    const std::string edited = R"({"name": "9-Twin", "board": ["$$$$$$", "$d**D$", "$$*$$$"],
+                                   "exit": {"at": [2, 2], "facing": "up"}})";
+    ASSERT_TRUE(engine::FileIO::WriteFileAtomic(dir + "/edited.json", edited));
+    std::string name;
+    EXPECT_EQ(BoardBuilder::RegisterPuzzleScene(dir + "/edited.json", &name, true), "");
+    EXPECT_EQ(name, "9-Twin");
+    EXPECT_EQ(engine::Scenes::BuildIndexOf("9-Twin"), position);
+    World::Current().LoadSceneNow("9-Twin");
+    EXPECT_NE(GameObject::Find("end-4-1"), nullptr);  // the edited board, one cell wider
     World::Reset();
 }
 
