@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/WorldReset.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/PersistentInstance.h"
 
 thread_local engine::Ref<SuccessSound> SuccessSound::successSound;
 
@@ -22,12 +23,7 @@ void PlayAt(float pitchMin, float pitchMax) {
 
 void SuccessSound::Awake() {
     audioSource = GetComponent<engine::AudioSource>();
-    if (successSound && successSound.get() != this) {
-        engine::GameObject::Destroy(&gameObject());
-        return;
-    }
-    successSound = this;
-    engine::GameObject::DontDestroyOnLoad(&gameObject());
+    engine::ClaimPersistentInstance(successSound, this);
 }
 
 void SuccessSound::PlaySolvedSound() { PlayAt(0.6f, 0.7f); }

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/WorldReset.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/PersistentInstance.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Paths.h"
 #include "game/progress/PuzzleData.h"
@@ -36,12 +37,7 @@ std::vector<std::function<void()>>& DeleteHooks() {
 SaveData::DeleteHook::DeleteHook(std::function<void()> onDelete) { DeleteHooks().push_back(std::move(onDelete)); }
 
 void SaveData::Awake() {
-    if (saveData && saveData.get() != this) {
-        engine::GameObject::Destroy(&gameObject());
-        return;
-    }
-    saveData = this;
-    engine::GameObject::DontDestroyOnLoad(&gameObject());
+    engine::ClaimPersistentInstance(saveData, this);
 }
 
 std::string SaveData::SaveFilePath() { return engine::Paths::DataFolder() + kFileName; }

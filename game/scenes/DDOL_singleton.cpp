@@ -2,6 +2,7 @@
 
 #include "engine/core/WorldReset.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/PersistentInstance.h"
 
 thread_local engine::Ref<DDOL_singleton> DDOL_singleton::instance;
 
@@ -10,10 +11,5 @@ const engine::WorldResetHook resetSingleton([] { DDOL_singleton::instance.Reset(
 }  // namespace
 
 void DDOL_singleton::Awake() {
-    if (instance && instance.get() != this) {
-        engine::GameObject::Destroy(&gameObject());
-        return;
-    }
-    instance = this;
-    engine::GameObject::DontDestroyOnLoad(&gameObject());
+    engine::ClaimPersistentInstance(instance, this);
 }

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/WorldReset.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/PersistentInstance.h"
 #include "engine/scene/Time.h"
 
 thread_local engine::Ref<Music> Music::instance;
@@ -18,12 +19,7 @@ const engine::WorldResetHook resetMusic([] {
 }  // namespace
 
 void Music::Awake() {
-    if (instance && instance.get() != this) {
-        engine::GameObject::Destroy(&gameObject());
-        return;
-    }
-    instance = this;
-    engine::GameObject::DontDestroyOnLoad(&gameObject());
+    engine::ClaimPersistentInstance(instance, this);
 }
 
 engine::AudioSource* Music::Source() {
