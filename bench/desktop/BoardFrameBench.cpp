@@ -43,21 +43,28 @@ std::string LargestPuzzle(int& cells) {
     return best;
 }
 
+// Opens the largest puzzle and lets the player walk in: the board as a player
+// first sees it.
+bool OpenLargestPuzzle(PuzzleRun& run, int& cells, benchmark::State& state) {
+    Resources::SetRoot(SLUICE_CONTENT_DIR);
+    const std::string path = LargestPuzzle(cells);
+    if (path.empty() || !run.Open(path).empty()) {
+        state.SkipWithError("no shipped puzzle");
+        return false;
+    }
+    run.Settle();
+    return true;
+}
+
 void BM_LargestPuzzleFrame(benchmark::State& state) {
     DesktopApp app(DesktopOptions::Hidden(1280, 720, SLUICE_FONTS_DIR));
     if (!app.Open()) {
         state.SkipWithError("no GL window");
         return;
     }
-    Resources::SetRoot(SLUICE_CONTENT_DIR);
     int cells = 0;
-    const std::string path = LargestPuzzle(cells);
     PuzzleRun run;
-    if (path.empty() || !run.Open(path).empty()) {
-        state.SkipWithError("no shipped puzzle");
-        return;
-    }
-    run.Settle();  // walked in: the board as a player first sees it
+    if (!OpenLargestPuzzle(run, cells, state)) return;
     for (int i = 0; i < 3; ++i) app.Step(1.0f / 60.0f);  // uploads, glyphs
     app.renderer()->Finish();
     for (auto _ : state) {
@@ -79,15 +86,9 @@ BENCHMARK(BM_LargestPuzzleFrame)->Unit(benchmark::kMicrosecond);
 
 // The game's part alone: the same frame in a headless world, nothing drawn.
 void BM_LargestPuzzleUpdate(benchmark::State& state) {
-    Resources::SetRoot(SLUICE_CONTENT_DIR);
     int cells = 0;
-    const std::string path = LargestPuzzle(cells);
     PuzzleRun run;
-    if (path.empty() || !run.Open(path).empty()) {
-        state.SkipWithError("no shipped puzzle");
-        return;
-    }
-    run.Settle();
+    if (!OpenLargestPuzzle(run, cells, state)) return;
     for (auto _ : state) World::Current().Frame(1.0f / 60.0f);
     state.SetLabel(run.level().name);
 }
