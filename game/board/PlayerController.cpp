@@ -16,6 +16,7 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "game/board/CellProbe.h"
 #include "game/board/GameHud.h"
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
@@ -33,7 +34,6 @@ namespace {
 
 const engine::WorldResetHook resetPlayerController([] { PlayerController::onSwitch = false; });
 
-constexpr float kCellProbeRadius = 0.01f;
 constexpr float kNudgeStep = 0.04f;
 constexpr int kNudgeFrames = 5;
 // A piece's push chain is cancelled this many levels deep.

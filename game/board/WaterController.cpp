@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/board/CellProbe.h"
 #include "game/board/GameHud.h"
 
 using engine::GameObject;
@@ -14,7 +15,6 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kCellProbeRadius = 0.01f;
 // A marker counts for a side once it sits more than a quarter cell off centre.
 constexpr float kSideThreshold = 0.25f;
 

@@ -8,13 +8,13 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "game/board/CellProbe.h"
 
 using engine::GameObject;
 using engine::Vec3;
 
 namespace {
 
-constexpr float kCellProbeRadius = 0.01f;
 // A hole counts as filled when a piece or block lies in the cell below it.
 constexpr float kHoleDepth = 1.0f;
 

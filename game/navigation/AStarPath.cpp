@@ -15,6 +15,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/EventSystem.h"
+#include "game/board/CellProbe.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 
@@ -40,7 +41,6 @@ const engine::WorldResetHook resetAStarPath([] {
     AStarPath::isEntering = true;
 });
 
-constexpr float kCellProbeRadius = 0.01f;
 constexpr float kRoughly = 0.25f;
 // A cell higher than this is raised off the play plane and cannot be stood behind.
 constexpr float kRaised = -0.5f;

@@ -12,6 +12,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Time.h"
+#include "game/board/CellProbe.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 #include "game/board/STilePosition.h"
@@ -28,7 +29,6 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kCellProbeRadius = 0.01f;
 constexpr int kAllLayers = engine::LayerMask::kAllLayers;
 
 // Which way a push goes; pushes are always one of the four board vectors.

@@ -15,6 +15,7 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "game/board/CellProbe.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
@@ -38,7 +39,6 @@ const engine::WorldResetHook resetSwitchRotator([] {
     SwitchRotator::passengerGOs.clear();
 });
 
-constexpr float kCellProbeRadius = 0.01f;
 // Just above the plate, where the cell of a piece standing on it lies.
 constexpr float kRiderProbeHeight = -0.35f;
 constexpr float kLiftRate = 8.0f;
