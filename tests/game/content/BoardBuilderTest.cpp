@@ -504,7 +504,7 @@ TEST(PuzzleScenes, UnsafeOrDuplicateIndexEntriesAreRefused) {
     EXPECT_NE(problems[0].find("\"../a.json\" is not a puzzle file name"), std::string::npos) << problems[0];
     EXPECT_NE(problems[1].find("b.json: name: the scene '9-Twin' already exists"), std::string::npos) << problems[1];
     EXPECT_NE(problems[2].find("7 is not a puzzle file name"), std::string::npos) << problems[2];
-    EXPECT_NE(problems[3].find("missing.json: cannot be read"), std::string::npos) << problems[3];
+    EXPECT_NE(problems[3].find("missing.json: no such file"), std::string::npos) << problems[3];
     EXPECT_TRUE(engine::Scenes::Exists("9-Twin"));
 
     // A file opened by hand takes the shipped scene's place and position.

@@ -234,7 +234,7 @@ TEST_F(PuzzleRunTest, BadFilesAndStepsExitWithTwoAndOneMessage) {
         {kLevels + "1-door-mat.json", "S1,2,X,1;", "bad step 'S' at position 1: write S<col>,<row>,<L|R|U|D>,<n>;"},
         {kLevels + "1-door-mat.json", "S1,2,U,0;", "bad step 'S' at position 1"},
         {kLevels + "1-door-mat.json", "S1,2,U,100;", "bad step 'S' at position 1"},
-        {std::string(SLUICE_TEST_TMP_DIR) + "/no-such-level.json", "U", "no-such-level.json: cannot be read"},
+        {std::string(SLUICE_TEST_TMP_DIR) + "/no-such-level.json", "U", "no-such-level.json: no such file"},
         {Write("broken-level.json", "{\"board\": ["), "U", "broken-level.json: "},
         {Write("exitless-level.json", R"({"board": ["$$$", "$*$", "$$$"]})"), "", "exitless-level.json: exit: missing"},
     };
