@@ -216,6 +216,12 @@ bool FileIO::FolderExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+std::optional<std::size_t> FileIO::RegularFileSize(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return std::nullopt;
+    return static_cast<std::size_t>(info.st_size);
+}
+
 std::string FileIO::ParentFolder(const std::string& path) { return ParentOf(path); }
 
 bool FileIO::IsRegularFile(const std::string& path) {

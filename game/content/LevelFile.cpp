@@ -691,12 +691,14 @@ LevelFile::Result LevelFile::Parse(std::string_view text, std::string_view nameF
 LevelFile::Result LevelFile::Load(const std::string& path) {
     const std::string file = FileNameOf(path);
     if (!engine::FileIO::Exists(path)) return Result{std::nullopt, file + ": no such file"};
-    if (!engine::FileIO::IsRegularFile(path)) return Result{std::nullopt, file + ": not a regular file"};
-    const auto text = engine::FileIO::ReadFile(path, kMaxFileBytes);
-    if (!text) {
-        return Result{std::nullopt, file + ": cannot be read (a puzzle file is at most " +
-                                        std::to_string(kMaxFileBytes / 1024) + " KiB)"};
+    const std::optional<std::size_t> size = engine::FileIO::RegularFileSize(path);
+    if (!size) return Result{std::nullopt, file + ": not a regular file"};
+    if (*size > kMaxFileBytes) {
+        return Result{std::nullopt, file + ": " + std::to_string(*size) + " bytes; a puzzle file is at most " +
+                                        std::to_string(kMaxFileBytes / 1024) + " KiB"};
     }
+    const auto text = engine::FileIO::ReadFile(path, kMaxFileBytes);
+    if (!text) return Result{std::nullopt, file + ": cannot be read"};
     return Parse(*text, file);
 }
 

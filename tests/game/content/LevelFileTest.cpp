@@ -394,7 +394,7 @@ TEST(LevelFile, AFileThatCannotBeReadIsRefusedByName) {
     const Refusal rows[] = {
         {SLUICE_FIXTURES_DIR "/levels/no such level.json", "no such level.json: no such file"},
         {folder + "/folder.json", "folder.json: not a regular file"},
-        {folder + "/huge.json", "huge.json: cannot be read (a puzzle file is at most 256 KiB)"},
+        {folder + "/huge.json", "huge.json: 262145 bytes; a puzzle file is at most 256 KiB"},
 #ifndef __EMSCRIPTEN__
         // never opened for reading, so nothing waits for a writer
         {folder + "/fifo.json", "fifo.json: not a regular file"},

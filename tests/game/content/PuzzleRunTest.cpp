@@ -324,6 +324,29 @@ TEST_F(PuzzleRunTest, DrawsTheBoardAsText) {
               "wet 1/1  exit open\n");
 }
 
+TEST_F(PuzzleRunTest, DrawsPlatesByGroupMagnetsAndUprightPieces) {
+    const std::string path = Write("drawn-fittings.json", R"({
+      "name": "9-Fittings",
+      "board": ["$$$$$$$", "$d*h*D$", "$*****$", "$$$*$$$"],
+      "exit": {"at": [3, 3], "facing": "up"},
+      "magnetic": [[3, 1]],
+      "pieces": [{"cells": [{"at": [1, 2], "open": ["back", "forward"]}]},
+                 {"cells": [{"at": [5, 2]}]}],
+      "switches": [[[2, 2], [4, 1]], [[4, 2]]]
+    })");
+    PuzzleRun run;
+    ASSERT_EQ(run.Open(path), "");
+    run.Settle();
+    EXPECT_EQ(BoardText::Draw(run.level()),
+              "#######\n"
+              "#╺.═1╴#\n"
+              "#○1@2□#\n"
+              "###=###\n"
+              "wet 0/1  exit closed\n");
+    EXPECT_EQ(BoardText::PipeGlyph(true, true, false, false, true, true), "━") << "wet shows over magnetic";
+    EXPECT_EQ(BoardText::PipeGlyph(false, false, false, false, true, false, true), "●");
+}
+
 TEST(BoardText, PipeGlyphsFollowTheOpenSides) {
     EXPECT_EQ(BoardText::PipeGlyph(true, true, false, false, false), "─");
     EXPECT_EQ(BoardText::PipeGlyph(false, false, true, true, true), "┃");
