@@ -39,6 +39,7 @@
 #include "game/board/ButtonController.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
+#include "game/board/LevelHudLayout.h"
 #include "game/board/LevelKeys.h"
 #include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
@@ -69,10 +70,15 @@ constexpr Color kWaterColour = BoardLook::kWaterColour;
 constexpr Color kFootprintColour{1, 1, 1, 0.75f};
 constexpr Color kMarkerColour{0.3f, 0.75f, 1.0f, 0.9f};
 constexpr Color kSparkColour{1.0f, 0.9f, 0.55f, 1};
-constexpr Color kButtonColour{0.2f, 0.36f, 0.5f, 0.92f};
-// The camera keeps the board out of the top band where the level's buttons
-// sit (their inset and height, and a little air), in canvas units.
-constexpr float kButtonBand = 24.0f + 80.0f + 16.0f;
+constexpr Color kLegendColour{1, 1, 1, 0.95f};
+
+// What a first-time player needs: the goal, the keys and the touches.
+constexpr const char* kLegend =
+    "Wet every end pipe, then walk out through the exit.\n"
+    "Arrows or WASD: walk, and push a pipe in the way\n"
+    "Z: undo (hold it to keep undoing)    R: restart\n"
+    "Tap a cell: walk there    Swipe a pipe: push it\n"
+    "F1 or ?: show or hide this help";
 
 // Switch plates: the picture's height and the trigger's square and depth span.
 constexpr float kPlateHeight = 0.4f;
@@ -122,7 +128,8 @@ bool HasFloor(TileTypes type) {
 // Everything one build shares: meshes, clips and the level's materials.
 class Scene {
 public:
-    explicit Scene(const LevelFile::Data& level) : level_(level), sounds_(SoundBank::Current()) {
+    Scene(const LevelFile::Data& level, bool firstPuzzle)
+        : level_(level), sounds_(SoundBank::Current()), firstPuzzle_(firstPuzzle) {
         BoardPictures::Register();
         pipeMaterial_ = engine::Material::Create(engine::ShaderKind::Standard, "Pipe");
         pipeMaterial_->SetColor("_Color", kPipeColour);
@@ -152,6 +159,7 @@ public:
 private:
     const LevelFile::Data& level_;
     SoundBank& sounds_;
+    bool firstPuzzle_ = false;
     BoardLook look_;
     std::shared_ptr<engine::Material> pipeMaterial_, magnetMaterial_;
     GameObject* levelPipes_ = nullptr;
@@ -460,6 +468,8 @@ private:
         GameObject* canvas = Child("LevelCanvas", nullptr);
         levelCanvas_ = canvas;
         auto* ui = canvas->AddComponent<engine::Canvas>();
+        // Without its own rectangle the canvas's scale would not reach its children.
+        canvas->AddComponent<engine::RectTransform>();
         ui->referenceResolution = engine::Vec2(1280, 720);
         ui->matchWidthOrHeight = 0.5f;
         GameObject* dead = Child("DeadText", canvas);
@@ -492,8 +502,9 @@ private:
         });
         framing->boundsMin = middle - half + Vec3(0, 0, raised ? -1.5f : -0.6f);
         framing->boundsMax = middle + half + Vec3(0, 0, 1.9f);
-        framing->topReserve = kButtonBand;
-        framing->canvas = levelCanvas_ ? levelCanvas_->GetComponent<engine::Canvas>() : nullptr;
+        // The level's controls take a band at the top; their layout tells the
+        // camera how tall it is for the screen at hand.
+        if (levelCanvas_) levelCanvas_->GetComponent<LevelHudLayout>()->boardCamera = framing;
         auto* fading = go->AddComponent<Fading>();
 
         GameObject* light = Child("Directional Light", nullptr);
@@ -511,16 +522,19 @@ private:
         fading->fadeImage = image;
     }
 
-    // Undo and restart in the top corners, clear of the board the camera
-    // frames. Undo acts on press and stops a held repeat on release (a click
-    // as well would undo twice per tap); restart acts on a full click. Arrow
-    // keys belong to the player, so the event system does not navigate.
+    // Undo, the help toggle, the puzzle's name and restart, laid out from the
+    // screen (LevelHudLayout). Undo acts on press and stops a held repeat on
+    // release (a click as well would undo twice per tap); restart acts on a
+    // full click. Arrow keys belong to the player, so the event system does
+    // not navigate.
     void BuildButtons(GameObject* player, Sokoban::GameHud* gameHud) {
         GameObject* events = Child("EventSystem", nullptr);
         events->AddComponent<engine::EventSystem>()->sendNavigationEvents = false;
+        auto* layout = levelCanvas_->AddComponent<LevelHudLayout>();
+        layout->canvas = levelCanvas_->GetComponent<engine::Canvas>();
 
         auto* controller = player->GetComponent<Sokoban::PlayerController>();
-        ButtonController* undo = LevelButton("UndoButton", "Undo", 0.0f, controller, gameHud);
+        ButtonController* undo = LevelButton("UndoButton", "Undo", controller, gameHud);
         engine::Button* undoButton = undo->theButton.get();
         const engine::Ref<ButtonController> undoRef(undo);
         undoButton->onPress.AddListener([undoRef] {
@@ -530,11 +544,27 @@ private:
             if (ButtonController* c = undoRef.get()) c->UIUndoUp();
         });
 
-        ButtonController* restart = LevelButton("RestartButton", "Restart", 1.0f, controller, gameHud);
+        ButtonController* restart = LevelButton("RestartButton", "Restart", controller, gameHud);
         const engine::Ref<ButtonController> restartRef(restart);
         restart->theButton->onClick.AddListener([restartRef] {
             if (ButtonController* c = restartRef.get()) c->UIRestart();
         });
+
+        engine::Button* help = ButtonShape("HelpButton", "?");
+        const engine::Ref<LevelHudLayout> layoutRef(layout);
+        help->onClick.AddListener([layoutRef] {
+            if (LevelHudLayout* l = layoutRef.get()) l->ShowLegend(!l->legendShown);
+        });
+
+        layout->undo = undoButton;
+        layout->restart = restart->theButton;
+        layout->help = help;
+        layout->title = Caption("LevelTitle", level_.name, false);
+        layout->legend = Caption("Legend", kLegend, true);
+        layout->legend->color = kLegendColour;
+        layout->legend->alignment = engine::TextAnchor::UpperLeft;
+        layout->legendShown = layout->greeting = firstPuzzle_;
+        layout->gameHud = gameHud;
 
         // The keyboard's undo and restart go through the same controllers.
         auto* keys = events->AddComponent<LevelKeys>();
@@ -542,17 +572,25 @@ private:
         keys->restart = restart;
     }
 
-    // A button at the top of the level canvas, at the left (side 0) or right
-    // (side 1), with its label in the chosen language.
-    ButtonController* LevelButton(const char* name, const char* label, float side,
-                                  Sokoban::PlayerController* player, Sokoban::GameHud* gameHud) {
-        constexpr float kInset = 24.0f;
+    // A line of text on the level canvas that takes no touches.
+    engine::Text* Caption(const char* name, const std::string& words, bool translated) {
         GameObject* go = Child(name, levelCanvas_);
-        auto* rect = go->AddComponent<engine::RectTransform>();
-        rect->anchorMin = rect->anchorMax = rect->pivot = engine::Vec2(side, 1.0f);
-        rect->anchoredPosition = engine::Vec2(side == 0.0f ? kInset : -kInset, -kInset);
-        rect->sizeDelta = engine::Vec2(200, 80);
-        go->AddComponent<engine::Image>()->color = kButtonColour;
+        go->AddComponent<engine::RectTransform>();
+        auto* text = go->AddComponent<engine::Text>();
+        text->text = words;
+        text->fontSize = 28;
+        text->alignment = engine::TextAnchor::MiddleCenter;
+        text->raycastTarget = false;
+        if (translated) go->AddComponent<StringLocalizer>();
+        return text;
+    }
+
+    // A button on the level canvas with its label (in the chosen language);
+    // LevelHudLayout places and sizes it.
+    engine::Button* ButtonShape(const char* name, const char* label) {
+        GameObject* go = Child(name, levelCanvas_);
+        go->AddComponent<engine::RectTransform>()->sizeDelta = engine::Vec2(200, 80);
+        go->AddComponent<engine::Image>()->color = LevelHudLayout::kButtonColour;
         auto* button = go->AddComponent<engine::Button>();
         button->navigable = false;
 
@@ -564,8 +602,13 @@ private:
         text->alignment = engine::TextAnchor::MiddleCenter;
         text->raycastTarget = false;  // the button's picture takes the touch
         caption->AddComponent<StringLocalizer>();
+        return button;
+    }
 
-        auto* controller = go->AddComponent<ButtonController>();
+    ButtonController* LevelButton(const char* name, const char* label, Sokoban::PlayerController* player,
+                                  Sokoban::GameHud* gameHud) {
+        engine::Button* button = ButtonShape(name, label);
+        auto* controller = button->gameObject().AddComponent<ButtonController>();
         controller->theButton = button;
         controller->player = player;
         controller->gameHud = gameHud;
@@ -648,7 +691,7 @@ bool SafeFileName(const std::string& name) {
 
 }  // namespace
 
-void BoardBuilder::Build(const LevelFile::Data& level) { Scene(level).Build(); }
+void BoardBuilder::Build(const LevelFile::Data& level, bool firstPuzzle) { Scene(level, firstPuzzle).Build(); }
 
 std::string BoardBuilder::PieceName(const std::string& kind, const LevelFile::Cell& cell) {
     std::string name = kind + "-" + std::to_string(cell.col) + "-" + std::to_string(cell.row);
@@ -656,7 +699,8 @@ std::string BoardBuilder::PieceName(const std::string& kind, const LevelFile::Ce
     return name;
 }
 
-std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::string* sceneName, bool replace) {
+std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::string* sceneName, bool replace,
+                                              bool firstPuzzle) {
     LevelFile::Result loaded = LevelFile::Load(path);
     if (!loaded.ok()) return loaded.error;
     auto data = std::make_shared<const LevelFile::Data>(std::move(*loaded.data));
@@ -665,7 +709,7 @@ std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::stri
         return (slash == std::string::npos ? path : path.substr(slash + 1)) + ": name: the scene '" + data->name +
                "' already exists";
     }
-    engine::Scenes::Register(data->name, [data] { BoardBuilder::Build(*data); });
+    engine::Scenes::Register(data->name, [data, firstPuzzle] { BoardBuilder::Build(*data, firstPuzzle); });
     if (sceneName) *sceneName = data->name;
     return {};
 }
@@ -700,7 +744,10 @@ std::vector<std::string> BoardBuilder::RegisterPuzzleScenes(const std::string& c
             problems.push_back("levels/index.json: " + entry.dump() + " is not a puzzle file name");
             continue;
         }
-        if (std::string problem = RegisterPuzzleScene(folder + entry.get<std::string>()); !problem.empty())
+        // The game's first puzzle greets a new player with the legend.
+        const bool first = &entry == &index["puzzles"].front();
+        if (std::string problem = RegisterPuzzleScene(folder + entry.get<std::string>(), nullptr, false, first);
+            !problem.empty())
             problems.push_back(std::move(problem));
     }
     return problems;

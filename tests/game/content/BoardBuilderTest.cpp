@@ -21,11 +21,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/board/ButtonController.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
+#include "game/board/LevelHudLayout.h"
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
@@ -426,28 +428,116 @@ TEST_F(LevelButtonsTest, ATapUndoesOneStepAndRestartIsAStep) {
     EXPECT_EQ(Named("GridPath")->transform().childCount(), 0);
 }
 
-// The buttons sit outside the framed board, landscape and portrait, so no
-// cell's tap is caught by them.
-TEST_F(LevelButtonsTest, ButtonsLeaveEveryCellFree) {
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{2400, 1080}}) {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+// The controls are laid out from the screen: at least a fingertip in size,
+// inside the safe area, clear of each other and of every cell the camera
+// frames, so no cell's tap is caught by them. Phones upright and sideways,
+// a notched one at its real density, desktop windows large and small.
+TEST_F(LevelButtonsTest, ControlsFitTheScreenAndLeaveEveryCellFree) {
+    struct Screen {
+        int width, height;
+        float dpi;
+        engine::Rect safe;  // empty: the whole screen
+    };
+    const Screen screens[] = {
+        {1280, 720, 96, {}},
+        {720, 1280, 96, {}},
+        {2400, 1080, 96, {}},
+        {390, 844, 96, {}},
+        {320, 480, 96, {}},
+        {1170, 2532, 460, {0, 102, 1170, 2532 - 102 - 141}},  // upright, notch at the top
+        {2532, 1170, 460, {141, 63, 2532 - 2 * 141, 1170 - 63}},  // sideways
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
         World::Reset();
-        engine::Screen::SetSize(width, height);
+        engine::Screen::SetSize(screen.width, screen.height);
+        engine::Screen::SetDpi(screen.dpi);
+        engine::Screen::SetSafeArea(screen.safe);
         Load(Parse(kLevel));
+        Frames(1);
         const auto* camera = engine::Camera::main();
         ASSERT_NE(camera, nullptr);
-        for (const char* name : {"UndoButton", "RestartButton"}) {
+        const engine::Rect safe = engine::Screen::safeArea();
+        const float touch = LevelHudLayout::MinTouchPixels(screen.dpi);
+        std::vector<std::pair<std::string, engine::Rect>> controls;
+        for (const char* name : {"UndoButton", "HelpButton", "RestartButton"}) {
             const engine::Rect rect = ButtonNamed(name)->ScreenRect();
-            EXPECT_GT(rect.width, 0.0f);
-            EXPECT_TRUE(rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= static_cast<float>(width) &&
-                        rect.y + rect.height <= static_cast<float>(height));
-            for (int row = 0; row < level_.Height(); ++row)
-                for (int col = 0; col < level_.Width(); ++col) {
-                    const Vec3 p = camera->WorldToScreenPoint(level_.ToWorld({col, row, 0}));
-                    EXPECT_FALSE(rect.Contains(engine::Vec2(p.x, p.y))) << name << " over " << col << "," << row;
-                }
+            EXPECT_GE(rect.width, touch - 0.01f) << name;
+            EXPECT_GE(rect.height, touch - 0.01f) << name;
+            controls.emplace_back(name, rect);
         }
+        controls.emplace_back("LevelTitle", Named("LevelTitle")->GetComponent<engine::RectTransform>()->ScreenRect());
+        for (const auto& [name, rect] : controls) {
+            EXPECT_TRUE(rect.x >= safe.x && rect.y >= safe.y && rect.xMax() <= safe.xMax() + 0.01f &&
+                        rect.yMax() <= safe.yMax() + 0.01f)
+                << name << " leaves the safe area";
+        }
+        const auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+            return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+        };
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            for (std::size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(overlap(controls[i].second, controls[j].second))
+                    << controls[i].first << " overlaps " << controls[j].first;
+        // Each cell's square, up to the top of a piece standing on it.
+        for (int row = 0; row < level_.Height(); ++row)
+            for (int col = 0; col < level_.Width(); ++col) {
+                float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+                for (const Vec3 corner : {Vec3(-0.5f, -0.5f, -0.5f), Vec3(0.5f, -0.5f, -0.5f), Vec3(-0.5f, 0.5f, -0.5f),
+                                          Vec3(0.5f, 0.5f, -0.5f), Vec3(-0.5f, 0.5f, 0.0f), Vec3(0.5f, 0.5f, 0.0f)}) {
+                    const Vec3 p = camera->WorldToScreenPoint(level_.ToWorld({col, row, 0}) + corner);
+                    lo[0] = std::min(lo[0], p.x), lo[1] = std::min(lo[1], p.y);
+                    hi[0] = std::max(hi[0], p.x), hi[1] = std::max(hi[1], p.y);
+                }
+                const engine::Rect cell = engine::Rect::MinMax({lo[0], lo[1]}, {hi[0], hi[1]});
+                for (const auto& [name, rect] : controls)
+                    EXPECT_FALSE(overlap(rect, cell)) << name << " over " << col << "," << row;
+            }
     }
+    engine::Screen::SetDpi(96);
+    engine::Screen::SetSafeArea({});
+}
+
+// Undo cannot be used before the first step, and says so plainly: grey, with
+// grey text, against the usable blue and white.
+TEST_F(LevelButtonsTest, AnUnusableButtonLooksUnusable) {
+    Load(Parse(kLevel));
+    Frames(120);  // the walk-in
+    const auto looks = [&](const char* name) {
+        const GameObject* button = Named(name);
+        return std::pair{button->GetComponent<engine::Image>()->color,
+                         button->transform().GetChild(0)->gameObject().GetComponent<engine::Text>()->color};
+    };
+    EXPECT_EQ(looks("UndoButton"), std::pair(LevelHudLayout::kDisabledColour, LevelHudLayout::kDisabledLabelColour));
+    EXPECT_EQ(looks("HelpButton"), std::pair(LevelHudLayout::kButtonColour, LevelHudLayout::kLabelColour));
+    Step(engine::KeyCode::LeftArrow);
+    Frames(1);
+    EXPECT_EQ(looks("UndoButton"), std::pair(LevelHudLayout::kButtonColour, LevelHudLayout::kLabelColour));
+}
+
+// The legend greets the game's first puzzle and goes with the first step;
+// F1 and the "?" show and hide it anywhere. The puzzle's name is on screen.
+TEST_F(LevelButtonsTest, TheLegendAndTheTitle) {
+    const LevelFile::Data level = Parse(kLevel);
+    World::Reset();
+    engine::Scenes::Register("first", [&level] { BoardBuilder::Build(level, true); });
+    World::Current().LoadSceneNow("first");
+    level_ = level;
+    EXPECT_EQ(Named("LevelTitle")->GetComponent<engine::Text>()->text, level.name);
+    EXPECT_NE(GameObject::Find("Legend"), nullptr) << "shown on the first puzzle";
+    Frames(120);
+    Step(engine::KeyCode::LeftArrow);
+    Frames(1);
+    EXPECT_EQ(GameObject::Find("Legend"), nullptr) << "gone after the first step";
+    engine::Input::feed().PressKey(engine::KeyCode::F1);
+    Frames(1);
+    engine::Input::feed().ReleaseKey(engine::KeyCode::F1);
+    EXPECT_NE(GameObject::Find("Legend"), nullptr) << "F1 shows it";
+    Tap("HelpButton");
+    EXPECT_EQ(GameObject::Find("Legend"), nullptr) << "? hides it";
+
+    Load(Parse(kLevel));
+    EXPECT_EQ(GameObject::Find("Legend"), nullptr) << "other puzzles start without it";
 }
 
 TEST_F(LevelButtonsTest, LabelsAndTheDeadTextShowTheChosenLanguage) {
