@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -47,6 +48,7 @@
 #include "game/board/STilePosition.h"
 #include "game/board/SuccessSound.h"
 #include "game/board/WaterController.h"
+#include "game/board/WetPipes.h"
 #include "game/content/BoardLook.h"
 #include "game/content/BoardPictures.h"
 #include "game/content/SoundBank.h"
@@ -141,6 +143,7 @@ public:
         BuildStatics();
         GameObject* hud = BuildHud();
         BuildPieces(hud);
+        BuildWetPipes(hud);
         BuildSwitches(hud);
         GameObject* exit = BuildExit();
         GameObject* player = BuildPlayer(exit);
@@ -164,6 +167,7 @@ private:
     std::shared_ptr<engine::Material> pipeMaterial_, magnetMaterial_;
     GameObject* levelPipes_ = nullptr;
     GameObject* levelCanvas_ = nullptr;
+    std::map<GameObject*, std::vector<engine::Ref<GameObject>>> wetParts_;
 
     Vec3 World(LevelFile::Cell cell) const { return level_.ToWorld(cell); }
 
@@ -294,6 +298,10 @@ private:
         GameObject* pipe = Child("PipeMesh", tile);
         pipe->tag = "PipeMesh";
         BoardLook::Show(pipe, look_.PipeMesh(open, kind, magnetic), colour);
+        // Water seen in the pipe while it is wet (WetPipes shows and hides it).
+        GameObject* water = Child("Water", tile);
+        BoardLook::Show(water, look_.WaterMesh(open, kind), kWaterColour, engine::ShaderKind::Water);
+        wetParts_[root].emplace_back(water);
         for (const Side side : open) {
             GameObject* opening = Child("Opening", tile);
             opening->tag = "Opening";
@@ -374,6 +382,13 @@ private:
         }
     }
 
+    void BuildWetPipes(GameObject* hud) {
+        auto* wet = hud->AddComponent<WetPipes>();
+        for (auto& [root, parts] : wetParts_)
+            wet->pieces.push_back({root->GetComponent<WaterController>(), std::move(parts), true});
+        wetParts_.clear();
+    }
+
     // A plate lies just above the floor; its trigger reaches from just above
     // the play plane down to the floor, across the middle of the cell only,
     // so the player stepping on enters it and pieces on next-door plates do not.
@@ -397,6 +412,13 @@ private:
                 trigger->isTrigger = true;
                 auto* picture = plate->AddComponent<engine::SpriteRenderer>();
                 picture->sprite = up;
+                // The group's ring: plates that turn each other share its colour.
+                GameObject* ring = Child("GroupRing", plate, Vec3(0, 0, -0.01f));
+                auto* ringPicture = ring->AddComponent<engine::SpriteRenderer>();
+                ringPicture->sprite = engine::Sprite::Create("GroupRing", BoardPictures::GroupRing(static_cast<int>(g)),
+                                                             engine::Vec2(0.9f, 0.9f));
+                ringPicture->color = BoardLook::GroupColour(static_cast<int>(g));
+                ringPicture->sortingOrder = 1;
                 auto* rotator = plate->AddComponent<SwitchRotator>();
                 rotator->switchUp = up;
                 rotator->switchDown = down;
