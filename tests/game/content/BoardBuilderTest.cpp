@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
@@ -609,6 +611,71 @@ TEST(PuzzleScenes, UnsafeOrDuplicateIndexEntriesAreRefused) {
     World::Current().LoadSceneNow("9-Twin");
     EXPECT_NE(GameObject::Find("end-4-1"), nullptr);  // the edited board, one cell wider
     World::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+using LooksTest = BoardBuilderTest;
+
+// A pit's walls and floor stay inside its cell and above the slab, so they
+// never share a plane with the floor, hedge or slab beside them (faces in one
+// plane flicker in stripes).
+TEST_F(LooksTest, PitsShareNoPlaneWithTheirNeighbours) {
+    // Holes beside walls, floor, the board's edge and each other.
+    Load(Parse(R"({"name": "9-Pits", "board": ["$$$$$", "$__*$", "$_**$", "$$*$$"],
+                   "exit": {"at": [2, 3], "facing": "up"}})"));
+    const auto* pits = Named("Holes")->GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(pits && pits->mesh);
+    ASSERT_FALSE(pits->mesh->vertices.empty());
+    for (const Vec3& v : pits->mesh->vertices) {
+        const float dx = std::fabs(v.x - std::round(v.x)), dy = std::fabs(v.y - std::round(v.y));
+        EXPECT_LT(std::max(dx, dy), 0.5f - 0.005f) << v.x << "," << v.y << "," << v.z;
+        EXPECT_LT(v.z, 1.5f - 0.005f) << "the slab's top is at 1.5";
+    }
+}
+
+// Water shows in a pipe exactly while water reaches it.
+TEST_F(LooksTest, WaterShowsInWetPipesOnly) {
+    Load(Parse(kLevel));
+    const auto waterShown = [](const char* piece) {
+        const GameObject* root = GameObject::Find(piece);
+        EXPECT_NE(root, nullptr) << piece;
+        const engine::Transform* water = root ? root->transform().GetChild(0)->Find("Water") : nullptr;
+        EXPECT_NE(water, nullptr) << piece;
+        return water && water->gameObject().activeSelf();
+    };
+    for (int i = 0; i < 120; ++i) World::Current().Frame(1.0f / 60.0f);
+    EXPECT_TRUE(waterShown("start-1-1"));
+    EXPECT_FALSE(waterShown("piece-3-1")) << "not joined to the start yet";
+    EXPECT_FALSE(waterShown("end-4-1"));
+    // The slide piece's left opening meets the start's right one once it stands beside it.
+    GameObject::Find("piece-3-1")->transform().SetPosition(level_.ToWorld({2, 1, 0}));
+    auto* hud = Named("GameHud")->GetComponent<Sokoban::GameHud>();
+    hud->TurnAllOff();
+    hud->TraceWater();
+    World::Current().Frame(1.0f / 60.0f);
+    EXPECT_TRUE(GameObject::Find("piece-3-1")->GetComponent<WaterController>()->isFlowing);
+    EXPECT_TRUE(waterShown("piece-3-1"));
+}
+
+// Plates that turn each other wear one ring colour; other groups another.
+TEST_F(LooksTest, SwitchGroupsShareARingColour) {
+    Load(Parse(R"({"name": "9-Plates", "board": ["$$$$$$", "$d**D$", "$****$", "$****$", "$$*$$$"],
+                   "exit": {"at": [2, 4], "facing": "up"},
+                   "switches": [[[1, 2], [4, 2]], [[1, 3], [4, 3], [3, 3]]]})"));
+    const auto ring = [](const char* plate) {
+        const GameObject* go = GameObject::Find(plate);
+        EXPECT_NE(go, nullptr) << plate;
+        const engine::Transform* r = go ? go->transform().Find("GroupRing") : nullptr;
+        EXPECT_NE(r, nullptr) << plate;
+        return r ? r->gameObject().GetComponent<engine::SpriteRenderer>()->color : engine::Color();
+    };
+    EXPECT_EQ(ring("switch-1-2"), ring("switch-4-2"));
+    EXPECT_EQ(ring("switch-1-3"), ring("switch-3-3"));
+    EXPECT_EQ(ring("switch-1-3"), ring("switch-4-3"));
+    EXPECT_NE(ring("switch-1-2"), ring("switch-1-3"));
 }
 
 }  // namespace
