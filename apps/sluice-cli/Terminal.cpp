@@ -15,6 +15,7 @@ namespace {
 // The terminal as we found it, for the signal handlers as well as the normal
 // way out. Only async-signal-safe calls touch it from a handler.
 termios gSaved{};
+termios gRawSettings{};
 volatile std::sig_atomic_t gRaw = 0;
 
 constexpr int kLeavingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -31,6 +32,18 @@ extern "C" void LeaveOnSignal(int signal) {
     std::raise(signal);
 }
 
+// Ctrl+Z: the shell gets its terminal back while we are stopped, and we
+// take raw keys again when continued.
+extern "C" void StopOnSignal(int) {
+    const bool wasRaw = gRaw != 0;
+    RestoreTerminal();
+    std::signal(SIGTSTP, SIG_DFL);
+    std::raise(SIGTSTP);
+    // Continued.
+    std::signal(SIGTSTP, StopOnSignal);
+    if (wasRaw) gRaw = tcsetattr(STDIN_FILENO, TCSANOW, &gRawSettings) == 0;
+}
+
 // Raw keys for as long as it lives; the terminal is put back however we
 // leave: normally, by an exception, or by Ctrl+C, a hang-up or a kill.
 class RawMode {
@@ -43,11 +56,14 @@ public:
         raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
+        gRawSettings = raw;
+        std::signal(SIGTSTP, StopOnSignal);
         gRaw = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
     }
     ~RawMode() {
         RestoreTerminal();
         for (const int signal : kLeavingSignals) std::signal(signal, SIG_DFL);
+        std::signal(SIGTSTP, SIG_DFL);
     }
     RawMode(const RawMode&) = delete;
     RawMode& operator=(const RawMode&) = delete;
