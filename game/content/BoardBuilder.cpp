@@ -44,6 +44,7 @@
 #include "game/board/LevelKeys.h"
 #include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
+#include "game/board/PlateRings.h"
 #include "game/board/PlayerController.h"
 #include "game/board/STilePosition.h"
 #include "game/board/SuccessSound.h"
@@ -398,6 +399,7 @@ private:
         const auto down = engine::Sprite::Create("SwitchDown", BoardPictures::kSwitchDown, engine::Vec2(0.9f, 0.9f));
         auto* gameHud = hud->GetComponent<Sokoban::GameHud>();
         GameObject* switches = Child("Switches", nullptr);
+        auto* rings = switches->AddComponent<PlateRings>();
         for (std::size_t g = 0; g < level_.switches.size(); ++g) {
             // Plates of one group share a parent: that is how they find their partners.
             GameObject* group = Child("SwitchGroup-" + std::to_string(g), switches);
@@ -425,6 +427,7 @@ private:
                 rotator->spriteRenderer = picture;
                 rotator->gameHud = gameHud;
                 rotator->hitMetalSound = sounds_.metalHit;
+                rings->rings.push_back({rotator, ringPicture, ringPicture->color});
             }
         }
     }

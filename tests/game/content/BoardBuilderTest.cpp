@@ -30,6 +30,7 @@
 #include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
 #include "game/board/LevelHudLayout.h"
+#include "game/board/PlateRings.h"
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
@@ -676,6 +677,24 @@ TEST_F(LooksTest, SwitchGroupsShareARingColour) {
     EXPECT_EQ(ring("switch-1-3"), ring("switch-3-3"));
     EXPECT_EQ(ring("switch-1-3"), ring("switch-4-3"));
     EXPECT_NE(ring("switch-1-2"), ring("switch-1-3"));
+
+    // Stepping onto (3,3) turns its partners: their rings light up while they
+    // turn, the stepped-on plate's does not, and all go back afterwards.
+    for (int i = 0; i < 120; ++i) World::Current().Frame(1.0f / 60.0f);
+    const engine::Color group = ring("switch-1-3");
+    engine::Input::feed().PressKey(engine::KeyCode::RightArrow);
+    World::Current().Frame(1.0f / 60.0f);
+    engine::Input::feed().ReleaseKey(engine::KeyCode::RightArrow);
+    bool partnerLit = false, steppedLit = false;
+    for (int i = 0; i < 180; ++i) {
+        World::Current().Frame(1.0f / 60.0f);
+        partnerLit = partnerLit || ring("switch-1-3") == PlateRings::kTurning;
+        steppedLit = steppedLit || ring("switch-3-3") == PlateRings::kTurning;
+    }
+    EXPECT_TRUE(partnerLit);
+    EXPECT_FALSE(steppedLit);
+    EXPECT_EQ(ring("switch-1-3"), group);
+    EXPECT_EQ(ring("switch-4-3"), group);
 }
 
 }  // namespace
