@@ -408,3 +408,19 @@ TEST(LevelFile, AFileThatCannotBeReadIsRefusedByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a board can be solved is the solver's question, not the loader's:
+// no start pipe, or no end pipe, is a legal file.
+TEST(LevelFile, BoardsWithoutStartOrEndPipesLoad) {
+    for (const char* board : {R"(["$$$$$", "$*A*$", "$***$", "$$*$$"])", R"(["$$$$$", "$d**$", "$***$", "$$*$$"])",
+                              R"(["$$$$$", "$***$", "$***$", "$$*$$"])"}) {
+        const auto result = LevelFile::Parse(std::string(R"({"board": )") + board +
+                                                 R"(, "exit": {"at": [2, 3], "facing": "up"}})",
+                                             "t.json");
+        EXPECT_TRUE(result.ok()) << board << ": " << result.error;
+    }
+}
+
+}  // namespace
