@@ -273,6 +273,20 @@ TEST_F(PuzzleRunTest, TouchStepsWalkAndPushThroughTheCamera) {
     }
 }
 
+// A tap on a cell off the board, near or far (where the finger's ray may
+// miss the board plane altogether), is no target: nothing walks.
+TEST_F(PuzzleRunTest, TapsOffTheBoardWalkNowhere) {
+    const json start = Play("1-door-mat.json", "");
+    for (const char* moves : {"T5,1;", "T40,40;", "T9999,9999;"}) {
+        SCOPED_TRACE(moves);
+        const json state = Play("1-door-mat.json", moves);
+        EXPECT_EQ(state["player"]["cell"], start["player"]["cell"]);
+        EXPECT_TRUE(state["markers"].empty());
+        EXPECT_EQ(state["undoIndex"], 0);
+        EXPECT_FALSE(state["timedOut"]);
+    }
+}
+
 TEST_F(PuzzleRunTest, IdleWaitsForTheWalkInAndForASteppingPlayer) {
     PuzzleRun run;
     ASSERT_EQ(run.Open(kLevels + "1-door-mat.json"), "");
