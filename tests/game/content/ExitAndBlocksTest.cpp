@@ -113,6 +113,19 @@ TEST_F(ExitAndBlocksTest, BlocksStopPiecesAndWalksOnThePlayPlane) {
     }
 }
 
+// A switch swings a piece's arm over a block: the piece rests on the block
+// as on a wall, one level up, and never comes down into its cell.
+TEST_F(ExitAndBlocksTest, APieceTurnedOverABlockRestsOnIt) {
+    const auto level = [](const char* blocks) {
+        return Level({"$$$$$$$", "$a***A$", "$*****$", "$*****$", "$*****$", "$$$*$$$"},
+                     std::string(R"("exit": {"at": [3, 5], "facing": "up"}, "switches": [[[1, 4], [3, 2]]],
+                        "pieces": [{"cells": [{"at": [3, 2], "open": ["left"]}, {"at": [3, 1], "open": ["right"]}]}],
+                        "blocks": )") + blocks);
+    };
+    EXPECT_EQ(Play(level("[[4, 2, 0]]"), "LL")["pieces"][0]["cells"], json::parse("[[3, 2, -1], [4, 2, -1]]"));
+    EXPECT_EQ(Play(level("[]"), "LL")["pieces"][0]["cells"], json::parse("[[3, 2, 0], [4, 2, 0]]"));
+}
+
 // An L whose arm hangs over a hole loads, stays up while its other cells
 // are on the floor, tips into the hole when pushed towards it, and an undo
 // puts it back over the hole.
