@@ -43,7 +43,7 @@ int SoakFrames() {
         const int frames = std::atoi(text);
         if (frames > 0) return frames;
     }
-    return 3000;
+    return 6000;
 }
 
 // Stable across runs and platforms, unlike std::hash.
@@ -101,7 +101,7 @@ protected:
 
     // Maybe start something new; a finger or key already busy is left to finish.
     void Act() {
-        if (Roll(6) != 0) return;
+        if (Roll(4) != 0) return;
         auto& feed = engine::Input::feed();
         const int what = Roll(100);
         if (what < 30) {
