@@ -91,7 +91,6 @@ public:
     // A quick press waits for the running step to end.
     bool PressWaiting() const { return pressWaiting_; }
     bool OwnsSteps(StepTicket ticket) const { return owner_ != StepOwner::None && ticket == ticket_; }
-    StepOwner stepOwner() const { return owner_; }
     // Starts one step along `step` for the owner of `ticket`; false (and no
     // step) unless the ticket owns the steps, the player stands still and
     // `step` is one cell in one axis.

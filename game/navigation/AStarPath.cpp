@@ -452,14 +452,18 @@ engine::Sequence AStarPath::ProcessInput() {
         if (AStarGrid* g = grid.get()) g->finalPath.clear();
         isProcessing = false;
     };
+    // Whether someone else drives the player now; a walk that lost it to
+    // anything but a newer walk takes its plan with it.
+    auto takenOver = [&superseded, &lost, &abandon] {
+        if (superseded()) return true;
+        if (!lost()) return false;
+        abandon();
+        return true;
+    };
 
     interrupted = true;
     while (PlayerMoving() && !lost()) co_await engine::EndOfFrame();
-    if (superseded()) co_return;
-    if (lost()) {
-        abandon();
-        co_return;
-    }
+    if (takenOver()) co_return;
     interrupted = false;
     DrawPath();
     if (!(pushDir == Vec3::zero())) swipedPipe.Invoke();
@@ -484,7 +488,7 @@ engine::Sequence AStarPath::ProcessInput() {
         const float dx = node.x - at.x;
         const float dy = node.y - at.y;
         // The plan no longer starts where the player stands: it is no walk.
-        if (lost() || !PlayerController::IsOneCell(Vec2(dx, dy))) {
+        if (!PlayerController::IsOneCell(Vec2(dx, dy))) {
             abandon();
             co_return;
         }
@@ -494,11 +498,7 @@ engine::Sequence AStarPath::ProcessInput() {
             co_return;
         }
         while (PlayerMoving() && !lost()) co_await engine::NextFrame();
-        if (superseded()) co_return;
-        if (lost()) {
-            abandon();
-            co_return;
-        }
+        if (takenOver()) co_return;
 
         // A switch has turned the board under the plan: plan again from here.
         if (Sokoban::PlayerController::onSwitch) {
@@ -520,20 +520,12 @@ engine::Sequence AStarPath::ProcessInput() {
             if (!pc) co_return;
             pc->GetInput(pushDir.x, pushDir.y, ticket);
             co_await engine::EndOfFrame();
-            if (superseded()) co_return;
-            if (lost()) {
-                abandon();
-                co_return;
-            }
+            if (takenOver()) co_return;
             // The board refused the push: the rest are dropped.
             if (!playerController || playerController->notActuallyMoving) break;
             EraseFirstFootprint();
             while (PlayerMoving() && !lost()) co_await engine::NextFrame();
-            if (superseded()) co_return;
-            if (lost()) {
-                abandon();
-                co_return;
-            }
+            if (takenOver()) co_return;
         }
     }
 
