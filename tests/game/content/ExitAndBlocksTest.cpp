@@ -113,6 +113,17 @@ TEST_F(ExitAndBlocksTest, BlocksStopPiecesAndWalksOnThePlayPlane) {
     }
 }
 
+// Where the player would stand to push stands a block: the push is made
+// from behind another cell of the piece.
+TEST_F(ExitAndBlocksTest, NoPushIsPlannedFromABlock) {
+    const json state = Play(Level({"$$$$$$$", "$a***A$", "$*****$", "$*****$", "$*****$", "$$$*$$$"},
+                                  R"("exit": {"at": [3, 5], "facing": "up"}, "blocks": [[2, 3, 0]],
+                                     "pieces": [{"cells": [{"at": [3, 2]}, {"at": [3, 3]}]}])"),
+                            "S3,3,R,1;");
+    EXPECT_EQ(state["pieces"][0]["cells"], json::parse("[[4, 2, 0], [4, 3, 0]]"));
+    EXPECT_EQ(state["player"]["cell"], json::parse("[3, 2, 0]"));
+}
+
 // A switch swings a piece's arm over a block: the piece rests on the block
 // as on a wall, one level up, and never comes down into its cell.
 TEST_F(ExitAndBlocksTest, APieceTurnedOverABlockRestsOnIt) {
