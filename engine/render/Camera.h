@@ -3,10 +3,10 @@
 // whole screen. Screen points are pixels from the bottom-left corner.
 #include <vector>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Color.h"
 #include "engine/core/Vec2.h"
 #include "engine/core/Vec3.h"
-#include "engine/physics/Bounds.h"
 #include "engine/render/Ray.h"
 #include "engine/scene/Component.h"
 
