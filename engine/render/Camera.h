@@ -40,6 +40,12 @@ public:
     // Whether any part of a world box may lie inside the view volume.
     bool InView(const Bounds& worldBounds) const;
 
+    // The perspective projection for a view of this aspect (width / height),
+    // column-major as GL takes it: camera space (+z ahead) to clip space, depth
+    // -1 at the near plane and 1 at the far one. Every mapping above uses the
+    // same field of view.
+    void Projection(float aspect, float out[16]) const;
+
     void Awake() override;
 
 private:
