@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/storage/NrbfReader.h"
-#include "engine/storage/NrbfStringList.h"
-#include "engine/storage/NrbfValue.h"
-#include "engine/storage/NrbfWriter.h"
+#include "engine/storage/nrbf/NrbfReader.h"
+#include "engine/storage/nrbf/NrbfStringList.h"
+#include "engine/storage/nrbf/NrbfValue.h"
+#include "engine/storage/nrbf/NrbfWriter.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "engine/storage/NrbfValue.h"
+#include "engine/storage/nrbf/NrbfValue.h"
 
 namespace engine {
 

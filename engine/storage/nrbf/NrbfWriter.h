@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/NrbfValue.h"
+#include "engine/storage/nrbf/NrbfValue.h"
 
 namespace engine {
 
