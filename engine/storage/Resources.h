@@ -17,28 +17,27 @@
 
 namespace engine {
 
-class Resources {
-public:
-    Resources() = delete;
+namespace Resources {
 
-    static void SetRoot(const std::string& folder);  // empty: back to the default
-    static std::string Root();
+void SetRoot(const std::string& folder);  // empty: back to the default
+std::string Root();
 
-    // Text as stored, less a leading UTF-8 byte order mark. nullopt when the
-    // path is refused or names no file.
-    static std::optional<std::string> LoadText(const std::string& path);
+// Text as stored, less a leading UTF-8 byte order mark. nullopt when the
+// path is refused or names no file.
+std::optional<std::string> LoadText(const std::string& path);
 
-    // PNG or JPEG; tries the path as given, then with ".png" and ".jpg"
-    // appended, so a name without extension finds its picture.
-    static std::optional<Picture> LoadPicture(const std::string& path);
+// PNG or JPEG; tries the path as given, then with ".png" and ".jpg"
+// appended, so a name without extension finds its picture.
+std::optional<Picture> LoadPicture(const std::string& path);
 
-    // Nothing is cached, so there is nothing to free; the requests are counted
-    // for tests of the code that asks.
-    static void UnloadUnusedAssets();
-    static int unloadRequests();
+// Nothing is cached, so there is nothing to free; the requests are counted
+// for tests of the code that asks.
+void UnloadUnusedAssets();
+int unloadRequests();
 
-    // True when `path` may be looked up (see above).
-    static bool IsSafePath(const std::string& path);
-};
+// True when `path` may be looked up (see above).
+bool IsSafePath(const std::string& path);
+
+}  // namespace Resources
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include "engine/ui/Button.h"
 #include "game/board/ButtonController.h"
 
-using engine::Input;
+namespace Input = engine::Input;
 using engine::KeyCode;
 
 namespace {

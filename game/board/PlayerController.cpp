@@ -90,7 +90,7 @@ void PlayerController::Update() {
 }
 
 Vec2 PlayerController::PressThisFrame() {
-    using engine::Input;
+    namespace Input = engine::Input;
     using engine::KeyCode;
     auto pressed = [](KeyCode a, KeyCode b) { return Input::GetKeyDown(a) || Input::GetKeyDown(b); };
     if (pressed(KeyCode::LeftArrow, KeyCode::A)) return Vec2(-1, 0);

@@ -20,11 +20,11 @@ using engine::NrbfLimits;
 using engine::NrbfMemberType;
 using engine::NrbfObject;
 using engine::NrbfPrimitiveType;
-using engine::NrbfReader;
+namespace NrbfReader = engine::NrbfReader;
 using engine::NrbfReadResult;
-using engine::NrbfStringList;
+namespace NrbfStringList = engine::NrbfStringList;
 using engine::NrbfValue;
-using engine::NrbfWriter;
+namespace NrbfWriter = engine::NrbfWriter;
 
 constexpr std::string_view kAssembly = "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 constexpr std::string_view kListClass =
