@@ -31,6 +31,8 @@ bool OpenMap(benchmark::State& state) {
 }
 
 void BM_MapFrame(benchmark::State& state) {
+    // Each run registers the scene table afresh.
+    World::Reset();
     DesktopApp app(DesktopOptions::Hidden(1280, 720, SLUICE_FONTS_DIR));
     if (!app.Open()) {
         state.SkipWithError("no GL window");
