@@ -33,6 +33,8 @@ const std::vector<Touch>& touches();
 bool touchSupported();
 bool mousePresent();
 Vec2 mousePosition();
+// Wheel notches since the last frame (y up: away from the user).
+Vec2 mouseScrollDelta();
 
 // The current world's input subsystem, where the platform and tests feed events.
 InputSystem& feed();

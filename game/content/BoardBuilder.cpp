@@ -52,6 +52,7 @@
 #include "game/board/WetPipes.h"
 #include "game/content/BoardLook.h"
 #include "game/content/BoardPictures.h"
+#include "game/content/LevelMenuBuilder.h"
 #include "game/content/SoundBank.h"
 #include "game/localisation/StringLocalizer.h"
 #include "game/pieces/CubeController.h"
@@ -595,6 +596,8 @@ private:
         layout->legend->alignment = engine::TextAnchor::UpperLeft;
         layout->legendShown = layout->greeting = firstPuzzle_;
         layout->gameHud = gameHud;
+
+        LevelMenuBuilder::Build(levelCanvas_);
 
         // The keyboard's undo and restart go through the same controllers.
         auto* keys = events->AddComponent<LevelKeys>();

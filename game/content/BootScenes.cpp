@@ -18,6 +18,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/content/BoardBuilder.h"
+#include "game/content/CompletionBuilder.h"
+#include "game/content/IslandBuilder.h"
+#include "game/content/MapPictures.h"
 #include "game/progress/SaveData.h"
 #include "game/scenes/Fading.h"
 #include "game/scenes/Intro.h"
@@ -87,10 +90,19 @@ void BootScenes::RegisterBootScenes() {
 
 std::vector<std::string> BootScenes::RegisterGameScenes(const std::string& contentDir) {
     RegisterBootScenes();
-    return BoardBuilder::RegisterPuzzleScenes(contentDir);
+    std::vector<std::string> refused = IslandBuilder::RegisterIslandScenes(contentDir);
+    engine::Scenes::Register("Complete", &CompletionBuilder::BuildComplete);
+    // Still to come; until then each leads on to the first island.
+    for (const char* name : {"Ending", "EndingTwo", "Credits"})
+        engine::Scenes::Register(name, [name] { CompletionBuilder::BuildLeadOn(name); });
+    std::vector<std::string> puzzles = BoardBuilder::RegisterPuzzleScenes(contentDir);
+    refused.insert(refused.end(), puzzles.begin(), puzzles.end());
+    return refused;
 }
 
 void BootScenes::BuildIntro() {
+    // The maps' pictures are painted behind the logos, not when the map opens.
+    MapPictures::Register();
     MainCamera();
 
     GameObject* canvas = UiCanvas("Canvas", 0);
