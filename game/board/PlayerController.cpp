@@ -28,11 +28,9 @@ using engine::Transform;
 using engine::Vec2;
 using engine::Vec3;
 
-thread_local bool PlayerController::onSwitch = false;
+SLUICE_WORLD_STATIC(PlayerController::onSwitch, false);
 
 namespace {
-
-const engine::WorldResetHook resetPlayerController([] { PlayerController::onSwitch = false; });
 
 constexpr float kNudgeStep = 0.04f;
 constexpr int kNudgeFrames = 5;

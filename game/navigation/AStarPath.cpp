@@ -27,21 +27,13 @@ using engine::Vec3;
 using NodePtr = AStarGrid::NodePtr;
 using Sokoban::PlayerController;
 
-thread_local bool AStarPath::isPaused = false;
-thread_local bool AStarPath::solvedPuzzle = false;
-thread_local bool AStarPath::isProcessing = false;
-thread_local bool AStarPath::isExiting = false;
-thread_local bool AStarPath::isEntering = true;
+SLUICE_WORLD_STATIC(AStarPath::isPaused, false);
+SLUICE_WORLD_STATIC(AStarPath::solvedPuzzle, false);
+SLUICE_WORLD_STATIC(AStarPath::isProcessing, false);
+SLUICE_WORLD_STATIC(AStarPath::isExiting, false);
+SLUICE_WORLD_STATIC(AStarPath::isEntering, true);
 
 namespace {
-
-const engine::WorldResetHook resetAStarPath([] {
-    AStarPath::isPaused = false;
-    AStarPath::solvedPuzzle = false;
-    AStarPath::isProcessing = false;
-    AStarPath::isExiting = false;
-    AStarPath::isEntering = true;
-});
 
 constexpr float kRoughly = 0.25f;
 // A cell higher than this is raised off the play plane and cannot be stood behind.

@@ -10,10 +10,9 @@
 #include "game/progress/ButtonLevel.h"
 #include "game/progress/SaveData.h"
 
-thread_local bool Menu::seenIt = false;
+SLUICE_WORLD_STATIC(Menu::seenIt, false);
 
 namespace {
-const engine::WorldResetHook resetMenu([] { Menu::seenIt = false; });
 const SaveData::DeleteHook forgetTitle([] { Menu::seenIt = false; });
 
 constexpr const char* kScreenshots = "screenshots/";

@@ -29,15 +29,10 @@ using engine::Vec3;
 using Sokoban::GameHud;
 using Sokoban::PlayerController;
 
-thread_local engine::Ref<PlayerController> SwitchRotator::player;
-thread_local std::vector<engine::Ref<GameObject>> SwitchRotator::passengerGOs;
+SLUICE_WORLD_STATIC(SwitchRotator::player);
+SLUICE_WORLD_STATIC(SwitchRotator::passengerGOs);
 
 namespace {
-
-const engine::WorldResetHook resetSwitchRotator([] {
-    SwitchRotator::player.Reset();
-    SwitchRotator::passengerGOs.clear();
-});
 
 // Just above the plate, where the cell of a piece standing on it lies.
 constexpr float kRiderProbeHeight = -0.35f;
