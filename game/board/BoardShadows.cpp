@@ -9,10 +9,12 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Transform.h"
+#include "game/board/Board.h"
 
 using engine::GameObject;
 using engine::Transform;
 using engine::Vec3;
+namespace Tag = Sokoban::Tag;
 
 namespace {
 
@@ -40,7 +42,7 @@ float BoardShadows::SurfaceBelow(Vec3 at, const GameObject* self) const {
         }
     }
     for (engine::Collider* c : engine::Physics::OverlapSphere(Vec3(x, y, 0), kProbe, holeMask))
-        if (c->gameObject().CompareTag("WallPlayer")) return kPitBottom;
+        if (c->gameObject().CompareTag(Tag::WallPlayer)) return kPitBottom;
     return kFloorTop;
 }
 
@@ -76,7 +78,7 @@ void BoardShadows::Update() {
         for (const Transform* root : pipes->transform().children()) {
             if (!root->gameObject().activeInHierarchy()) continue;
             for (const Transform* cell : root->children())
-                if (cell->gameObject().CompareTag("Tile") && cell->gameObject().activeInHierarchy())
+                if (cell->gameObject().CompareTag(Tag::Tile) && cell->gameObject().activeInHierarchy())
                     cast(*cell, &root->gameObject(), 1.05f, 0.5f);
         }
     }

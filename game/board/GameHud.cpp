@@ -16,7 +16,7 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "game/board/CellProbe.h"
+#include "game/board/Board.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/PlayerController.h"
 #include "game/board/STilePosition.h"
@@ -42,8 +42,6 @@ namespace {
 constexpr int kWalkInDistance = 5;
 constexpr int kWalkInSteps = 6;
 constexpr float kFacingThreshold = 0.25f;
-// No piece deeper than this has dropped into a hole.
-constexpr float kDroppedDepth = 0.5f;
 
 bool ExitClosed(const ExitLevel& exit) {
     const GameObject* wall = exit.tempWall.get();
@@ -74,9 +72,9 @@ void GameHud::Start() {
         water->MagnetClear();
         if (water->isMagnetic) water->MagnetCheck();
         for (Transform* child : water->transform().children())
-            if (child->gameObject().CompareTag("SuccessHum"))
+            if (child->gameObject().CompareTag(Tag::SuccessHum))
                 if (auto* hum = child->gameObject().GetComponent<engine::AudioSource>()) successHums.emplace_back(hum);
-        if (water->gameObject().CompareTag("PipeEnd")) endPipes.emplace_back(water);
+        if (water->gameObject().CompareTag(Tag::PipeEnd)) endPipes.emplace_back(water);
     }
     endCount = static_cast<std::int32_t>(endPipes.size());
     collected_ = true;
@@ -133,7 +131,7 @@ void GameHud::DidIWin() {
     if (inFinalLevel && !endSongStarted) {
         bool noneDropped = true;
         for (const auto& ref : cubes)
-            if (CubeController* piece = ref.get(); piece && piece->transform().position().z > kDroppedDepth)
+            if (CubeController* piece = ref.get(); piece && piece->transform().position().z > kDropped)
                 noneDropped = false;
         if (noneDropped) {
             endSongStarted = true;
@@ -399,13 +397,12 @@ void GameHud::ClearPath() {
 
 namespace {
 
-constexpr float kRaised = -0.5f;
 // Gravity drops one level in 1/12 s.
 constexpr float kGravitySpeed = 12.0f;
 // The gravity test looks for support a little wider than a cell probe.
 constexpr float kSupportProbeRadius = 0.25f;
 
-bool SupportTag(const GameObject& go) { return go.CompareTag("Tile") || IsFixedSolid(go); }
+bool SupportTag(const GameObject& go) { return go.CompareTag(Tag::Tile) || IsFixedSolid(go); }
 
 GameObject* ParentObject(const GameObject& go) {
     Transform* parent = go.transform().parent();
@@ -482,7 +479,7 @@ engine::Sequence GameHud::MakePipesFall() {
                     }
                 }
                 for (Transform* wc : c->transform().children()) {
-                    if (!wc->gameObject().CompareTag("Tile")) continue;
+                    if (!wc->gameObject().CompareTag(Tag::Tile)) continue;
                     const Vec3 at = wc->position();
                     if (at.z > kRaised) {
                         ok = false;

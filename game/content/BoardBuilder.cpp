@@ -35,6 +35,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/board/Board.h"
 #include "game/board/BoardCamera.h"
 #include "game/board/BoardShadows.h"
 #include "game/board/ButtonController.h"
@@ -65,6 +66,11 @@ using engine::GameObject;
 using engine::Vec3;
 using Side = LevelFile::Side;
 using Sokoban::TileTypes;
+using Sokoban::kCellCollider;
+using Sokoban::kPlayerCollider;
+namespace Tag = Sokoban::Tag;
+namespace Layer = Sokoban::Layer;
+namespace Mask = Sokoban::Mask;
 
 namespace {
 
@@ -196,7 +202,7 @@ private:
 
     void BuildStatics() {
         GameObject* walls = Child("Walls", nullptr);
-        walls->tag = "Wall";
+        walls->tag = Tag::Wall;
         GameObject* floor = Child("Floor", nullptr);
         GameObject* holes = Child("Holes", nullptr);
         GameObject* pipeBlocks = Child("PipeBlocks", nullptr);
@@ -205,14 +211,14 @@ private:
                 const TileTypes type = level_.TypeAt(col, row);
                 const Vec3 at = World({col, row, 0});
                 if (type == TileTypes::Wall) {
-                    GameObject* wall = Child("Wall", walls, at);
-                    wall->tag = "Wall";
-                    Box(wall, kCellColliderSize(), BoardBuilder::kBoardLayer);
+                    GameObject* wall = Child(Tag::Wall, walls, at);
+                    wall->tag = Tag::Wall;
+                    Box(wall, kCellCollider, Layer::Board);
                     look_.Wall(wall);
                 } else if (type == TileTypes::WallPlayer) {
-                    GameObject* hole = Child("WallPlayer", holes, at);
-                    hole->tag = "WallPlayer";
-                    Box(hole, kCellColliderSize(), BoardBuilder::kHoleLayer);
+                    GameObject* hole = Child(Tag::WallPlayer, holes, at);
+                    hole->tag = Tag::WallPlayer;
+                    Box(hole, kCellCollider, Layer::Hole);
                     look_.Hole(hole);
                 }
                 if (HasFloor(type)) {
@@ -221,9 +227,9 @@ private:
                     look_.Floor(ground);
                 }
                 if (type == TileTypes::WallPipes) {
-                    GameObject* block = Child("WallPipes", pipeBlocks, at);
-                    block->tag = "WallPipes";
-                    Box(block, kCellColliderSize(), BoardBuilder::kBoardLayer);
+                    GameObject* block = Child(Tag::WallPipes, pipeBlocks, at);
+                    block->tag = Tag::WallPipes;
+                    Box(block, kCellCollider, Layer::Board);
                     look_.PipeBlock(block);
                 }
             }
@@ -231,9 +237,9 @@ private:
         if (!level_.blocks.empty()) {
             GameObject* blocks = Child("Blocks", nullptr);
             for (const auto& cell : level_.blocks) {
-                GameObject* block = Child("WallPipe", blocks, World(cell));
-                block->tag = "WallPipe";
-                Box(block, kCellColliderSize(), BoardBuilder::kBoardLayer);
+                GameObject* block = Child(Tag::WallPipe, blocks, World(cell));
+                block->tag = Tag::WallPipe;
+                Box(block, kCellCollider, Layer::Board);
                 look_.Block(block);
             }
         }
@@ -243,7 +249,6 @@ private:
         look_.FinishFixedCells(floor, walls, holes);
     }
 
-    static constexpr float kCellColliderSize() { return BoardBuilder::kCellCollider; }
 
     GameObject* BuildHud() {
         GameObject* go = Child("GameHud", nullptr);
@@ -294,19 +299,19 @@ private:
     // Its water shows while the opening is shown, that is while water pours out.
     GameObject* PipeCell(GameObject* root, Vec3 localPosition, const std::vector<Side>& open, Color colour,
                          BoardLook::PipeKind kind, bool magnetic) {
-        GameObject* tile = Child("Tile", root, localPosition);
-        tile->tag = "Tile";
-        Box(tile, kCellColliderSize(), BoardBuilder::kBoardLayer);
-        GameObject* pipe = Child("PipeMesh", tile);
-        pipe->tag = "PipeMesh";
+        GameObject* tile = Child(Tag::Tile, root, localPosition);
+        tile->tag = Tag::Tile;
+        Box(tile, kCellCollider, Layer::Board);
+        GameObject* pipe = Child(Tag::PipeMesh, tile);
+        pipe->tag = Tag::PipeMesh;
         BoardLook::Show(pipe, look_.PipeMesh(open, kind, magnetic), colour);
         // Water seen in the pipe while it is wet (WetPipes shows and hides it).
         GameObject* water = Child("Water", tile);
         BoardLook::Show(water, look_.WaterMesh(open, kind), kWaterColour, engine::ShaderKind::Water);
         wetParts_[root].emplace_back(water);
         for (const Side side : open) {
-            GameObject* opening = Child("Opening", tile);
-            opening->tag = "Opening";
+            GameObject* opening = Child(Tag::Opening, tile);
+            opening->tag = Tag::Opening;
             GameObject* spout = Child("Spout", opening, LevelFile::SideVector(side) * kOpeningReach);
             look_.Spout(spout, side);
         }
@@ -325,10 +330,10 @@ private:
     }
 
     GameObject* Movable(const std::string& name, Vec3 at, bool magnetic) {
-        GameObject* root = Root(name, "Crate", at);
+        GameObject* root = Root(name, Tag::Crate, at);
         root->AddComponent<engine::Rigidbody>()->isKinematic = true;
         auto* cube = root->AddComponent<Sokoban::CubeController>();
-        cube->rayCastMask = engine::LayerMask::Bit(BoardBuilder::kBoardLayer);
+        cube->rayCastMask = Mask::Board;
         root->AddComponent<WaterController>()->isMagnetic = magnetic;
         return root;
     }
@@ -349,15 +354,15 @@ private:
                 }
                 const bool start = pipe.kind == SymbolPipe::Kind::Start;
                 GameObject* root = Root(BoardBuilder::PieceName(start ? "start" : "end", cell),
-                                        start ? "PipeStart" : "PipeEnd", World(cell));
+                                        start ? Tag::PipeStart : Tag::PipeEnd, World(cell));
                 auto* water = root->AddComponent<WaterController>();
                 water->isStart = start;
                 water->isEnd = !start;
                 water->isMagnetic = magnetic;
                 PipeCell(root, Vec3::zero(), pipe.open, colour,
                          start ? BoardLook::PipeKind::Start : BoardLook::PipeKind::End, magnetic);
-                GameObject* hum = Child("SuccessHum", root);
-                hum->tag = "SuccessHum";
+                GameObject* hum = Child(Tag::SuccessHum, root);
+                hum->tag = Tag::SuccessHum;
                 Source(hum, sounds_.successHum, true)->SetVolume(0.5f);
             }
         }
@@ -407,8 +412,8 @@ private:
             for (const auto& cell : level_.switches[g]) {
                 GameObject* plate =
                     Child(BoardBuilder::PieceName("switch", cell), group, World(cell) + Vec3(0, 0, kPlateHeight));
-                plate->tag = "SwitchRotator";
-                plate->layer = BoardBuilder::kHoleLayer;
+                plate->tag = Tag::SwitchRotator;
+                plate->layer = Layer::Hole;
                 auto* trigger = plate->AddComponent<engine::BoxCollider>();
                 trigger->SetSize(Vec3(kPlateTrigger, kPlateTrigger, kPlateTriggerBottom - kPlateTriggerTop));
                 trigger->SetCenter(Vec3(0, 0, (kPlateTriggerBottom + kPlateTriggerTop) * 0.5f - kPlateHeight));
@@ -448,18 +453,18 @@ private:
     GameObject* BuildExit() {
         GameObject* go = Child("Exit", nullptr, World(level_.exit.at));
         go->transform().SetRotation(Facing(level_.exit.facing));
-        Box(go, kCellColliderSize(), BoardBuilder::kWatchLayer, true);
+        Box(go, kCellCollider, Layer::Watch, true);
         auto* exit = go->AddComponent<ExitLevel>();
         // A wall on the exit's cell closes it until the puzzle is solved.
         GameObject* wall = Child("Tempwall", go);
-        wall->tag = "Wall";
-        Box(wall, kCellColliderSize(), BoardBuilder::kBoardLayer);
+        wall->tag = Tag::Wall;
+        Box(wall, kCellCollider, Layer::Board);
         look_.ExitGate(wall);
         // Open or closed, the exit is the player's way out and no place for a
         // piece: a pipe stop the player walks through.
-        GameObject* pipeStop = Child("WallPipes", go);
-        pipeStop->tag = "WallPipes";
-        Box(pipeStop, kCellColliderSize(), BoardBuilder::kBoardLayer);
+        GameObject* pipeStop = Child(Tag::WallPipes, go);
+        pipeStop->tag = Tag::WallPipes;
+        Box(pipeStop, kCellCollider, Layer::Board);
         look_.Walkway(go);
         // Sparkles drift up off the open exit, towards the viewer.
         GameObject* particles = Child("Particles", go);
@@ -481,8 +486,8 @@ private:
         // The walk-in starts five cells behind the exit; begin there too.
         const Vec3 inwards = exit->transform().rotation() * Vec3::up();
         GameObject* go = Child("Player", nullptr, exit->transform().position() - inwards * 5.0f);
-        go->tag = "Player";
-        Box(go, BoardBuilder::kPlayerCollider, BoardBuilder::kPlayerLayer);
+        go->tag = Tag::Player;
+        Box(go, kPlayerCollider, Layer::Player);
         go->AddComponent<engine::Rigidbody>()->isKinematic = true;
         go->AddComponent<engine::Animator>();
         Source(go, sounds_.footstep);
@@ -660,7 +665,7 @@ private:
         auto* grid = go->AddComponent<AStarGrid>();
         grid->gridWorldSize = engine::Vec2(static_cast<float>(2 * reachX + 1), static_cast<float>(2 * reachY + 1));
         // It must see holes as well as pieces and walls.
-        grid->wallMask = engine::LayerMask::GetMask(BoardBuilder::kBoardLayer, BoardBuilder::kHoleLayer);
+        grid->wallMask = Mask::Walls;
         auto* path = go->AddComponent<AStarPath>();
         path->player = player;
         path->gameHud = gameHud;
@@ -690,8 +695,8 @@ private:
         shadows->levelPipes = levelPipes_;
         shadows->player = player;
         shadows->shadowSprite = engine::Sprite::Create("Shadow", BoardPictures::kShadow, engine::Vec2(1, 1));
-        shadows->surfaceMask = engine::LayerMask::Bit(BoardBuilder::kBoardLayer);
-        shadows->holeMask = engine::LayerMask::Bit(BoardBuilder::kHoleLayer);
+        shadows->surfaceMask = Mask::Board;
+        shadows->holeMask = Mask::Hole;
     }
 
     // The puzzles' tune. A puzzle opened on its own brings a music player

@@ -13,13 +13,7 @@ class BoardBuilder {
 public:
     BoardBuilder() = delete;
 
-    // Object layers of the board.
-    static constexpr int kBoardLayer = 0;    // piece cells, walls, blocks
-    static constexpr int kWatchLayer = 2;    // the exit's trigger
-    static constexpr int kPlayerLayer = 8;
-    static constexpr int kHoleLayer = 9;     // hole markers (and switch plates)
-    static constexpr float kCellCollider = 0.9f;
-    static constexpr float kPlayerCollider = 0.8f;
+    // Tags, layers and collider sizes are the board's own (game/board/Board.h).
     // The touch navigation's marker templates; their copies keep the name
     // with "(Clone)" added.
     static constexpr const char* kFootprintName = "Footprint";

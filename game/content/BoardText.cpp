@@ -6,6 +6,7 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/scene/World.h"
+#include "game/board/Board.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
@@ -13,6 +14,7 @@
 #include "game/switches/SwitchRotator.h"
 
 using Sokoban::TileTypes;
+namespace Tag = Sokoban::Tag;
 
 namespace {
 
@@ -62,10 +64,8 @@ std::string BoardText::Draw(const LevelFile::Data& level) {
     }
     std::map<std::pair<int, int>, Drawn> over;
     const auto place = [&](engine::Vec3 at, std::string glyph) {
-        const int col = engine::Mathf::RoundToInt(at.x) + width / 2;
-        const int row = height / 2 - engine::Mathf::RoundToInt(at.y);
+        const auto [col, row, depth] = Sokoban::WorldToCell(at, width, height);
         if (col < 0 || row < 0 || col >= width || row >= height) return;
-        const int depth = engine::Mathf::RoundToInt(at.z);
         auto [it, fresh] = over.try_emplace({col, row}, Drawn{depth, glyph});
         if (!fresh && depth <= it->second.depth) it->second = Drawn{depth, std::move(glyph)};
     };
@@ -102,11 +102,11 @@ std::string BoardText::Draw(const LevelFile::Data& level) {
 
     for (const WaterController* water : world.FindObjectsOfType<WaterController>()) {
         for (const engine::Transform* tile : water->transform().children()) {
-            if (!tile->gameObject().CompareTag("Tile")) continue;
+            if (!tile->gameObject().CompareTag(Tag::Tile)) continue;
             bool open[4] = {false, false, false, false};
             bool upright = false;
             for (const engine::Transform* opening : tile->children()) {
-                if (!opening->gameObject().CompareTag("Opening")) continue;
+                if (!opening->gameObject().CompareTag(Tag::Opening)) continue;
                 const std::string side = WaterController::DonorOpening(opening->gameObject());
                 open[0] = open[0] || side == "OpeningLeft";
                 open[1] = open[1] || side == "OpeningRight";

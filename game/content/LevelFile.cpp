@@ -13,6 +13,7 @@
 
 #include "engine/core/Utf8.h"
 #include "engine/storage/FileIO.h"
+#include "game/board/Board.h"
 #include "game/board/Symbols.h"
 
 using Sokoban::TileTypes;
@@ -746,9 +747,7 @@ LevelFile::Result LevelFile::Load(const std::string& path) {
 }
 
 engine::Vec3 LevelFile::ToWorld(Cell cell, int width, int height) {
-    // Integer halves of non-negative sizes are their floors.
-    return {static_cast<float>(cell.col - width / 2), static_cast<float>(height / 2 - cell.row),
-            static_cast<float>(cell.level)};
+    return Sokoban::CellToWorld({cell.col, cell.row, cell.level}, width, height);
 }
 
 engine::Vec3 LevelFile::SideVector(Side side) {

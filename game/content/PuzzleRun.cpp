@@ -12,6 +12,7 @@
 #include "engine/scene/Subsystem.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "game/board/Board.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
@@ -26,6 +27,7 @@ using json = nlohmann::ordered_json;
 using engine::GameObject;
 using engine::Vec3;
 using engine::World;
+namespace Tag = Sokoban::Tag;
 
 namespace {
 
@@ -51,9 +53,8 @@ double Tidy(float v) {
 json Vector(Vec3 v) { return json::array({Tidy(v.x), Tidy(v.y), Tidy(v.z)}); }
 
 json Cell(const LevelFile::Data& level, Vec3 p) {
-    const int col = engine::Mathf::RoundToInt(p.x) + level.Width() / 2;
-    const int row = level.Height() / 2 - engine::Mathf::RoundToInt(p.y);
-    return json::array({col, row, engine::Mathf::RoundToInt(p.z)});
+    const Sokoban::BoardCell cell = Sokoban::WorldToCell(p, level.Width(), level.Height());
+    return json::array({cell.col, cell.row, cell.level});
 }
 
 std::string Facing(const Sokoban::PlayerController& player) {
@@ -377,7 +378,7 @@ json PuzzleRun::ReadBoard() const {
         piece["euler"] = Vector(root.eulerAngles());
         json cells = json::array();
         for (const engine::Transform* child : root.children())
-            if (child->gameObject().CompareTag("Tile")) cells.push_back(Cell(level, child->position()));
+            if (child->gameObject().CompareTag(Tag::Tile)) cells.push_back(Cell(level, child->position()));
         piece["cells"] = std::move(cells);
         const auto* water = cube->GetComponent<WaterController>();
         piece["flowing"] = water && water->isFlowing;

@@ -12,7 +12,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Time.h"
-#include "game/board/CellProbe.h"
+#include "game/board/Board.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 #include "game/board/STilePosition.h"
@@ -32,29 +32,11 @@ namespace {
 constexpr int kAllLayers = engine::LayerMask::kAllLayers;
 
 // Which way a push goes; pushes are always one of the four board vectors.
-bool IsUp(Vec3 d) { return d.y > 0.5f; }
-bool IsDown(Vec3 d) { return d.y < -0.5f; }
-bool IsLeft(Vec3 d) { return d.x < -0.5f; }
-bool IsRight(Vec3 d) { return d.x > 0.5f; }
+bool IsUp(Vec3 d) { return d.y > kHalfCell; }
+bool IsDown(Vec3 d) { return d.y < -kHalfCell; }
+bool IsLeft(Vec3 d) { return d.x < -kHalfCell; }
+bool IsRight(Vec3 d) { return d.x > kHalfCell; }
 bool IsVertical(Vec3 d) { return IsUp(d) || IsDown(d); }
-
-bool HasTag(const GameObject* go, std::string_view tag) { return go && go->CompareTag(tag); }
-
-GameObject* ParentOf(const GameObject* go) {
-    if (!go) return nullptr;
-    Transform* parent = go->transform().parent();
-    return parent ? &parent->gameObject() : nullptr;
-}
-
-std::vector<engine::Collider*> CellProbe(Vec3 centre, int mask = kAllLayers) {
-    return engine::Physics::OverlapSphere(centre, kCellProbeRadius, mask);
-}
-
-bool AnyTagged(const std::vector<engine::Collider*>& found, std::string_view tag) {
-    for (engine::Collider* c : found)
-        if (c->gameObject().CompareTag(tag)) return true;
-    return false;
-}
 
 // A ray probe reduced to what the piece reads: the collider's object, the
 // object that owns its body, and how far away it was.
@@ -79,18 +61,18 @@ bool RayProbe(Vec3 origin, Vec3 direction, float maxDistance, Hit& out) {
 
 // Walls, blocks of either kind and the fixed start and end pipes stop a piece.
 bool IsWallHit(const Hit& hit) {
-    if (hit.collider && (IsFixedSolid(*hit.collider) || hit.collider->CompareTag("WallPipes"))) return true;
+    if (hit.collider && (IsFixedSolid(*hit.collider) || hit.collider->CompareTag(Tag::WallPipes))) return true;
     GameObject* parent = ParentOf(hit.object);
-    return HasTag(parent, "PipeStart") || HasTag(parent, "PipeEnd");
+    return HasTag(parent, Tag::PipeStart) || HasTag(parent, Tag::PipeEnd);
 }
 
 // A block is no piece to push on: it has no moves of its own and stops the push.
-bool IsPieceHit(const Hit& hit) { return HasTag(hit.object, "Crate"); }
+bool IsPieceHit(const Hit& hit) { return HasTag(hit.object, Tag::Crate); }
 
 float RoundToGrid(float v) { return engine::Mathf::RoundHalfEven(v); }
 
 // 1 on the play plane or below it, 2 one level up, 3 two levels up.
-float LevelOf(float z) { return z < -0.5f ? RoundToGrid(-z) + 1.0f : 1.0f; }
+float LevelOf(float z) { return z < kRaised ? RoundToGrid(-z) + 1.0f : 1.0f; }
 
 void PlayOn(engine::AudioSource* source, float pitchMin, float pitchMax,
             const std::shared_ptr<engine::AudioClip>& clip) {
@@ -122,7 +104,7 @@ void CubeController::Awake() {
     if (PlayerController* p = player.get()) moveSpeed = p->moveSpeed;
 
     for (Transform* child : transform().children()) {
-        if (child->gameObject().CompareTag("Tile")) ++totalTiles;
+        if (child->gameObject().CompareTag(Tag::Tile)) ++totalTiles;
         if (isS || trackTiles)
             if (auto* record = child->gameObject().GetComponent<STilePosition>()) sTiles.emplace_back(record);
     }
@@ -147,7 +129,7 @@ void CubeController::OnDisable() {
 void CubeController::OnCollisionEnter(engine::Collision& collision) {
     if (!isFalling) return;
     GameObject* other = collision.gameObject();
-    if (!HasTag(other, "Player")) return;
+    if (!HasTag(other, Tag::Player)) return;
     if (PlayerController* p = player.get()) p->Die();
 }
 
@@ -174,7 +156,7 @@ void CubeController::ResetThemTings() {
 std::vector<Transform*> CubeController::CellObjects() const {
     std::vector<Transform*> cells;
     for (Transform* child : transform().children())
-        if (child->gameObject().CompareTag("Tile")) cells.push_back(child);
+        if (child->gameObject().CompareTag(Tag::Tile)) cells.push_back(child);
     return cells;
 }
 
@@ -194,18 +176,18 @@ bool CubeController::IsLinked(const GameObject* object) const {
 }
 
 bool CubeController::AheadOfAxis(Vec3 direction, Vec3 p, Vec3 axis) {
-    if (IsDown(direction)) return p.y < axis.y - 0.25f;
-    if (IsUp(direction)) return p.y > axis.y + 0.25f;
-    if (IsLeft(direction)) return p.x < axis.x - 0.25f;
-    if (IsRight(direction)) return p.x > axis.x + 0.25f;
+    if (IsDown(direction)) return p.y < axis.y - kOnLine;
+    if (IsUp(direction)) return p.y > axis.y + kOnLine;
+    if (IsLeft(direction)) return p.x < axis.x - kOnLine;
+    if (IsRight(direction)) return p.x > axis.x + kOnLine;
     return false;
 }
 
 bool CubeController::BehindAxis(Vec3 direction, Vec3 p, Vec3 axis) {
-    if (IsUp(direction)) return p.y < axis.y - 0.25f;
-    if (IsDown(direction)) return p.y > axis.y + 0.25f;
-    if (IsRight(direction)) return p.x < axis.x - 0.25f;
-    if (IsLeft(direction)) return p.x > axis.x + 0.25f;
+    if (IsUp(direction)) return p.y < axis.y - kOnLine;
+    if (IsDown(direction)) return p.y > axis.y + kOnLine;
+    if (IsRight(direction)) return p.x < axis.x - kOnLine;
+    if (IsLeft(direction)) return p.x > axis.x + kOnLine;
     return false;
 }
 
@@ -229,15 +211,15 @@ void CubeController::ShouldRotate(GameObject* axis, Vec3 dir) {
         GameObject* j = ref.get();
         if (!j) continue;
         const Vec3 jp = j->transform().position();
-        const bool inPlane = vertical ? engine::Mathf::Abs(a.y - jp.y) <= 0.25f
-                                      : horizontal && engine::Mathf::Abs(a.x - jp.x) <= 0.25f;
+        const bool inPlane = vertical ? engine::Mathf::Abs(a.y - jp.y) <= kOnLine
+                                      : horizontal && engine::Mathf::Abs(a.x - jp.x) <= kOnLine;
         if (!inPlane) continue;
         joint = j;
-        if (engine::Mathf::Abs(a.z - jp.z) <= 0.25f) break;
+        if (engine::Mathf::Abs(a.z - jp.z) <= kOnLine) break;
     }
     if (!joint) return;
     // A raised joint cannot be tipped over.
-    if (joint->transform().position().z < -0.5f) {
+    if (joint->transform().position().z < kRaised) {
         rotateAtAll = false;
         return;
     }
@@ -249,11 +231,11 @@ void CubeController::ShouldRotate(GameObject* axis, Vec3 dir) {
     auto countHoles = [&holes](Vec3 p) {
         int here = 0;
         for (engine::Collider* k : CellProbe(p))
-            if (k->gameObject().CompareTag("WallPlayer")) ++here;
+            if (k->gameObject().CompareTag(Tag::WallPlayer)) ++here;
         if (here == 0) return;
         holes += here;
         for (engine::Collider* k : CellProbe(p + Vec3::forward()))
-            if (k->gameObject().CompareTag("Tile")) --holes;
+            if (k->gameObject().CompareTag(Tag::Tile)) --holes;
     };
     for (Transform* cell : CellObjects()) {
         const Vec3 c = cell->position();
@@ -263,7 +245,7 @@ void CubeController::ShouldRotate(GameObject* axis, Vec3 dir) {
         else if (IsUp(dir)) d = c.y - a.y;
         else if (IsDown(dir)) d = a.y - c.y;
         maxAhead = std::max(maxAhead, d);
-        if (d > 0.5f) {
+        if (d > kHalfCell) {
             ++ahead;
             aheadChild = &cell->gameObject();
             countHoles(c);
@@ -275,8 +257,8 @@ void CubeController::ShouldRotate(GameObject* axis, Vec3 dir) {
             GameObject* j = ref.get();
             if (!j) continue;
             const Vec3 jp = j->transform().position();
-            if ((vertical && engine::Mathf::Abs(f.x - jp.x) <= 0.25f) ||
-                (horizontal && engine::Mathf::Abs(f.y - jp.y) <= 0.25f)) {
+            if ((vertical && engine::Mathf::Abs(f.x - jp.x) <= kOnLine) ||
+                (horizontal && engine::Mathf::Abs(f.y - jp.y) <= kOnLine)) {
                 ++ahead;
                 countHoles(jp);
             }
@@ -313,7 +295,7 @@ void CubeController::CheckTiltPaths(Vec3 direction, const std::vector<Transform*
     const Vec3 axis = axisTile->transform().position();
     for (Transform* cell : cells) {
         const Vec3 c = cell->position();
-        if (c.z < -0.5f) {
+        if (c.z < kRaised) {
             const float level = LevelOf(c.z);
             if (level > 1.25f && !BehindAxis(direction, c, axis)) {
                 CheckDownwardPath(direction, cell, level);
@@ -342,7 +324,7 @@ void CubeController::CheckDownwardPath(Vec3 direction, Transform* child, float r
         } else {
             const Vec3 p = c + direction * (d + 1.0f);
             const Vec3 q = Vec3(p.x, p.y, 0.0f) + direction;
-            if (!AnyTagged(CellProbe(q), "WallPlayer") || AnyTagged(CellProbe(q + Vec3::forward()), "Tile"))
+            if (!AnyTagged(CellProbe(q), Tag::WallPlayer) || AnyTagged(CellProbe(q + Vec3::forward()), Tag::Tile))
                 swingBackHalfway();
         }
     }
@@ -353,9 +335,9 @@ void CubeController::CheckDownwardPath(Vec3 direction, Transform* child, float r
             GameObject* k = &col->gameObject();
             if (!IsForeign(k, child)) continue;
             GameObject* parent = ParentOf(k);
-            if (HasTag(parent, "Wall")) hitMetal = false;
+            if (HasTag(parent, Tag::Wall)) hitMetal = false;
             bool fixedPipe = false;
-            if (k->CompareTag("Tile") && parent)
+            if (k->CompareTag(Tag::Tile) && parent)
                 if (WaterController* w = parent->GetComponent<WaterController>()) fixedPipe = w->isStart || w->isEnd;
             if (!fixedPipe) {
                 doRotation = false;
@@ -375,13 +357,13 @@ void CubeController::CheckDownwardPath(Vec3 direction, Transform* child, float r
                 if (!IsForeign(k, child)) continue;
                 // The very first cell of the sweep is taken: no tip at all.
                 if (i == 1) rotateAtAll = false;
-                const bool metal = k->CompareTag("Tile");
+                const bool metal = k->CompareTag(Tag::Tile);
                 if (metal) {
                     bool free = true;
                     for (engine::Collider* above : CellProbe(c + Vec3::back(), rayCastMask)) {
                         GameObject* a = &above->gameObject();
                         GameObject* owner = ParentOf(a);
-                        if (a->CompareTag("Tile") && (owner == &gameObject() || IsLinked(owner))) free = false;
+                        if (a->CompareTag(Tag::Tile) && (owner == &gameObject() || IsLinked(owner))) free = false;
                     }
                     GameObject* parent = ParentOf(k);
                     CubeController* other = parent ? parent->GetComponent<CubeController>() : nullptr;
@@ -422,7 +404,7 @@ void CubeController::CheckUpwardPath(Vec3 direction, Transform* child, float /*r
         for (engine::Collider* col : CellProbe(p, rayCastMask)) {
             GameObject* k = &col->gameObject();
             if (!IsForeign(k, child)) continue;
-            RotatePercentage(-k->transform().position().z, -c.z, k->CompareTag("Tile"));
+            RotatePercentage(-k->transform().position().z, -c.z, k->CompareTag(Tag::Tile));
             doRotation = false;
             if (i == 1) rotateAtAll = false;
         }
@@ -432,7 +414,7 @@ void CubeController::CheckUpwardPath(Vec3 direction, Transform* child, float /*r
     // anything else (our own cells included) stops the tip.
     for (engine::Collider* col : CellProbe(p + v, rayCastMask)) {
         GameObject* k = &col->gameObject();
-        const bool otherPieceCell = k->CompareTag("Tile") && IsForeign(k, child);
+        const bool otherPieceCell = k->CompareTag(Tag::Tile) && IsForeign(k, child);
         if (otherPieceCell) {
             GameObject* parent = ParentOf(k);
             CubeController* other = parent ? parent->GetComponent<CubeController>() : nullptr;
@@ -474,9 +456,9 @@ void CubeController::MagnetRotationPath(Transform* magnet, Vec3 direction) {
     if (!magnet || !axisTile) return;
     const Vec3 axis = axisTile->transform().position();
     for (Transform* cell : magnet->children()) {
-        if (!cell->gameObject().CompareTag("Tile")) continue;
+        if (!cell->gameObject().CompareTag(Tag::Tile)) continue;
         const Vec3 c = cell->position();
-        if (c.z < -0.5f) {
+        if (c.z < kRaised) {
             float level = LevelOf(c.z);
             if (level > 1.25f) {
                 // Heights count from the pivot's line: a partner cell further
@@ -518,9 +500,9 @@ void CubeController::HandAxisToMagnets(Vec3 direction) {
         // A partner beside the pivot line turns on its own cells; one off the
         // line, above or below turns about our pivot.
         bool handed = false;
-        if (engine::Mathf::Abs(contact.z) <= 0.25f) {
-            const bool offLine = IsVertical(direction) ? engine::Mathf::Abs(contact.y - axis.y) > 0.25f
-                                                       : engine::Mathf::Abs(contact.x - axis.x) > 0.25f;
+        if (engine::Mathf::Abs(contact.z) <= kOnLine) {
+            const bool offLine = IsVertical(direction) ? engine::Mathf::Abs(contact.y - axis.y) > kOnLine
+                                                       : engine::Mathf::Abs(contact.x - axis.x) > kOnLine;
             if (offLine) {
                 handOver(partner);
                 handed = true;
@@ -568,17 +550,17 @@ bool CubeController::PlanMove(Vec3 direction, bool checkMagnets) {
     const std::vector<Transform*> cells = CellObjects();
 
     // A piece that has dropped into a hole cannot tip out of it.
-    if (rootPos.z > 0.5f) rotateAtAll = false;
+    if (rootPos.z > kDropped) rotateAtAll = false;
 
     // A dropped piece slides only along hole cells: the cell ahead of each
     // dropped cell under the root's line must be another hole.
     if (!axisTile) {
         for (Transform* cell : cells) {
             const Vec3 c = cell->position();
-            if (c.z <= 0.5f || engine::Mathf::Abs(c.x - rootPos.x) > 0.25f) continue;
+            if (c.z <= kDropped || engine::Mathf::Abs(c.x - rootPos.x) > kOnLine) continue;
             Hit hit;
             if (!RayProbe({c.x, c.y, 0.0f}, direction, 1.0f, hit)) return false;
-            if (hit.object == self || !HasTag(hit.collider, "WallPlayer")) return false;
+            if (hit.object == self || !HasTag(hit.collider, Tag::WallPlayer)) return false;
         }
     }
 
@@ -596,13 +578,13 @@ bool CubeController::PlanMove(Vec3 direction, bool checkMagnets) {
     for (Transform* cell : cells) {
         const Vec3 c = cell->position();
         const bool onAxisLine =
-            hasAxis && (IsVertical(direction) ? engine::Mathf::Abs(axis.y - c.y) <= 0.25f
-                                              : engine::Mathf::Abs(axis.x - c.x) <= 0.25f);
+            hasAxis && (IsVertical(direction) ? engine::Mathf::Abs(axis.y - c.y) <= kOnLine
+                                              : engine::Mathf::Abs(axis.x - c.x) <= kOnLine);
         // A full tip only drags its axis line along the floor.
         if (hasAxis && doRotation && rotateAtAll && !onAxisLine) continue;
         const float level = LevelOf(c.z);
 
-        if (c.z > 0.5f) {
+        if (c.z > kDropped) {
             Hit behind;
             if (RayProbe(c, -direction, 1.0f, rayCastMask, behind)) {
                 for (engine::Collider* k : CellProbe(c + Vec3(0, 0, -2))) {
@@ -621,14 +603,14 @@ bool CubeController::PlanMove(Vec3 direction, bool checkMagnets) {
             if (IsWallHit(hit)) {
                 if (hit.distance < 1.0f) {
                     if (!hasAxis) return false;
-                    if (hit.object->transform().position().z <= 0.5f &&
+                    if (hit.object->transform().position().z <= kDropped &&
                         (onAxisLine || AheadOfAxis(direction, c, axis)))
                         return false;
                 }
             } else if (IsPieceHit(hit) && !IsLinked(hit.object)) {
                 bool ok = true;
                 if (selfTiles <= 4 && rotateIntoHole && hasAxis) ok = !AheadOfAxis(direction, c, axis);
-                if (c.z > 0.5f && hasAxis && doRotation) ok = ok && AheadOfAxis(direction, c, axis);
+                if (c.z > kDropped && hasAxis && doRotation) ok = ok && AheadOfAxis(direction, c, axis);
                 if (ok) {
                     CubeController* other = hit.object->GetComponent<CubeController>();
                     if (mayAsk(other) && !CanOtherCrateMove(other, direction, hit.distance)) return false;
@@ -652,7 +634,7 @@ bool CubeController::PlanMove(Vec3 direction, bool checkMagnets) {
         bool onMe = false;
         for (Transform* k : partner->CellObjects()) {
             for (engine::Collider* col : CellProbe(k->position() + Vec3::forward())) {
-                const bool wallHere = col->gameObject().CompareTag("Wall");
+                const bool wallHere = col->gameObject().CompareTag(Tag::Wall);
                 wall = wall || wallHere;
                 onMe = onMe && !wallHere;
                 if (!wall)
@@ -685,16 +667,16 @@ bool CubeController::PlanMove(Vec3 direction, bool checkMagnets) {
         for (engine::Collider* k : CellProbe(cell->position() + Vec3::back())) {
             GameObject* kGo = &k->gameObject();
             GameObject* upper = ParentOf(kGo);
-            if (!kGo->CompareTag("Tile") || !upper || upper == self) continue;
+            if (!kGo->CompareTag(Tag::Tile) || !upper || upper == self) continue;
             bool carried = true;
             for (Transform* w : upper->transform().children()) {
                 const Vec3 wp = w->position();
-                if (w->gameObject().CompareTag("Tile") && AnyTagged(CellProbe(wp + Vec3::forward()), "Wall"))
+                if (w->gameObject().CompareTag(Tag::Tile) && AnyTagged(CellProbe(wp + Vec3::forward()), Tag::Wall))
                     carried = false;
-                if (wp.z > -0.5f && wp.z < 0.5f) carried = carried && AnyTagged(CellProbe(wp), "WallPlayer");
-                if (wp.z >= 0.5f) carried = false;
+                if (wp.z > kRaised && wp.z < kDropped) carried = carried && AnyTagged(CellProbe(wp), Tag::WallPlayer);
+                if (wp.z >= kDropped) carried = false;
             }
-            if (!carried || kGo->transform().position().z >= 0.5f || rootPos.z >= 0.5f) continue;
+            if (!carried || kGo->transform().position().z >= kDropped || rootPos.z >= kDropped) continue;
             CubeController* other = upper->GetComponent<CubeController>();
             if (!other) continue;
             other->cubeBelow = this;
@@ -703,7 +685,7 @@ bool CubeController::PlanMove(Vec3 direction, bool checkMagnets) {
             } else {
                 bool allRaised = true;
                 for (Transform* oc : other->CellObjects())
-                    if (oc->position().z > -0.5f) allRaised = false;
+                    if (oc->position().z > kRaised) allRaised = false;
                 other->CheckHoles();
                 if (allRaised || other->selfTilesInHole == 2) CanOtherCrateMove(other, direction, 0.0f);
             }
@@ -757,11 +739,11 @@ void CubeController::PreMovePhaseOne(Vec2 input) {
                 const Vec3 step(0.0f, s < 0.0f ? 2.0f : -2.0f, 0.0f);
                 for (Transform* child : root.children()) child->SetLocalPosition(child->localPosition() + step);
             };
-            if (input.y != 0.0f && engine::Mathf::Abs(axis.y - root.position().y) > 0.25f) {
+            if (input.y != 0.0f && engine::Mathf::Abs(axis.y - root.position().y) > kOnLine) {
                 root.Translate(Vec3(0.0f, axis.y > root.position().y ? 2.0f : -2.0f, 0.0f), Space::World);
                 shiftChildren();
             }
-            if (input.x != 0.0f && engine::Mathf::Abs(axis.x - root.position().x) > 0.25f) {
+            if (input.x != 0.0f && engine::Mathf::Abs(axis.x - root.position().x) > kOnLine) {
                 root.Translate(Vec3(axis.x > root.position().x ? 2.0f : -2.0f, 0.0f, 0.0f), Space::World);
                 shiftChildren();
             }
@@ -800,10 +782,10 @@ void CubeController::PreMovePhaseTwo(Vec2 input) {
 // ---- the move ------------------------------------------------------------
 
 Vec3 CubeController::QuarterTurn(Vec2 input, Vec3 v) {
-    if (input.x > 0.5f) return {-v.z, v.y, v.x};
-    if (input.x < -0.5f) return {v.z, v.y, -v.x};
-    if (input.y > 0.5f) return {v.x, -v.z, v.y};
-    if (input.y < -0.5f) return {v.x, v.z, -v.y};
+    if (input.x > kHalfCell) return {-v.z, v.y, v.x};
+    if (input.x < -kHalfCell) return {v.z, v.y, -v.x};
+    if (input.y > kHalfCell) return {v.x, -v.z, v.y};
+    if (input.y < -kHalfCell) return {v.x, v.z, -v.y};
     return v;
 }
 
@@ -887,11 +869,11 @@ engine::Sequence CubeController::move(Vec2 input) {
     }
 
     // An origin left raised comes down while nothing holds the piece up.
-    if (root.position().z < -0.5f) {
+    if (root.position().z < kRaised) {
         bool shouldFall = true;
         for (Transform* c : CellObjects()) {
             const Vec3 p = c->position();
-            if (p.z > -0.5f && p.z < 0.5f && !AnyTagged(CellProbe(p), "WallPlayer")) shouldFall = false;
+            if (p.z > kRaised && p.z < kDropped && !AnyTagged(CellProbe(p), Tag::WallPlayer)) shouldFall = false;
         }
         // A piece cell or a wall right below a cell holds it; `own` (if any)
         // is the piece whose cells do not count.
@@ -899,24 +881,24 @@ engine::Sequence CubeController::move(Vec2 input) {
             for (engine::Collider* k : CellProbe(cell->position() + Vec3::forward())) {
                 GameObject* go = &k->gameObject();
                 if (IsFixedSolid(*go)) return true;
-                if (go->CompareTag("Tile") && (!own || ParentOf(go) != own)) return true;
+                if (go->CompareTag(Tag::Tile) && (!own || ParentOf(go) != own)) return true;
             }
             return false;
         };
-        while (root.position().z < -0.5f && shouldFall) {
+        while (root.position().z < kRaised && shouldFall) {
             if (WaterController* w = water.get(); w && w->isMagnetic) w->MagnetCheck();
             for (Transform* c : CellObjects()) {
-                if (c->position().z > -0.5f || heldBelow(&gameObject(), c)) shouldFall = false;
+                if (c->position().z > kRaised || heldBelow(&gameObject(), c)) shouldFall = false;
             }
             const std::vector<GameObject*> linked = LinkedPieces();
             if (shouldFall && !linked.empty()) {
                 for (GameObject* g : linked) {
-                    if (g->transform().position().z > -0.5f) {
+                    if (g->transform().position().z > kRaised) {
                         shouldFall = false;
                     } else if (shouldFall && g != &gameObject()) {
                         for (Transform* wc : g->transform().children()) {
-                            if (!wc->gameObject().CompareTag("Tile")) continue;
-                            if (wc->position().z > -0.5f || heldBelow(nullptr, wc)) shouldFall = false;
+                            if (!wc->gameObject().CompareTag(Tag::Tile)) continue;
+                            if (wc->position().z > kRaised || heldBelow(nullptr, wc)) shouldFall = false;
                         }
                     }
                 }
@@ -950,7 +932,7 @@ void CubeController::CheckHoles() {
     selfTilesInHole = 0;
     for (Transform* c : CellObjects())
         for (engine::Collider* k : CellProbe(c->position()))
-            if (k->gameObject().CompareTag("WallPlayer")) ++selfTilesInHole;
+            if (k->gameObject().CompareTag(Tag::WallPlayer)) ++selfTilesInHole;
 }
 
 engine::Sequence CubeController::InHole() {
@@ -977,7 +959,7 @@ engine::Sequence CubeController::InHole() {
             for (engine::Collider* k : CellProbe(cell->position() + Vec3::forward())) {
                 const GameObject* go = &k->gameObject();
                 if (IsFixedSolid(*go)) ++held;
-                else if (go->CompareTag("Tile") && !ownCell(ParentOf(go))) ++held;
+                else if (go->CompareTag(Tag::Tile) && !ownCell(ParentOf(go))) ++held;
             }
             return held;
         };
@@ -995,17 +977,17 @@ engine::Sequence CubeController::InHole() {
                     return false;
                 };
                 for (Transform* wc : g->transform().children()) {
-                    if (!wc->gameObject().CompareTag("Tile")) continue;
+                    if (!wc->gameObject().CompareTag(Tag::Tile)) continue;
                     for (engine::Collider* k : CellProbe(wc->position()))
-                        if (k->gameObject().CompareTag("WallPlayer")) ++tilesInHole;
-                    if (wc->position().z < -0.5f) ++tilesInHole;
+                        if (k->gameObject().CompareTag(Tag::WallPlayer)) ++tilesInHole;
+                    if (wc->position().z < kRaised) ++tilesInHole;
                     tilesInHole -= heldFrom(wc, ownOfG);
                 }
             }
         }
         const GameObject* me = &gameObject();
         for (Transform* c : CellObjects()) {
-            if (c->position().z < -0.5f) ++tilesInHole;
+            if (c->position().z < kRaised) ++tilesInHole;
             tilesInHole -= heldFrom(c, [me](const GameObject* parent) { return parent == me; });
         }
 
@@ -1013,7 +995,7 @@ engine::Sequence CubeController::InHole() {
             // Something resting in the hole right below stops the drop.
             float depth = 1.0f;
             for (Transform* c : CellObjects()) {
-                if (c->position().z <= -0.5f) continue;
+                if (c->position().z <= kRaised) continue;
                 Hit hit;
                 if (RayProbe(c->position(), Vec3::forward(), 2.0f, rayCastMask, hit) && hit.distance < 1.0f)
                     depth = 0.0f;
@@ -1031,7 +1013,7 @@ engine::Sequence CubeController::InHole() {
                 // Linked pieces raised when the drop starts come down all the
                 // way with it; deciding frame by frame would leave them halfway.
                 std::vector<bool> carried;
-                for (const FallingMagnet& m : magnets) carried.push_back(m.GO && m.startPosition.z < -0.5f);
+                for (const FallingMagnet& m : magnets) carried.push_back(m.GO && m.startPosition.z < kRaised);
                 while (holeTime < 1.0f) {
                     // Without a step speed there is nothing to pace the drop by.
                     holeTime += moveSpeed > 0.0f ? engine::Time::deltaTime() * moveSpeed : 1.0f;

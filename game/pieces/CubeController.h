@@ -13,6 +13,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Sequence.h"
 #include "engine/scene/Transform.h"
+#include "game/board/Board.h"
 
 namespace engine {
 class AudioClip;
@@ -46,7 +47,7 @@ public:
     float t = 0.0f;
     // Layers seen by the piece's masked probes; boards put piece cells and
     // walls on layer 0.
-    int rayCastMask = 1 << 0;
+    int rayCastMask = Mask::Board;
     engine::Vec3 rotateDir;
     engine::Ref<engine::GameObject> axisTile;
     bool shouldMove = false;

@@ -15,7 +15,7 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "game/board/CellProbe.h"
+#include "game/board/Board.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
@@ -28,6 +28,10 @@ using engine::Transform;
 using engine::Vec3;
 using Sokoban::GameHud;
 using Sokoban::PlayerController;
+namespace Tag = Sokoban::Tag;
+using Sokoban::ParentOf;
+using Sokoban::CellProbe;
+using Sokoban::kOnLine;
 
 SLUICE_WORLD_STATIC(SwitchRotator::player);
 SLUICE_WORLD_STATIC(SwitchRotator::passengerGOs);
@@ -39,17 +43,6 @@ constexpr float kRiderProbeHeight = -0.35f;
 constexpr float kLiftRate = 8.0f;
 constexpr float kTurnRate = 8.0f;
 constexpr float kLowerRate = 12.0f;
-// Within this much of the turning line a tile counts as on it.
-constexpr float kOnLine = 0.25f;
-
-std::vector<engine::Collider*> CellProbe(Vec3 at) {
-    return engine::Physics::OverlapSphere(at, kCellProbeRadius, engine::LayerMask::kAllLayers);
-}
-
-GameObject* ParentOf(const GameObject& go) {
-    Transform* parent = go.transform().parent();
-    return parent ? &parent->gameObject() : nullptr;
-}
 
 bool Rides(const std::vector<Passenger>& riders, const GameObject* go) {
     if (!go) return false;
@@ -87,14 +80,14 @@ void SwitchRotator::Start() {
     Transform* group = transform().parent();
     if (!group) return;
     for (Transform* child : group->children()) {
-        if (child == &transform() || !child->gameObject().CompareTag("SwitchRotator")) continue;
+        if (child == &transform() || !child->gameObject().CompareTag(Tag::SwitchRotator)) continue;
         if (auto* partner = child->gameObject().GetComponent<SwitchRotator>()) partners.emplace_back(partner);
     }
 }
 
 void SwitchRotator::OnTriggerEnter(engine::Collider& other) {
     GameObject& entering = other.gameObject();
-    if (!entering.CompareTag("Player")) return;
+    if (!entering.CompareTag(Tag::Player)) return;
     if (!player) player = entering.GetComponent<PlayerController>();
     const PlayerController* walker = player.get();
     if (!walker) return;
@@ -263,7 +256,7 @@ void SwitchRotator::GatherPassengers() {
     const auto found = CellProbe(transform().position() + Vec3(0.0f, 0.0f, kRiderProbeHeight));
     for (engine::Collider* c : found) {
         const GameObject& cell = c->gameObject();
-        if (!cell.CompareTag("Tile")) continue;
+        if (!cell.CompareTag(Tag::Tile)) continue;
         GameObject* root = ParentOf(cell);
         if (!root || Claimed(root)) continue;
         if (GameHud* hud = gameHud.get()) hud->PlaySoundTwo(0.5f, 0.55f, hud->rotateSound, 0.45f);
@@ -295,12 +288,12 @@ void SwitchRotator::AddPassengers(GameObject* pipe, WaterController* water) {
     // Whatever rests on the piece rides with it.
     const auto children = pipe->transform().children();
     for (Transform* child : children) {
-        if (!child->gameObject().CompareTag("Tile")) continue;
+        if (!child->gameObject().CompareTag(Tag::Tile)) continue;
         for (engine::Collider* c : CellProbe(child->position() + Vec3::back())) {
             const GameObject& cell = c->gameObject();
-            if (!cell.CompareTag("Tile")) continue;
+            if (!cell.CompareTag(Tag::Tile)) continue;
             GameObject* above = ParentOf(cell);
-            if (!above || above == pipe || above->CompareTag("PipeStart") || above->CompareTag("PipeEnd")) continue;
+            if (!above || above == pipe || above->CompareTag(Tag::PipeStart) || above->CompareTag(Tag::PipeEnd)) continue;
             AddPassengers(above, nullptr);
         }
     }
@@ -321,10 +314,10 @@ void SwitchRotator::DecideRotations() {
         root.SetRotation(quarter * p.fromRotation);
         p.toRotation = root.rotation();
         for (Transform* child : root.children()) {
-            if (!child->gameObject().CompareTag("Tile")) continue;
+            if (!child->gameObject().CompareTag(Tag::Tile)) continue;
             for (engine::Collider* c : CellProbe(child->position())) {
                 const GameObject& cell = c->gameObject();
-                if (cell.CompareTag("Tile") && !IsPassenger(ParentOf(cell))) p.canRotate = false;
+                if (cell.CompareTag(Tag::Tile) && !IsPassenger(ParentOf(cell))) p.canRotate = false;
             }
         }
         root.SetRotation(p.fromRotation);
@@ -356,7 +349,7 @@ bool SwitchRotator::CanRotate(Passenger& passenger, float& rotatePercent, const 
     const WaterController* water = passenger.water.get();
     auto blocking = [&](const engine::Collider* c) {
         const GameObject& k = c->gameObject();
-        if (k.CompareTag("Player") || k.CompareTag("WallPlayer") || k.CompareTag("SwitchRotator")) return false;
+        if (k.CompareTag(Tag::Player) || k.CompareTag(Tag::WallPlayer) || k.CompareTag(Tag::SwitchRotator)) return false;
         const GameObject* parent = ParentOf(k);
         // Every board collider but the player's has a parent; a loose one is
         // taken as solid.
@@ -371,7 +364,7 @@ bool SwitchRotator::CanRotate(Passenger& passenger, float& rotatePercent, const 
 
     const Vec3 r = rootObject->transform().position();
     for (Transform* child : rootObject->transform().children()) {
-        if (!child->gameObject().CompareTag("Tile")) continue;
+        if (!child->gameObject().CompareTag(Tag::Tile)) continue;
         const Vec3 c = child->position();
         const int dy = engine::Mathf::RoundToInt(engine::Mathf::Abs(c.y - r.y));
         const int dx = engine::Mathf::RoundToInt(engine::Mathf::Abs(c.x - r.x));

@@ -26,6 +26,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/board/Board.h"
 #include "game/board/ButtonController.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
@@ -134,7 +135,7 @@ TEST_F(BoardBuilderTest, PlayerCameraAndGridPath) {
     Load(Parse(kLevel));
     GameObject* player = Named("Player");
     EXPECT_EQ(player->tag, "Player");
-    EXPECT_EQ(player->layer, BoardBuilder::kPlayerLayer);
+    EXPECT_EQ(player->layer, Sokoban::Layer::Player);
     EXPECT_FLOAT_EQ(BoxSize(*player), 0.8f);
     ASSERT_NE(player->GetComponent<engine::Rigidbody>(), nullptr);
     EXPECT_TRUE(player->GetComponent<engine::Rigidbody>()->isKinematic);
@@ -206,7 +207,7 @@ TEST_F(BoardBuilderTest, WallsFloorHolesAndBlocksAreCentred) {
 
     GameObject* hole = Named("WallPlayer");
     EXPECT_EQ(hole->tag, "WallPlayer");
-    EXPECT_EQ(hole->layer, BoardBuilder::kHoleLayer);
+    EXPECT_EQ(hole->layer, Sokoban::Layer::Hole);
     EXPECT_EQ(hole->transform().position(), Vec3(-1, -1, 0));
     EXPECT_EQ(hole->transform().parent()->gameObject().tag, "Untagged");
 
@@ -307,7 +308,7 @@ TEST_F(BoardBuilderTest, ExitFacesTheBoardWithItsTriggerAndWall) {
         GameObject* exit = Named("Exit");
         EXPECT_EQ(exit->transform().position(), level_.ToWorld({c.col, c.row, 0}));
         EXPECT_EQ(exit->transform().rotation() * Vec3(0, 1, 0), c.inwards);
-        EXPECT_EQ(exit->layer, BoardBuilder::kWatchLayer);
+        EXPECT_EQ(exit->layer, Sokoban::Layer::Watch);
         auto* trigger = exit->GetComponent<engine::BoxCollider>();
         ASSERT_NE(trigger, nullptr);
         EXPECT_TRUE(trigger->isTrigger);
