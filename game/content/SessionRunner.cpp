@@ -262,6 +262,18 @@ std::optional<Vec2> ScreenCentre(const engine::GameObject& go) {
     return Vec2(p.x, p.y);
 }
 
+// The active object a press means: a control or map button by that name
+// before any other object that shares it (a label, say).
+const engine::GameObject* Pressable(const std::string& name) {
+    const engine::GameObject* first = nullptr;
+    for (const engine::GameObject* go : World::Current().AllObjects()) {
+        if (go->name != name || go->pendingDestroy() || !go->activeInHierarchy()) continue;
+        if (!go->GetComponents<engine::Selectable>().empty()) return go;
+        if (!first) first = go;
+    }
+    return first;
+}
+
 }  // namespace
 
 std::string SessionRunner::PlaySteps(const std::string& steps) {
@@ -302,7 +314,7 @@ std::string SessionRunner::Run(const Command& command, std::ostream& out) {
             break;
         }
         case Kind::Press: {
-            const engine::GameObject* go = engine::GameObject::Find(command.name);
+            const engine::GameObject* go = Pressable(command.name);
             if (!go) return where + "no active object is named \"" + command.name + "\"";
             const auto at = ScreenCentre(*go);
             if (!at || !OnScreen(at->x, at->y)) return where + "\"" + command.name + "\" is not on the screen";
