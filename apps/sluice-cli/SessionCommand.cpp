@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 class DataFolder {
 public:
     ~DataFolder() {
+        if (!inUse_) return;
         engine::Paths::SetConfigFolder(previousConfig_);
         engine::Paths::SetDataFolder(previousData_);
         if (temporary_) {
@@ -68,12 +69,14 @@ public:
         previousData_ = engine::Paths::DataFolder();
         engine::Paths::SetConfigFolder(path_);
         engine::Paths::SetDataFolder(path_);
+        inUse_ = true;
         return {};
     }
 
 private:
     std::string path_;
     bool temporary_ = false;
+    bool inUse_ = false;
     std::string previousConfig_;
     std::string previousData_;
 };

@@ -219,6 +219,20 @@ TEST_F(SessionTest, TheDataFolderIsCheckedAndItsOtherFilesKept) {
     EXPECT_EQ(kept.code, 0) << kept.err;
     EXPECT_TRUE(fs::exists(root + "/preferences.json"));
     EXPECT_TRUE(fs::exists(file));
+
+    // Without --data the run keeps to a folder of its own: the player's
+    // folders see nothing.
+    const std::string player = root + "/player";
+    engine::Paths::SetConfigFolder(player);
+    engine::Paths::SetDataFolder(player);
+    std::istringstream in("wait 0.1\nshow\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(SessionCommand({}, in, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("\"Language\":\"English\""), std::string::npos);
+    EXPECT_FALSE(fs::exists(player));
+    EXPECT_EQ(engine::Paths::ConfigFolder(), player);
+    engine::Paths::SetConfigFolder("");
+    engine::Paths::SetDataFolder("");
 }
 
 }  // namespace
