@@ -14,6 +14,9 @@
 #include "engine/scene/World.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Resources.h"
+#include "game/content/BoardBuilder.h"
+#include "game/content/PuzzleRun.h"
+#include "game/content/SessionState.h"
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;
@@ -233,6 +236,31 @@ TEST_F(SessionTest, TheDataFolderIsCheckedAndItsOtherFilesKept) {
     EXPECT_EQ(engine::Paths::ConfigFolder(), player);
     engine::Paths::SetConfigFolder("");
     engine::Paths::SetDataFolder("");
+}
+
+// A puzzle running inside the game reads back as the object `play` prints
+// for the same steps.
+TEST_F(SessionTest, APuzzleInTheGameReadsAsPlayPrintsIt) {
+    const std::string file = SLUICE_CONTENT_DIR "/levels/1-last-one-out.json";
+    const std::string steps = "LUULT2,4;";
+    const PuzzleRun::Outcome played = PuzzleRun::Play(file, steps, {});
+    ASSERT_EQ(played.exitCode, 0) << played.text;
+
+    engine::World::Reset();
+    std::string scene;
+    ASSERT_EQ(BoardBuilder::RegisterPuzzleScene(file, &scene), "");
+    engine::World::Current().LoadSceneNow(scene);
+    std::vector<PuzzleRun::Move> moves;
+    ASSERT_EQ(PuzzleRun::ParseMoves(steps, &moves), "");
+    PuzzleRun run;
+    run.Attach(BoardBuilder::PuzzleOfScene(scene));
+    run.Settle();
+    for (const PuzzleRun::Move& move : moves) run.Play(move);
+    SessionState state;
+    const json read = json::parse(state.Read().dump());
+    EXPECT_EQ(read["scene"], scene);
+    EXPECT_EQ(read["puzzle"], json::parse(played.text));
+    EXPECT_EQ(BoardBuilder::PuzzleOfScene("Island"), nullptr);
 }
 
 }  // namespace
