@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: sluice-cli session [--script FILE] [--data DIR] [--seed N] [--solutions FILE]\n"
+    "usage: sluice-cli session [--script FILE] [--data DIR] [--seed N] [--solutions FILE] [--puzzle FILE]...\n"
     "  commands, one a line ('#' starts a comment): wait S | until SCENE [S] | press NAME | tap X Y |\n"
     "  drag X1 Y1 X2 Y2 N | pinch X Y FROM TO N | key NAME | hold NAME S | slide NAME VALUE |\n"
     "  moves MOVES | solve | show";
@@ -105,6 +105,7 @@ int SessionCommand(const std::vector<std::string>& args, std::istream& in, std::
         return 2;
     };
     std::string scriptPath, dataPath, solutionsPath;
+    std::vector<std::string> puzzles;
     SessionRunner::Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -112,6 +113,9 @@ int SessionCommand(const std::vector<std::string>& args, std::istream& in, std::
         if (a == "--script" || a == "--data" || a == "--solutions") {
             if (!hasValue || args[i + 1].empty()) return fail(a + " needs a path");
             (a == "--script" ? scriptPath : a == "--data" ? dataPath : solutionsPath) = args[++i];
+        } else if (a == "--puzzle") {
+            if (!hasValue || args[i + 1].empty()) return fail(a + " needs a puzzle file");
+            puzzles.push_back(args[++i]);
         } else if (a == "--seed") {
             const std::string value = hasValue ? args[++i] : "";
             const char* end = value.data() + value.size();
@@ -141,6 +145,8 @@ int SessionCommand(const std::vector<std::string>& args, std::istream& in, std::
     options.contentDir = engine::Resources::Root();
 
     SessionRunner runner(options);
+    for (const std::string& puzzle : puzzles)
+        if (std::string problem = runner.AddPuzzle(puzzle); !problem.empty()) return fail("--puzzle: " + problem);
     std::vector<SessionRunner::Command> commands;
     const auto exists = [&runner](const std::string& name) { return runner.SceneExists(name); };
     if (std::string problem = SessionRunner::Parse(script, exists, &commands); !problem.empty()) {

@@ -226,6 +226,10 @@ SessionRunner::SessionRunner(Options options) : options_(std::move(options)) {
 
 bool SessionRunner::SceneExists(const std::string& name) const { return engine::Scenes::Exists(name); }
 
+std::string SessionRunner::AddPuzzle(const std::string& path) {
+    return BoardBuilder::RegisterPuzzleScene(path, nullptr, true);
+}
+
 void SessionRunner::Boot() {
     engine::Random::InitState(options_.seed);
     World::Current().LoadSceneNow(BootScenes::kIntro);

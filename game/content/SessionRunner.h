@@ -62,6 +62,9 @@ public:
     // and nothing is written until Boot. Refused puzzle files are logged.
     explicit SessionRunner(Options options);
     bool SceneExists(const std::string& name) const;
+    // A puzzle file played in place of the shipped puzzle of its name (or
+    // as a new scene); "" or why the file is refused.
+    std::string AddPuzzle(const std::string& path);
     // Loads "Intro" with the seed set.
     void Boot();
     // Runs one command; "" or why it failed ("line N: ...").

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "apps/sluice-cli/SaveCommand.h"
 #include "apps/sluice-cli/SessionCommand.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SystemLocale.h"
@@ -66,6 +67,58 @@ protected:
         }
         return outcome;
     }
+
+    // A save in the data folder, written as `sluice-cli save write` does.
+    void WriteSave(const std::vector<std::string>& completed, const std::string& last = "") {
+        std::string joined;
+        for (const std::string& name : completed) joined += (joined.empty() ? "" : ",") + name;
+        std::vector<std::string> args = {"write", data + "/pipe.dat", "--completed", joined, "--island", "Island"};
+        if (!last.empty()) args.insert(args.end(), {"--last", last});
+        fs::create_directories(data);
+        std::ostringstream out, err;
+        ASSERT_EQ(SaveCommand(args, out, err), 0) << err.str();
+    }
+
+    // A puzzle file of the test's own, in the scratch folder.
+    std::string WritePuzzle(const std::string& name, const std::string& text) {
+        const std::string path = root + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    static json Island(const std::string& name) {
+        std::ifstream in(std::string(SLUICE_CONTENT_DIR) + "/islands/" + name + ".json");
+        return json::parse(in);
+    }
+    // The puzzles' buttons of a map: every child after the one to the other island.
+    static std::vector<std::string> PuzzlesOf(const std::string& island) {
+        std::vector<std::string> out;
+        const json buttons = Island(island)["buttons"];
+        for (std::size_t i = 1; i < buttons.size(); ++i) out.push_back(buttons[i]["name"]);
+        return out;
+    }
+
+    static const json& Button(const json& show, const std::string& name) {
+        for (const json& button : show["buttons"])
+            if (button["name"] == name) return button;
+        static const json none;
+        ADD_FAILURE() << "no button " << name;
+        return none;
+    }
+    // Buttons by state, in child order.
+    static std::vector<std::string> InState(const json& show, const std::string& state) {
+        std::vector<std::string> out;
+        for (const json& button : show["buttons"])
+            if (button["state"] == state) out.push_back(button["name"]);
+        return out;
+    }
+    static std::string Text(const json& show, const std::string& label) {
+        for (const json& text : show["texts"])
+            if (text["name"] == label) return text["text"];
+        return "(not shown)";
+    }
+
+    const std::string kSolutions = SLUICE_FIXTURES_DIR "/solutions.json";
 
     static std::vector<std::string> Names(const json& list) {
         std::vector<std::string> out;
@@ -261,6 +314,251 @@ TEST_F(SessionTest, APuzzleInTheGameReadsAsPlayPrintsIt) {
     EXPECT_EQ(read["scene"], scene);
     EXPECT_EQ(read["puzzle"], json::parse(played.text));
     EXPECT_EQ(BoardBuilder::PuzzleOfScene("Island"), nullptr);
+}
+
+// The first loop of a new game: the map with only the always-open buttons,
+// the first puzzle preselected and centred; a press loads it, the solve
+// counts up on the completion screen, and back on the map the solve is
+// saved and exactly the buttons it opens unlock, one tone a step higher
+// each, before the next unsolved button is selected.
+TEST_F(SessionTest, ANewGameSolvesItsFirstPuzzleAndOpensTheNextButtons) {
+    const Outcome run = Session(
+        "until Island\n"
+        "show\n"
+        "press 1-Door Mat   # preselected: one press loads it\n"
+        "until 1-Door Mat 5\n"
+        "show\n"
+        "solve\n"
+        "show\n"
+        "wait 2.2\n"
+        "show\n"
+        "wait 0.5\n"
+        "show\n"
+        "until Island 10\n"
+        "wait 0.5\n"
+        "press 1-Door Mat   # ignored while buttons unlock\n"
+        "show\n"
+        "wait 5\n"
+        "show\n",
+        {"--solutions", kSolutions});
+    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.shows.size(), 7u);
+
+    const json buttons = Island("Island")["buttons"];
+    std::vector<std::string> alwaysOpen, openedByTheFirst;
+    for (const json& b : buttons) {
+        if (b["unlockLevels"].empty()) alwaysOpen.push_back(b["name"]);
+        for (const json& rule : b["unlockLevels"])
+            if (rule == "1-Door Mat") openedByTheFirst.push_back(b["name"]);
+    }
+    ASSERT_FALSE(openedByTheFirst.empty());
+
+    const json& map = run.shows[0];
+    EXPECT_GE(map["time"].get<double>(), 2.5);
+    ASSERT_EQ(map["buttons"].size(), buttons.size());
+    EXPECT_EQ(InState(map, "unlocked"), alwaysOpen);
+    EXPECT_EQ(InState(map, "completed"), std::vector<std::string>{});
+    EXPECT_EQ(map["selected"], "1-Door Mat");
+    EXPECT_EQ(Button(map, "1-Door Mat")["interactable"], true);
+    EXPECT_EQ(Button(map, "1-Coupling")["interactable"], false);
+    const json& first = Button(map, "1-Door Mat")["pos"];
+    EXPECT_EQ(map["camera"]["pos"][0], first[0]);
+    EXPECT_EQ(map["camera"]["pos"][1], first[1]);
+    EXPECT_EQ(Text(map, "LevelName"), "DOOR MAT");
+
+    EXPECT_EQ(run.shows[1]["scene"], "1-Door Mat");
+    EXPECT_EQ(run.shows[1]["puzzle"]["won"], false);
+    EXPECT_EQ(run.shows[1]["buttons"], json::array());
+
+    const json& solved = run.shows[2];
+    EXPECT_EQ(solved["scene"], "Complete");
+    EXPECT_EQ(solved["newlyUnlocked"], "1-Door Mat");
+    EXPECT_EQ(Text(solved, "LevelText"), "DOOR MAT");
+    EXPECT_EQ(Text(solved, "LevelCount"), " ");
+    EXPECT_EQ(Text(run.shows[3], "LevelCount"), "0 / 50");
+    EXPECT_EQ(Text(run.shows[4], "LevelCount"), "1 / 50");
+    EXPECT_EQ(run.shows[4]["save"]["completed"], json::array());
+
+    const json& unlocking = run.shows[5];
+    EXPECT_EQ(unlocking["scene"], "Island");
+    EXPECT_TRUE(unlocking["unlocking"]);
+    EXPECT_EQ(unlocking["save"]["completed"], json{"1-Door Mat"});
+    EXPECT_EQ(InState(unlocking, "completed"), std::vector<std::string>{});
+
+    const json& after = run.shows[6];
+    EXPECT_EQ(after["scene"], "Island");  // the ignored press loaded nothing
+    EXPECT_FALSE(after["unlocking"]);
+    EXPECT_EQ(InState(after, "completed"), std::vector<std::string>{"1-Door Mat"});
+    std::vector<std::string> open = alwaysOpen;
+    std::erase(open, "1-Door Mat");
+    open.insert(open.end(), openedByTheFirst.begin(), openedByTheFirst.end());
+    EXPECT_EQ(InState(after, "unlocked"), open);
+    std::vector<std::string> tones;
+    for (const json& line : unlocking["log"]) tones.push_back(line);
+    for (const json& line : after["log"]) tones.push_back(line);
+    std::erase_if(tones, [](const std::string& line) { return line.rfind("Unlocked ", 0) != 0; });
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < openedByTheFirst.size(); ++i) {
+        char pitch[8];
+        std::snprintf(pitch, sizeof pitch, "%.2f", 0.35 + 0.05 * static_cast<double>(i));
+        expected.push_back("Unlocked \"" + openedByTheFirst[i] + "\" (tone pitch " + pitch + ")");
+    }
+    EXPECT_EQ(tones, expected);
+    EXPECT_EQ(after["selected"], openedByTheFirst.front());
+    EXPECT_EQ(after["save"]["completed"], json{"1-Door Mat"});
+
+    // The solve was written: the next run boots with it.
+    const Outcome next = Session("wait 0.1\nshow\n");
+    ASSERT_EQ(next.code, 0) << next.err;
+    EXPECT_EQ(next.shows[0]["save"]["completed"], json{"1-Door Mat"});
+}
+
+// A puzzle solved before skips the completion screen; its arrow keys work
+// through the same input as a player's.
+TEST_F(SessionTest, AReplayGoesStraightBackToTheMap) {
+    WriteSave({"1-Door Mat"}, "1-Door Mat");
+    const Outcome run = Session(
+        "until Island\n"
+        "press 1-Door Mat\n"
+        "until 1-Door Mat 5\n"
+        "wait 3             # the walk in\n"
+        "key Up\n"
+        "wait 1\n"
+        "show\n"
+        "key Down\n"
+        "wait 1\n"
+        "key Down\n"
+        "until Complete 10\n"
+        "show\n"
+        "wait 0.1\n"
+        "show\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.shows[0]["puzzle"]["endsWet"], 1);
+    EXPECT_EQ(run.shows[1]["scene"], "Complete");
+    const json& back = run.shows[2];
+    EXPECT_EQ(back["scene"], "Island");
+    EXPECT_EQ(Text(back, "LevelCount"), "(not shown)");
+    EXPECT_EQ(back["save"]["completed"], json{"1-Door Mat"});
+    EXPECT_EQ(InState(back, "completed"), std::vector<std::string>{"1-Door Mat"});
+}
+
+// From 49 solved on, every button of the map is open.
+TEST_F(SessionTest, FortyNineSolvedOpenEveryButton) {
+    std::vector<std::string> puzzles = PuzzlesOf("Island");
+    std::erase(puzzles, "7-Apogee");
+    ASSERT_EQ(puzzles.size(), 49u);
+    for (const std::size_t solved : {std::size_t{48}, std::size_t{49}}) {
+        SCOPED_TRACE(solved);
+        WriteSave({puzzles.begin(), puzzles.begin() + static_cast<std::ptrdiff_t>(solved)});
+        const Outcome run = Session("until Island\nshow\n");
+        ASSERT_EQ(run.code, 0) << run.err;
+        const std::vector<std::string> locked = InState(run.shows[0], "locked");
+        if (solved == 49) {
+            EXPECT_EQ(locked, std::vector<std::string>{});
+            EXPECT_EQ(InState(run.shows[0], "completed").size(), 49u);
+        } else {
+            EXPECT_FALSE(locked.empty());
+        }
+    }
+}
+
+// Escape on the completion screen goes on to the map at once.
+TEST_F(SessionTest, EscapeOnTheCompletionScreenGoesOnAtOnce) {
+    const Outcome run = Session(
+        "until Island\n"
+        "press 1-Door Mat\n"
+        "until 1-Door Mat 5\n"
+        "solve\n"
+        "show\n"
+        "key Escape\n"
+        "show\n",
+        {"--solutions", kSolutions});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.shows[0]["scene"], "Complete");
+    EXPECT_EQ(run.shows[1]["scene"], "Island");
+    EXPECT_LE(run.shows[1]["time"].get<double>() - run.shows[0]["time"].get<double>(), 2.5 / 60);
+}
+
+// The last puzzle of the main island leads to "Ending"; the last solve of
+// the whole game is saved and leads to "EndingTwo". Both go on to the map.
+TEST_F(SessionTest, TheLastPuzzlesLeadToTheEndings) {
+    // Door Mat's board, standing in for puzzles not shipped yet.
+    const std::string apogee = WritePuzzle("7-apogee.json", R"({
+        "name": "7-Apogee",
+        "board": ["$$$$$", "$d*D$", "$*h*$", "$***$", "$$*$$"],
+        "exit": { "at": [2, 4], "facing": "up" } })");
+    const std::string solutions = WritePuzzle("solutions.json", R"({"7-Apogee": "UDD", "1-Door Mat": "UDD"})");
+
+    std::vector<std::string> puzzles = PuzzlesOf("Island");
+    std::erase(puzzles, "7-Apogee");
+    // Last played beside it, so the map opens with it in view.
+    std::string nearest;
+    float best = 1e9f;
+    const json buttons = Island("Island")["buttons"];
+    const json apogeeAt = buttons[1]["at"];
+    for (std::size_t i = 2; i < buttons.size(); ++i) {
+        const float dx = buttons[i]["at"][0].get<float>() - apogeeAt[0].get<float>();
+        const float dy = buttons[i]["at"][1].get<float>() - apogeeAt[1].get<float>();
+        if (dx * dx + dy * dy < best) best = dx * dx + dy * dy, nearest = buttons[i]["name"];
+    }
+    WriteSave(puzzles, nearest);
+    const Outcome ending = Session(
+        "until Island\n"
+        "press 7-Apogee\n"
+        "wait 1\n"
+        "press 7-Apogee\n"
+        "until 7-Apogee 5\n"
+        "solve\n"
+        "until Ending 10\n"
+        "show\n"
+        "until Island 30\n"
+        "show\n",
+        {"--solutions", solutions, "--puzzle", apogee});
+    ASSERT_EQ(ending.code, 0) << ending.err;
+    EXPECT_EQ(ending.shows[0]["scene"], "Ending");
+    EXPECT_EQ(ending.shows[1]["scene"], "Island");
+
+    std::vector<std::string> all = PuzzlesOf("Island");
+    for (const std::string& name : PuzzlesOf("IslandTwo")) all.push_back(name);
+    ASSERT_EQ(all.size(), 66u);
+    std::erase(all, "1-Door Mat");
+    WriteSave(all, "1-Coupling");
+    const Outcome last = Session(
+        "until Island\n"
+        "press 1-Door Mat\n"
+        "wait 1\n"
+        "press 1-Door Mat\n"
+        "until 1-Door Mat 5\n"
+        "solve\n"
+        "until EndingTwo 10\n"
+        "show\n"
+        "until Island 30\n",
+        {"--solutions", solutions});
+    ASSERT_EQ(last.code, 0) << last.err;
+    const json& saved = last.shows[0]["save"]["completed"];
+    EXPECT_EQ(saved.size(), 66u);
+    EXPECT_EQ(saved.back(), "1-Door Mat");
+    const Outcome next = Session("wait 0.1\nshow\n");
+    EXPECT_EQ(next.shows[0]["save"]["completed"], saved);
+}
+
+// Fingers on the map: a long drag pans the camera and drops the
+// selection, two fingers closing widen the view.
+TEST_F(SessionTest, TouchesReachTheMapThroughTheInputFeed) {
+    const Outcome run = Session(
+        "until Island\n"
+        "wait 1\n"
+        "show\n"
+        "drag 900 600 800 600 10\n"
+        "show\n"
+        "pinch 640 360 400 200 10\n"
+        "show\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    const json& before = run.shows[0];
+    const json& dragged = run.shows[1];
+    EXPECT_NE(dragged["camera"]["pos"][0], before["camera"]["pos"][0]);
+    EXPECT_EQ(dragged["selected"], nullptr);
+    EXPECT_GT(run.shows[2]["camera"]["fov"].get<double>(), dragged["camera"]["fov"].get<double>());
 }
 
 }  // namespace
