@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,8 +17,14 @@
 #include "engine/scene/World.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "game/content/BoardBuilder.h"
 #include "game/content/PuzzleRun.h"
+#include "game/content/SessionRunner.h"
 #include "game/content/SessionState.h"
 
 using json = nlohmann::json;
@@ -559,6 +567,46 @@ TEST_F(SessionTest, TouchesReachTheMapThroughTheInputFeed) {
     EXPECT_NE(dragged["camera"]["pos"][0], before["camera"]["pos"][0]);
     EXPECT_EQ(dragged["selected"], nullptr);
     EXPECT_GT(run.shows[2]["camera"]["fov"].get<double>(), dragged["camera"]["fov"].get<double>());
+}
+
+// A slider is taken at its handle and carried to the value, as a finger
+// would: its listeners hear the values on the way.
+TEST_F(SessionTest, ASliderIsDraggedToItsValue) {
+    engine::Paths::SetConfigFolder(data);
+    engine::Paths::SetDataFolder(data);
+    SessionRunner::Options options;
+    options.contentDir = SLUICE_CONTENT_DIR;
+    SessionRunner runner(options);
+    runner.Boot();
+    engine::World& world = engine::World::Current();
+    engine::GameObject* canvas = world.CreateGameObject("TestCanvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* track = world.CreateGameObject("Volume", &canvas->transform());
+    auto* rect = track->AddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+    rect->anchoredPosition = {200, 100};
+    rect->sizeDelta = {350, 20};
+    track->AddComponent<engine::Image>();
+    auto* slider = track->AddComponent<engine::Slider>();
+    slider->minValue = -35;
+    slider->maxValue = 0;
+    slider->SetValueWithoutNotify(-7);
+    std::vector<float> heard;
+    slider->onValueChanged.AddListener([&heard](float v) { heard.push_back(v); });
+    world.CreateGameObject("EventSystem")->AddComponent<engine::EventSystem>();
+
+    std::vector<SessionRunner::Command> commands;
+    const auto exists = [&runner](const std::string& name) { return runner.SceneExists(name); };
+    ASSERT_EQ(SessionRunner::Parse("slide Volume -28\nslide Volume 1\n", exists, &commands), "");
+    std::ostringstream out;
+    EXPECT_EQ(runner.Run(commands[0], out), "");
+    EXPECT_NEAR(slider->value(), -28.0f, 0.01f);
+    EXPECT_GT(heard.size(), 2u);
+    EXPECT_EQ(runner.Run(commands[1], out), "line 2: \"Volume\" goes from -35 to 0");
+    engine::World::Reset();
+    engine::Paths::SetConfigFolder("");
+    engine::Paths::SetDataFolder("");
 }
 
 }  // namespace
