@@ -550,6 +550,34 @@ TEST_F(SessionTest, TheLastPuzzlesLeadToTheEndings) {
     EXPECT_EQ(next.shows[0]["save"]["completed"], saved);
 }
 
+// Finishing an area reports its achievement once the map is back: the run
+// lists it and the local game-services record keeps it.
+TEST_F(SessionTest, AnAreaFinishedOnTheMapIsReportedAsAnAchievement) {
+    std::vector<std::string> area = Island("Island")["areas"]["area1"];
+    ASSERT_EQ(area.front(), "1-Door Mat");
+    WriteSave({area.begin() + 1, area.end()}, "1-Coupling");
+    const Outcome run = Session(
+        "until Island\n"
+        "show\n"
+        "press 1-Door Mat\n"
+        "wait 1\n"
+        "press 1-Door Mat\n"
+        "until 1-Door Mat 5\n"
+        "solve\n"
+        "key Escape\n"
+        "until Island 10\n"
+        "wait 5\n"
+        "show\n",
+        {"--solutions", kSolutions});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.shows[0]["achievements"], json::array());
+    const json& after = run.shows[1];
+    EXPECT_EQ(after["achievements"], json{0});
+    EXPECT_NE(std::find(after["log"].begin(), after["log"].end(), "unlocked achievement #0"), after["log"].end());
+    std::ifstream record(data + "/achievements.json");
+    EXPECT_TRUE(record.good());
+}
+
 // Fingers on the map: a long drag pans the camera and drops the
 // selection, two fingers closing widen the view.
 TEST_F(SessionTest, TouchesReachTheMapThroughTheInputFeed) {
