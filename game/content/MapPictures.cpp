@@ -139,6 +139,21 @@ engine::Picture Pipe() {
     });
 }
 
+engine::Picture Hamburger() {
+    return Paint(64, [](float x, float y, float pixel) {
+        float d = 1;
+        for (const float row : {-0.45f, 0.0f, 0.45f}) d = std::min(d, Segment(x, y, -0.55f, row, 0.55f, row) - 0.1f);
+        return WithAlpha(Color::white(), Cover(d, pixel));
+    });
+}
+
+engine::Picture Cross() {
+    return Paint(64, [](float x, float y, float pixel) {
+        const float d = std::min(Segment(x, y, -0.5f, -0.5f, 0.5f, 0.5f), Segment(x, y, -0.5f, 0.5f, 0.5f, -0.5f)) - 0.1f;
+        return WithAlpha(Color::white(), Cover(d, pixel));
+    });
+}
+
 engine::Picture Bubble() {
     return Paint(32, [](float x, float y, float pixel) {
         const float r = std::hypot(x, y);
@@ -169,6 +184,8 @@ void MapPictures::Register() {
             {kCompleteBackgrounds[2], Background(Color(0.45f, 0.3f, 0.6f), Color(0.1f, 0.12f, 0.3f), Color(1, 0.6f, 0.5f))},
             {kPipe, Pipe()},
             {kBubble, Bubble()},
+            {kHamburger, Hamburger()},
+            {kCross, Cross()},
         };
         for (std::size_t k = 0; k < kDifficulty.size(); ++k)
             out.push_back({kDifficulty[k], Difficulty(static_cast<int>(k) + 1)});
