@@ -39,15 +39,6 @@ json Prefs() {
     return out;
 }
 
-// A button's state as its icon shows it: an unlock still to come in the
-// sequence shows locked, whatever the save already says.
-const char* ButtonState(const ButtonLevel& button) {
-    const auto& icon = button.currentIcon();
-    if (icon && icon == button.completedIcon) return "completed";
-    if (icon && icon == button.lockedIcon) return "locked";
-    return "unlocked";
-}
-
 json Buttons() {
     json out = json::array();
     const auto all = engine::World::Current().FindObjectsOfType<ButtonLevel>(true);
@@ -64,7 +55,7 @@ json Buttons() {
     for (const ButtonLevel* button : ordered) {
         const engine::Button* control = button->button();
         out.push_back(json{{"name", button->gameObject().name},
-                           {"state", ButtonState(*button)},
+                           {"state", button->StateName()},
                            {"interactable", control && control->IsInteractable()},
                            {"scale", StateJson::Number(button->transform().localScale().x)},
                            {"pos", StateJson::Vector(button->transform().position())}});
