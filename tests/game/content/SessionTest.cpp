@@ -450,6 +450,29 @@ TEST_F(SessionTest, AReplayGoesStraightBackToTheMap) {
     EXPECT_EQ(InState(back, "completed"), std::vector<std::string>{"1-Door Mat"});
 }
 
+// The in-level menu's way back and a held escape each return to the map once.
+TEST_F(SessionTest, TheInLevelMenuAndAHeldEscapeLeadBackToTheMap) {
+    const Outcome run = Session(
+        "until Island\n"
+        "press 1-Door Mat\n"
+        "until 1-Door Mat 5\n"
+        "wait 3\n"
+        "press InLevelMenuButton\n"
+        "wait 0.5\n"
+        "show\n"
+        "press BackToMapButton\n"
+        "until Island 10\n"
+        "press 1-Door Mat\n"
+        "until 1-Door Mat 5\n"
+        "wait 3\n"
+        "hold Escape 3\n"
+        "show\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(Text(run.shows[0], "LevelNameText"), "DOOR MAT");
+    EXPECT_EQ(run.shows[1]["scene"], "Island");
+    EXPECT_EQ(run.shows[1]["save"]["completed"], json::array());
+}
+
 // From 49 solved on, every button of the map is open.
 TEST_F(SessionTest, FortyNineSolvedOpenEveryButton) {
     std::vector<std::string> puzzles = PuzzlesOf("Island");
