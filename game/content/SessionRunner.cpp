@@ -426,11 +426,17 @@ std::string SessionRunner::Run(const Command& command, std::ostream& out) {
 
 int SessionRunner::RunAll(const std::vector<Command>& commands, std::ostream& out, std::ostream& err) {
     Boot();
-    for (const Command& command : commands) {
-        if (std::string problem = Run(command, out); !problem.empty()) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (std::string problem = Run(commands[i], out); !problem.empty()) {
             out.flush();
             err << problem << "\n";
             return 1;
+        }
+        // A quit ends the game as it would close the window.
+        if (engine::Application::quitRequested()) {
+            if (i + 1 < commands.size())
+                err << "line " << commands[i].line << ": the game quit; the lines after it did not run\n";
+            break;
         }
     }
     out.flush();

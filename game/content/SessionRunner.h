@@ -69,8 +69,8 @@ public:
     void Boot();
     // Runs one command; "" or why it failed ("line N: ...").
     std::string Run(const Command& command, std::ostream& out);
-    // Boot, then each command in turn: 0 when all ran, 1 when one failed (its
-    // message goes to `err` and the rest do not run).
+    // Boot, then each command in turn: 0 when all ran or the game quit, 1
+    // when one failed (its message goes to `err` and the rest do not run).
     int RunAll(const std::vector<Command>& commands, std::ostream& out, std::ostream& err);
 
 private:
