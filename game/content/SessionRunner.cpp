@@ -124,7 +124,8 @@ std::string ParseLine(std::string_view line, const std::function<bool(const std:
         if (args == 0) return "until takes a scene name and optional seconds";
         std::string_view scene = Rest(line, word);
         c.seconds = SessionRunner::kDefaultUntilSeconds;
-        if (args >= 2 && Number(w.back())) {
+        // A trailing number is the time limit, unless it is part of the scene's name.
+        if (args >= 2 && Number(w.back()) && !sceneExists(std::string(scene))) {
             const auto s = seconds(w.back(), false);
             if (!s) return "until takes" + secondsRange;
             c.seconds = *s;
