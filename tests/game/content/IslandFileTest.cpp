@@ -73,7 +73,8 @@ TEST(IslandFileTest, TheShippedMapsHoldEveryButtonOfTheGame) {
 
     // Every shipped puzzle has its button.
     std::ifstream index(Content("levels/index.json"));
-    for (const auto& file : nlohmann::json::parse(index)["puzzles"]) {
+    const nlohmann::json listed = nlohmann::json::parse(index);
+    for (const auto& file : listed["puzzles"]) {
         LevelFile::Result level = LevelFile::Load(Content("levels/" + file.get<std::string>()));
         ASSERT_TRUE(level.ok()) << level.error;
         EXPECT_TRUE(puzzles.count(level.data->name)) << level.data->name;
