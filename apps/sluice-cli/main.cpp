@@ -5,6 +5,7 @@
 
 #include "apps/sluice-cli/PlayCommand.h"
 #include "apps/sluice-cli/SaveCommand.h"
+#include "apps/sluice-cli/SessionCommand.h"
 
 namespace {
 
@@ -18,9 +19,12 @@ struct Command {
     int (*run)(const Args& args, std::ostream& out, std::ostream& err);
 };
 
+int RunSession(const Args& args, std::ostream& out, std::ostream& err) { return SessionCommand(args, std::cin, out, err); }
+
 const Command kCommands[] = {
     {"play", PlayCommandUsage(), PlayCommand},
     {"save", SaveCommandUsage(), SaveCommand},
+    {"session", SessionCommandUsage(), RunSession},
 };
 
 void PrintUsage(std::ostream& to) {

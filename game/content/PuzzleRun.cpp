@@ -19,6 +19,7 @@
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
 #include "game/content/BoardText.h"
+#include "game/content/StateJson.h"
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
 #include "game/scenes/Fading.h"
@@ -44,13 +45,7 @@ public:
 // The scene a won puzzle asks for; a run ends there, so it holds nothing.
 constexpr const char* kCompleteScene = "Complete";
 
-double Tidy(float v) {
-    // Four decimals are plenty for cells; never print -0.
-    const double r = std::round(static_cast<double>(v) * 10000.0) / 10000.0;
-    return r == 0 ? 0.0 : r;
-}
-
-json Vector(Vec3 v) { return json::array({Tidy(v.x), Tidy(v.y), Tidy(v.z)}); }
+using StateJson::Vector;
 
 json Cell(const LevelFile::Data& level, Vec3 p) {
     const Sokoban::BoardCell cell = Sokoban::WorldToCell(p, level.Width(), level.Height());
@@ -212,24 +207,36 @@ std::string PuzzleRun::Open(const std::string& levelPath) {
     LevelFile::Result loaded = LevelFile::Load(levelPath);
     if (!loaded.ok()) return loaded.error;
     World::Reset();
-    level_ = std::make_unique<LevelFile::Data>(std::move(*loaded.data));
+    level_ = std::make_shared<const LevelFile::Data>(std::move(*loaded.data));
+    const std::shared_ptr<const LevelFile::Data> level = level_;
+    engine::Scenes::Register(level->name, [level] { BoardBuilder::Build(*level); });
+    engine::Scenes::Register(kCompleteScene, [] {});
+    Watch();
+    World::Current().LoadSceneNow(level->name);
+    return {};
+}
+
+void PuzzleRun::Attach(std::shared_ptr<const LevelFile::Data> level) {
+    level_ = std::move(level);
+    if (level_) Watch();
+}
+
+void PuzzleRun::Watch() {
     loadRequested_.reset();
     timedOut_ = false;
     lastBoard_ = json();
     lastBoardText_.clear();
-    const LevelFile::Data* level = level_.get();
-    engine::Scenes::Register(level->name, [level] { BoardBuilder::Build(*level); });
-    engine::Scenes::Register(kCompleteScene, [] {});
+    deadline_ = World::Current().time() + options_.maxSeconds;
     World::Current().Get<LoadWatch>().onRender = [this] {
         if (!loadRequested_ && World::Current().pendingSceneLoad()) {
             loadRequested_ = World::Current().pendingSceneLoad();
-            lastBoard_ = ReadBoard();
+            lastBoard_ = BoardState(*level_);
             lastBoardText_ = BoardText::Draw(*level_);
         }
     };
-    World::Current().LoadSceneNow(level->name);
-    return {};
 }
+
+bool PuzzleRun::OutOfTime() const { return World::Current().time() >= deadline_; }
 
 void PuzzleRun::RunFrame() { World::Current().Frame(options_.dt); }
 
@@ -237,7 +244,7 @@ void PuzzleRun::Settle() {
     if (!level_) return;
     do {
         if (ended()) return;
-        if (World::Current().time() >= options_.maxSeconds) {
+        if (OutOfTime()) {
             timedOut_ = true;
             return;
         }
@@ -252,7 +259,7 @@ void PuzzleRun::Step(char move) {
         const double until = world.time() + 1.0;
         // A whisker under the second so float sums of dt do not add a frame.
         while (!ended() && world.time() < until - 1e-6) {
-            if (world.time() >= options_.maxSeconds) {
+            if (OutOfTime()) {
                 timedOut_ = true;
                 return;
             }
@@ -270,7 +277,7 @@ void PuzzleRun::Step(char move) {
 
 bool PuzzleRun::TouchFrame() {
     if (ended()) return false;
-    if (World::Current().time() >= options_.maxSeconds) {
+    if (OutOfTime()) {
         timedOut_ = true;
         return false;
     }
@@ -349,9 +356,8 @@ void PuzzleRun::PressButton(const char* name, bool hold) {
     Settle();
 }
 
-json PuzzleRun::ReadBoard() const {
+json PuzzleRun::BoardState(const LevelFile::Data& level) {
     const World& world = World::Current();
-    const LevelFile::Data& level = *level_;
     json out;
     out["scene"] = world.activeSceneName();
     out["loadRequested"] = nullptr;
@@ -440,7 +446,7 @@ std::string PuzzleRun::DrawBoard() const {
 }
 
 json PuzzleRun::State() const {
-    json out = loadRequested_ ? lastBoard_ : ReadBoard();
+    json out = loadRequested_ || !level_ ? lastBoard_ : BoardState(*level_);
     if (loadRequested_) out["loadRequested"] = *loadRequested_;
     out["timedOut"] = timedOut_;
     return out;
