@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -119,5 +120,42 @@ inline bool IsFixedPipeCell(const engine::GameObject& go) {
     const engine::GameObject* parent = ParentOf(go);
     return HasTag(parent, Tag::PipeStart) || HasTag(parent, Tag::PipeEnd);
 }
+
+// The four board directions: a push or a tilt always goes along one of them.
+inline bool IsUp(engine::Vec3 d) { return d.y > kHalfCell; }
+inline bool IsDown(engine::Vec3 d) { return d.y < -kHalfCell; }
+inline bool IsLeft(engine::Vec3 d) { return d.x < -kHalfCell; }
+inline bool IsRight(engine::Vec3 d) { return d.x > kHalfCell; }
+inline bool IsVertical(engine::Vec3 d) { return IsUp(d) || IsDown(d); }
+
+// 1 on the play plane or below it, 2 one level up, 3 two levels up.
+inline float LevelOf(float z) { return z < kRaised ? engine::Mathf::RoundHalfEven(-z) + 1.0f : 1.0f; }
+
+// A ray probe reduced to what the board rules read: the collider's object,
+// the object that owns its body, and how far away it was.
+struct BoardHit {
+    engine::GameObject* collider = nullptr;
+    engine::GameObject* object = nullptr;
+    float distance = 0.0f;
+};
+inline bool RayProbe(engine::Vec3 origin, engine::Vec3 direction, float maxDistance, int mask, BoardHit& out) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(origin, direction, hit, maxDistance, mask)) return false;
+    out.collider = &hit.collider->gameObject();
+    out.object = hit.gameObject();
+    out.distance = hit.distance;
+    return true;
+}
+inline bool RayProbe(engine::Vec3 origin, engine::Vec3 direction, float maxDistance, BoardHit& out) {
+    return RayProbe(origin, direction, maxDistance, engine::LayerMask::kDefaultRaycastLayers, out);
+}
+// Walls, blocks of either kind and the fixed start and end pipes stop a piece.
+inline bool IsWallHit(const BoardHit& hit) {
+    if (hit.collider && (IsFixedSolid(*hit.collider) || hit.collider->CompareTag(Tag::WallPipes))) return true;
+    engine::GameObject* parent = ParentOf(hit.object);
+    return HasTag(parent, Tag::PipeStart) || HasTag(parent, Tag::PipeEnd);
+}
+// A movable piece; a block is none: it has no moves of its own and stops a push.
+inline bool IsPieceHit(const BoardHit& hit) { return HasTag(hit.object, Tag::Crate); }
 
 }  // namespace Sokoban
