@@ -148,7 +148,17 @@ public:
     engine::Sequence addToUndoStack();
 
 private:
+    // CanMove's steps, in order.
     bool PlanMove(engine::Vec3 direction, bool checkMagnets);
+    bool DroppedCellsCanSlide(engine::Vec3 direction, const std::vector<engine::Transform*>& cells,
+                              engine::Vec3 rootPos) const;
+    bool CellsCanPass(engine::Vec3 direction, const std::vector<engine::Transform*>& cells, bool hasAxis,
+                      engine::Vec3 axis);
+    void CheckTiltPartner();
+    bool LinkedPiecesCanMove(engine::Vec3 direction);
+    void CarryRiders(engine::Vec3 direction, const std::vector<engine::Transform*>& cells, engine::Vec3 rootPos);
+    bool CellsCanSlide(engine::Vec3 direction, const std::vector<engine::Transform*>& cells) const;
+    bool MayAsk(const CubeController* other) const;
     bool Frozen() const;
     // The quarter turn of a push along `input`, as a map of world vectors.
     static engine::Vec3 QuarterTurn(engine::Vec2 input, engine::Vec3 v);

@@ -73,36 +73,56 @@ bool CubeController::CanMove(Vec3 direction, bool checkMagnets) {
 }
 
 bool CubeController::PlanMove(Vec3 direction, bool checkMagnets) {
-    GameObject* self = &gameObject();
     const Vec3 rootPos = transform().position();
     const std::vector<Transform*> cells = CellObjects();
-
     // A piece that has dropped into a hole cannot tip out of it.
     if (rootPos.z > kDropped) rotateAtAll = false;
-
-    // A dropped piece slides only along hole cells: the cell ahead of each
-    // dropped cell under the root's line must be another hole.
-    if (!axisTile) {
-        for (Transform* cell : cells) {
-            const Vec3 c = cell->position();
-            if (c.z <= kDropped || engine::Mathf::Abs(c.x - rootPos.x) > kOnLine) continue;
-            BoardHit hit;
-            if (!RayProbe({c.x, c.y, 0.0f}, direction, 1.0f, hit)) return false;
-            if (hit.object == self || !HasTag(hit.collider, Tag::WallPlayer)) return false;
-        }
-    }
-
+    if (!axisTile && !DroppedCellsCanSlide(direction, cells, rootPos)) return false;
+    // The pivot as planning began; the steps below all judge by it.
     const bool hasAxis = static_cast<bool>(axisTile);
     const Vec3 axis = hasAxis ? axisTile->transform().position() : Vec3::zero();
     // What the tip sweeps through decides whether it completes, swings back
     // or becomes a slide; it never refuses the push by itself.
     if (hasAxis) CheckTiltPaths(direction, cells);
-    auto mayAsk = [&](CubeController* other) {
-        if (!other || other == cubeBelow.get()) return false;
-        CubeController* below = cubeBelow.get();
-        return below == nullptr || other != below->cubeBelow.get();
-    };
+    if (!CellsCanPass(direction, cells, hasAxis, axis)) return false;
+    // Magnetic partners off the pivot line tip about our pivot with us.
+    if (pushedByPlayer && hasAxis && !LinkedPieces().empty() && rotateAtAll) HandAxisToMagnets(direction);
+    CheckTiltPartner();
+    if (checkMagnets && !LinkedPiecesCanMove(direction)) return false;
+    CarryRiders(direction, cells, rootPos);
+    if ((!rotateAtAll || !doRotation) && !CellsCanSlide(direction, cells)) return false;
+    if (PlayerController* p = player.get()) {
+        auto& list = p->cubesToMove;
+        if (std::find(list.begin(), list.end(), this) == list.end()) list.emplace_back(this);
+    }
+    return true;
+}
 
+// A dropped piece slides only along hole cells: the cell ahead of each
+// dropped cell under the root's line must be another hole.
+bool CubeController::DroppedCellsCanSlide(Vec3 direction, const std::vector<Transform*>& cells, Vec3 rootPos) const {
+    for (Transform* cell : cells) {
+        const Vec3 c = cell->position();
+        if (c.z <= kDropped || engine::Mathf::Abs(c.x - rootPos.x) > kOnLine) continue;
+        BoardHit hit;
+        if (!RayProbe({c.x, c.y, 0.0f}, direction, 1.0f, hit)) return false;
+        if (hit.object == &gameObject() || !HasTag(hit.collider, Tag::WallPlayer)) return false;
+    }
+    return true;
+}
+
+// A piece this one may ask to move: not the one it rests on, nor the one
+// that rests under that.
+bool CubeController::MayAsk(const CubeController* other) const {
+    if (!other || other == cubeBelow.get()) return false;
+    const CubeController* below = cubeBelow.get();
+    return below == nullptr || other != below->cubeBelow.get();
+}
+
+// What each cell meets one step ahead: walls refuse the push, pieces are
+// asked to move along.
+bool CubeController::CellsCanPass(Vec3 direction, const std::vector<Transform*>& cells, bool hasAxis, Vec3 axis) {
+    GameObject* self = &gameObject();
     for (Transform* cell : cells) {
         const Vec3 c = cell->position();
         const bool onAxisLine =
@@ -141,56 +161,59 @@ bool CubeController::PlanMove(Vec3 direction, bool checkMagnets) {
                 if (c.z > kDropped && hasAxis && doRotation) ok = ok && AheadOfAxis(direction, c, axis);
                 if (ok) {
                     CubeController* other = hit.object->GetComponent<CubeController>();
-                    if (mayAsk(other) && !CanOtherCrateMove(other, direction, hit.distance)) return false;
+                    if (MayAsk(other) && !CanOtherCrateMove(other, direction, hit.distance)) return false;
                 }
             }
         } else {
             if (!IsPieceHit(hit)) return false;
             CubeController* other = hit.object->GetComponent<CubeController>();
-            if (mayAsk(other) && !CanOtherCrateMove(other, direction, hit.distance)) return false;
+            if (MayAsk(other) && !CanOtherCrateMove(other, direction, hit.distance)) return false;
             if (!IsLinked(hit.object)) doRotation = false;
         }
     }
+    return true;
+}
 
-    // Magnetic partners off the pivot line tip about our pivot with us.
-    if (pushedByPlayer && hasAxis && !LinkedPieces().empty() && rotateAtAll) HandAxisToMagnets(direction);
-
-    // A tilt partner that neither rests on this piece nor moves with its own
-    // magnets stops the tip from completing.
-    if (CubeController* partner = cubeToCheck.get(); partner && !partner->shouldMove) {
-        bool wall = false;
-        bool onMe = false;
-        for (Transform* k : partner->CellObjects()) {
-            for (engine::Collider* col : CellProbe(k->position() + Vec3::forward())) {
-                const bool wallHere = col->gameObject().CompareTag(Tag::Wall);
-                wall = wall || wallHere;
-                onMe = onMe && !wallHere;
-                if (!wall)
-                    if (GameObject* parent = ParentOf(&col->gameObject()))
-                        if (CubeController* under = parent->GetComponent<CubeController>())
-                            onMe = onMe || under == this;
-            }
-        }
-        if (!onMe) {
-            bool linkedMoving = false;
-            for (GameObject* g : partner->LinkedPieces())
-                if (CubeController* cc = g->GetComponent<CubeController>(); cc && cc->shouldMove) linkedMoving = true;
-            if (!linkedMoving) doRotation = false;
+// A tilt partner that neither rests on this piece nor moves with its own
+// magnets stops the tip from completing.
+void CubeController::CheckTiltPartner() {
+    CubeController* partner = cubeToCheck.get();
+    if (!partner || partner->shouldMove) return;
+    bool wall = false;
+    bool onMe = false;
+    for (Transform* k : partner->CellObjects()) {
+        for (engine::Collider* col : CellProbe(k->position() + Vec3::forward())) {
+            const bool wallHere = col->gameObject().CompareTag(Tag::Wall);
+            wall = wall || wallHere;
+            onMe = onMe && !wallHere;
+            if (!wall)
+                if (GameObject* parent = ParentOf(&col->gameObject()))
+                    if (CubeController* under = parent->GetComponent<CubeController>())
+                        onMe = onMe || under == this;
         }
     }
+    if (onMe) return;
+    for (GameObject* g : partner->LinkedPieces())
+        if (CubeController* cc = g->GetComponent<CubeController>(); cc && cc->shouldMove) return;
+    doRotation = false;
+}
 
-    if (checkMagnets) {
-        for (GameObject* g : LinkedPieces()) {
-            CubeController* linked = g->GetComponent<CubeController>();
-            if (linked && linked->planning_) continue;  // its asker decides
-            if (!linked || !linked->CanMove(direction, false)) return false;
-            cubesPushed.emplace_back(linked);
-            linked->shouldMove = true;
-        }
+// Every magnetic partner must be able to make the same move.
+bool CubeController::LinkedPiecesCanMove(Vec3 direction) {
+    for (GameObject* g : LinkedPieces()) {
+        CubeController* linked = g->GetComponent<CubeController>();
+        if (linked && linked->planning_) continue;  // its asker decides
+        if (!linked || !linked->CanMove(direction, false)) return false;
+        cubesPushed.emplace_back(linked);
+        linked->shouldMove = true;
     }
+    return true;
+}
 
-    // Pieces lying on top ride along when nothing else holds them; one that
-    // cannot move stays behind without stopping this one.
+// Pieces lying on top ride along when nothing else holds them; one that
+// cannot move stays behind without stopping this one.
+void CubeController::CarryRiders(Vec3 direction, const std::vector<Transform*>& cells, Vec3 rootPos) {
+    GameObject* self = &gameObject();
     for (Transform* cell : cells) {
         for (engine::Collider* k : CellProbe(cell->position() + Vec3::back())) {
             GameObject* kGo = &k->gameObject();
@@ -219,20 +242,15 @@ bool CubeController::PlanMove(Vec3 direction, bool checkMagnets) {
             }
         }
     }
+}
 
-    // A piece that will not tip fully slides: every cell must be clear.
-    if (!rotateAtAll || !doRotation) {
-        for (Transform* cell : cells) {
-            BoardHit hit;
-            if (RayProbe(cell->position(), direction, 1.0f, rayCastMask, hit) && hit.object != self &&
-                IsWallHit(hit))
-                return false;
-        }
-    }
-
-    if (PlayerController* p = player.get()) {
-        auto& list = p->cubesToMove;
-        if (std::find(list.begin(), list.end(), this) == list.end()) list.emplace_back(this);
+// A piece that will not tip fully slides: every cell must be clear.
+bool CubeController::CellsCanSlide(Vec3 direction, const std::vector<Transform*>& cells) const {
+    for (Transform* cell : cells) {
+        BoardHit hit;
+        if (RayProbe(cell->position(), direction, 1.0f, rayCastMask, hit) && hit.object != &gameObject() &&
+            IsWallHit(hit))
+            return false;
     }
     return true;
 }
