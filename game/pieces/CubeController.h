@@ -159,6 +159,13 @@ private:
     void CarryRiders(engine::Vec3 direction, const std::vector<engine::Transform*>& cells, engine::Vec3 rootPos);
     bool CellsCanSlide(engine::Vec3 direction, const std::vector<engine::Transform*>& cells) const;
     bool MayAsk(const CubeController* other) const;
+    // move's steps.
+    bool PlayStepSound();
+    void PlaySwingBackSound(bool rotateUp);
+    void GiveBackLentAxis(engine::Vec2 input);
+    void SnapToGrid();
+    bool StandsOnFloor() const;
+    bool GroupHeldUp() const;
     bool Frozen() const;
     // The quarter turn of a push along `input`, as a map of world vectors.
     static engine::Vec3 QuarterTurn(engine::Vec2 input, engine::Vec3 v);

@@ -30,7 +30,19 @@ void PlayOn(engine::AudioSource* source, float pitchMin, float pitchMax,
     source->Play();
 }
 
+// A piece cell or a wall right below `cell` holds it; `own` (if any) is the
+// piece whose cells do not count.
+bool HeldBelow(const GameObject* own, Transform* cell) {
+    for (engine::Collider* k : CellProbe(cell->position() + Vec3::forward())) {
+        GameObject* go = &k->gameObject();
+        if (IsFixedSolid(*go)) return true;
+        if (go->CompareTag(Tag::Tile) && (!own || ParentOf(go) != own)) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
 Vec3 CubeController::QuarterTurn(Vec2 input, Vec3 v) {
     if (input.x > kHalfCell) return {-v.z, v.y, v.x};
     if (input.x < -kHalfCell) return {v.z, v.y, -v.x};
@@ -61,21 +73,7 @@ engine::Sequence CubeController::move(Vec2 input) {
     // Links are found again once the cluster has come to rest.
     if (WaterController* w = water.get(); w && w->isMagnetic) w->MagnetClear();
 
-    const bool tilts = axisTile && rotateAtAll;
-    bool rotateUp = true;
-    if (pushedByPlayer) {
-        engine::AudioSource* source = audioSource.get();
-        if (!tilts) {
-            PlayOn(source, 0.9f, 1.0f, pushSound);
-        } else {
-            // An upright piece lies down: the falling tilt sound.
-            const Vec3 e = root.eulerAngles();
-            auto upright = [](float a) { return (a > 85.0f && a < 95.0f) || (a > 260.0f && a < 280.0f); };
-            if (upright(e.x) || upright(e.y)) rotateUp = false;
-            PlayOn(source, 0.37f, 0.43f, rotateUp ? rotateUpSound : rotateDownSound);
-        }
-    }
-
+    bool rotateUp = PlayStepSound();
     if (!rotateAtAll)
         for (GameObject* g : LinkedPieces())
             if (CubeController* cc = g->GetComponent<CubeController>()) cc->rotateAtAll = false;
@@ -96,64 +94,21 @@ engine::Sequence CubeController::move(Vec2 input) {
                 failedToRotate = true;
                 rotateMultiply = -1.0f;
                 rotateUp = !rotateUp;
-                PlayOn(metalClangSource.get(), 0.37f, 0.43f, hitMetal ? hitMetalSound : hitHedgeSound);
-                PlayOn(audioSource.get(), 0.37f, 0.43f, rotateUp ? rotateUpSound : rotateDownSound);
+                PlaySwingBackSound(rotateUp);
             }
             root.SetRotation(Quat::Slerp(startRotation, endRotation, t * rotateMultiply));
         }
         co_await engine::NextFrame();
     }
 
-    // Put the origin back where it was before a linked piece lent its axis.
-    const Vec3 offset(offsetX, offsetY, offsetZ);
-    WaterController* w = water.get();
-    if (rotateAtAll && w && w->isMagnetic && offset != Vec3::zero()) {
-        const Vec3 shift = doRotation ? QuarterTurn(input, offset) : offset;
-        root.Translate(-shift, Space::World);
-        for (Transform* child : root.children()) child->Translate(shift, Space::World);
-    }
-
-    if (!Frozen()) {
-        root.SetPosition(RoundPosition());
-        root.SetEulerAngles(RoundRotation());
-    }
+    GiveBackLentAxis(input);
+    SnapToGrid();
 
     // An origin left raised comes down while nothing holds the piece up.
-    if (root.position().z < kRaised) {
-        bool shouldFall = true;
-        for (Transform* c : CellObjects()) {
-            const Vec3 p = c->position();
-            if (p.z > kRaised && p.z < kDropped && !AnyTagged(CellProbe(p), Tag::WallPlayer)) shouldFall = false;
-        }
-        // A piece cell or a wall right below a cell holds it; `own` (if any)
-        // is the piece whose cells do not count.
-        auto heldBelow = [](const GameObject* own, Transform* cell) {
-            for (engine::Collider* k : CellProbe(cell->position() + Vec3::forward())) {
-                GameObject* go = &k->gameObject();
-                if (IsFixedSolid(*go)) return true;
-                if (go->CompareTag(Tag::Tile) && (!own || ParentOf(go) != own)) return true;
-            }
-            return false;
-        };
-        while (root.position().z < kRaised && shouldFall) {
+    if (root.position().z < kRaised && !StandsOnFloor()) {
+        while (root.position().z < kRaised) {
             if (WaterController* w = water.get(); w && w->isMagnetic) w->MagnetCheck();
-            for (Transform* c : CellObjects()) {
-                if (c->position().z > kRaised || heldBelow(&gameObject(), c)) shouldFall = false;
-            }
-            const std::vector<GameObject*> linked = LinkedPieces();
-            if (shouldFall && !linked.empty()) {
-                for (GameObject* g : linked) {
-                    if (g->transform().position().z > kRaised) {
-                        shouldFall = false;
-                    } else if (shouldFall && g != &gameObject()) {
-                        for (Transform* wc : g->transform().children()) {
-                            if (!wc->gameObject().CompareTag(Tag::Tile)) continue;
-                            if (wc->position().z > kRaised || heldBelow(nullptr, wc)) shouldFall = false;
-                        }
-                    }
-                }
-            }
-            if (!shouldFall) break;
+            if (GroupHeldUp()) break;
             if (WaterController* w = water.get(); w && w->isMagnetic) w->MagnetClear();
             t = 0.0f;
             // From where the root is, not from endPosition: after a lent axis
@@ -169,11 +124,72 @@ engine::Sequence CubeController::move(Vec2 input) {
         }
     }
 
-    if (!Frozen()) {
-        root.SetPosition(RoundPosition());
-        root.SetEulerAngles(RoundRotation());
-    }
+    SnapToGrid();
     isMoving = false;
+}
+
+// The push or tilt sound of a step the player makes; whether the tilt goes up.
+bool CubeController::PlayStepSound() {
+    bool rotateUp = true;
+    if (!pushedByPlayer) return rotateUp;
+    engine::AudioSource* source = audioSource.get();
+    if (!(axisTile && rotateAtAll)) {
+        PlayOn(source, 0.9f, 1.0f, pushSound);
+    } else {
+        // An upright piece lies down: the falling tilt sound.
+        const Vec3 e = transform().eulerAngles();
+        auto upright = [](float a) { return (a > 85.0f && a < 95.0f) || (a > 260.0f && a < 280.0f); };
+        if (upright(e.x) || upright(e.y)) rotateUp = false;
+        PlayOn(source, 0.37f, 0.43f, rotateUp ? rotateUpSound : rotateDownSound);
+    }
+    return rotateUp;
+}
+
+void CubeController::PlaySwingBackSound(bool rotateUp) {
+    PlayOn(metalClangSource.get(), 0.37f, 0.43f, hitMetal ? hitMetalSound : hitHedgeSound);
+    PlayOn(audioSource.get(), 0.37f, 0.43f, rotateUp ? rotateUpSound : rotateDownSound);
+}
+
+// Puts the origin back where it was before a linked piece lent its axis.
+void CubeController::GiveBackLentAxis(Vec2 input) {
+    const Vec3 offset(offsetX, offsetY, offsetZ);
+    WaterController* w = water.get();
+    if (!(rotateAtAll && w && w->isMagnetic && offset != Vec3::zero())) return;
+    const Vec3 shift = doRotation ? QuarterTurn(input, offset) : offset;
+    Transform& root = transform();
+    root.Translate(-shift, Space::World);
+    for (Transform* child : root.children()) child->Translate(shift, Space::World);
+}
+
+void CubeController::SnapToGrid() {
+    if (Frozen()) return;
+    transform().SetPosition(RoundPosition());
+    transform().SetEulerAngles(RoundRotation());
+}
+
+// A cell on the play plane away from the holes stands on the floor.
+bool CubeController::StandsOnFloor() const {
+    for (Transform* c : CellObjects()) {
+        const Vec3 p = c->position();
+        if (p.z > kRaised && p.z < kDropped && !AnyTagged(CellProbe(p), Tag::WallPlayer)) return true;
+    }
+    return false;
+}
+
+// Whether anything holds up this raised piece or one it clings to: a cell no
+// longer raised, or a piece cell or wall right below a cell.
+bool CubeController::GroupHeldUp() const {
+    for (Transform* c : CellObjects())
+        if (c->position().z > kRaised || HeldBelow(&gameObject(), c)) return true;
+    for (GameObject* g : LinkedPieces()) {
+        if (g->transform().position().z > kRaised) return true;
+        if (g == &gameObject()) continue;
+        for (Transform* wc : g->transform().children()) {
+            if (!wc->gameObject().CompareTag(Tag::Tile)) continue;
+            if (wc->position().z > kRaised || HeldBelow(nullptr, wc)) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace Sokoban
