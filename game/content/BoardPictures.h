@@ -3,6 +3,8 @@
 // name in the texture library: the switch plate released and pressed, the
 // touch path's footprints, line dashes and push arrows, and the soft shadow
 // under lifted things. Sprites name them by these constants.
+#include "engine/storage/Picture.h"
+
 class BoardPictures {
 public:
     BoardPictures() = delete;
@@ -16,4 +18,7 @@ public:
 
     // Draws any picture the current world's library lacks.
     static void Register();
+
+    // The game's icon, `size` pixels square: a wet pipe elbow on a pond.
+    static engine::Picture AppIcon(int size);
 };
