@@ -10,13 +10,10 @@
 #include "engine/platform/web/WebApp.h"
 #include "engine/platform/web/WebInput.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "engine/storage/Resources.h"
-#include "engine/ui/RectTransform.h"
 #include "game/content/BoardBuilder.h"
-#include "game/content/LevelFile.h"
+#include "game/content/SessionRunner.h"
+#include "game/content/SessionState.h"
 
 EM_JS(void, sluice_web_install_hooks, (), {
     var call = function(name, ret, types, args) {
@@ -36,8 +33,11 @@ namespace {
 
 engine::WebApp* g_app = nullptr;
 std::string g_reply;
+// One reader for the page, so its log lines are those since the last read.
+SessionState g_state;
 
-const char* Reply(const nlohmann::json& value) {
+template <class Json>
+const char* Reply(const Json& value) {
     g_reply = value.dump();
     return g_reply.c_str();
 }
@@ -66,29 +66,16 @@ void PageHooks::Install(engine::WebApp& app) {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE const char* sluice_hook_state() {
-    nlohmann::json state;
-    state["scene"] = engine::World::Current().activeSceneName();
-    return Reply(state);
-}
+EMSCRIPTEN_KEEPALIVE const char* sluice_hook_state() { return Reply(g_state.Read()); }
 
 EMSCRIPTEN_KEEPALIVE const char* sluice_hook_point(const char* name) {
-    const engine::GameObject* go = engine::GameObject::Find(name ? name : "");
-    if (!go) return Reply(nullptr);
-    if (const auto* rect = go->GetComponent<engine::RectTransform>()) {
-        const engine::Rect r = rect->ScreenRect();
-        return Reply(PagePoint(r.width > 0 && r.height > 0 ? std::optional(r.center()) : std::nullopt));
-    }
-    return Reply(PagePoint(WorldPoint(go->transform().position())));
+    return Reply(PagePoint(SessionRunner::PressPoint(name ? name : "")));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* sluice_hook_cell(int col, int row) {
-    const std::string file = BoardBuilder::PuzzleFileNamed(engine::Resources::Root(),
-                                                           engine::World::Current().activeSceneName());
-    if (file.empty()) return Reply(nullptr);
-    const LevelFile::Result level = LevelFile::Load(file);
-    if (!level.data) return Reply(nullptr);
-    return Reply(PagePoint(WorldPoint(level.data->ToWorld({col, row, 0}))));
+    const auto level = BoardBuilder::PuzzleOfScene(engine::World::Current().activeSceneName());
+    if (!level) return Reply(nlohmann::json());
+    return Reply(PagePoint(WorldPoint(level->ToWorld({col, row, 0}))));
 }
 
 }

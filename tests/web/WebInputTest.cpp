@@ -93,6 +93,17 @@ TEST_F(WebInputTest, TheMouseIsOneFingerAndTheBackGestureIsEscape) {
     EXPECT_EQ(web.activeFingers(), 0);
 }
 
+TEST_F(WebInputTest, WheelDeltasBecomeNotchesWithYUp) {
+    EXPECT_FLOAT_EQ(WebInput::WheelNotches(0, 100, 0).y, -1);  // one notch towards the player: down
+    EXPECT_FLOAT_EQ(WebInput::WheelNotches(0, -6, 1).y, 2);
+    EXPECT_FLOAT_EQ(WebInput::WheelNotches(0, 1, 2).y, -1);
+    WebInput web(input());
+    web.OnWheel(0, -100, 0);
+    web.OnWheel(0, -100, 0);
+    input().TakeSnapshot();
+    EXPECT_FLOAT_EQ(input().mouseScrollDelta().y, 2);
+}
+
 TEST_F(WebInputTest, KeysTheGameDoesNotReadStayWithTheBrowserAndFocusLossLetsGo) {
     WebInput web(input());
     EXPECT_FALSE(web.OnKey("MetaLeft", true, false));

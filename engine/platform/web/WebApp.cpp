@@ -125,7 +125,8 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
     return EM_FALSE;
 }
 
-EM_BOOL OnWheel(int, const EmscriptenWheelEvent*, void*) {
+EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*) {
+    if (g_input) g_input->OnWheel(e->deltaX, e->deltaY, static_cast<int>(e->deltaMode));
     // The page never zooms or scrolls under the game.
     return EM_TRUE;
 }

@@ -123,6 +123,16 @@ void WebInput::OnMouseMove(Vec2 screen) {
     Move(kMouseIdentifier, screen);
 }
 
+Vec2 WebInput::WheelNotches(double deltaX, double deltaY, int deltaMode) {
+    // Browsers send about 100 pixels or 3 lines for one notch of a wheel.
+    const double perNotch = deltaMode == 0 ? 100.0 : deltaMode == 1 ? 3.0 : 1.0;
+    return {static_cast<float>(deltaX / perNotch), static_cast<float>(-deltaY / perNotch)};
+}
+
+void WebInput::OnWheel(double deltaX, double deltaY, int deltaMode) {
+    input_->AddMouseScroll(WheelNotches(deltaX, deltaY, deltaMode));
+}
+
 bool WebInput::OnKey(std::string_view code, bool down, bool repeat) {
     const KeyCode key = KeyFromCode(code);
     if (key == KeyCode::None) return false;

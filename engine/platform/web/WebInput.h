@@ -50,6 +50,10 @@ public:
     // The main (left) button pressing, moving and letting go: one finger.
     void OnMouseButton(int button, bool down, Vec2 screen);
     void OnMouseMove(Vec2 screen);
+    // A wheel turned: WheelEvent's deltas in its deltaMode (0 pixels, 1 lines,
+    // 2 pages), fed as notches with y up, as the desktop's wheel counts them.
+    void OnWheel(double deltaX, double deltaY, int deltaMode);
+    static Vec2 WheelNotches(double deltaX, double deltaY, int deltaMode);
     // True when the key is the game's, so the browser's default is stopped.
     bool OnKey(std::string_view code, bool down, bool repeat);
     // The browser's back gesture or button: the back key, pressed and let go.

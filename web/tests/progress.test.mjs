@@ -1,0 +1,93 @@
+// A new player's first puzzle on a phone, by touch: boot to the map, pick
+// "1-Door Mat", solve it with a swipe, watch the count go up, and find the
+// solve kept across a reload and an offline start.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import {
+  Fingers, launch, openPhone, phone, pointOf, press, screenshot, startServer, state, waitForScene, waitForState,
+} from './harness.mjs';
+
+const kPuzzle = '1-Door Mat';
+let server, browser, phonePage;
+
+before(async () => {
+  server = await startServer();
+  browser = await launch();
+  phonePage = await openPhone(browser);
+});
+after(async () => {
+  await phonePage?.context.close();
+  await browser?.close();
+  server?.close();
+});
+
+test('the page boots to the map, drawn at device pixels, with no console error', async () => {
+  const { page, errors } = phonePage;
+  await page.goto(server.url);
+  await waitForScene(page, 'Island');
+  await pointOf(page, kPuzzle);
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { width: c.width, height: c.height, loader: getComputedStyle(document.getElementById('loader')).display };
+  });
+  assert.deepEqual([canvas.width, canvas.height],
+    [phone.viewport.width * phone.deviceScaleFactor, phone.viewport.height * phone.deviceScaleFactor]);
+  const s = await state(page);
+  assert.deepEqual(s.save.completed, []);
+  await screenshot(page, 'web-map.png');
+  assert.deepEqual(errors, []);
+});
+
+test('touches load "1-Door Mat", a swipe on the pipe solves it, the count goes up, the map shows it done', async () => {
+  const { page, errors } = phonePage;
+  const fingers = new Fingers(page);
+  // The first press selects the button (a new game has it selected already),
+  // the next one loads the puzzle.
+  await press(page, fingers, kPuzzle);
+  const s = await waitForState(page, (s, name) => s.scene === name || s.selected === name, kPuzzle);
+  if (s.scene !== kPuzzle) await press(page, fingers, kPuzzle);
+  await waitForScene(page, kPuzzle);
+
+  // Once the player has walked in, one swipe pushes the pipe up between the two ends.
+  await waitForState(page, (s) => s.puzzle && s.puzzle.player.canMove);
+  await fingers.swipe(await pointOf(page, [2, 2]), await pointOf(page, [2, 1]));
+  await waitForScene(page, 'Complete');
+
+  // Every counter text the completion screen shows, until it reads one solved.
+  const seen = await page.waitForFunction(() => {
+    window.seenTexts = window.seenTexts || [];
+    for (const t of window.sluice.state().texts)
+      if (/\/ 50$/.test(t.text) && !window.seenTexts.includes(t.text)) window.seenTexts.push(t.text);
+    return window.seenTexts.includes('1 / 50') && window.seenTexts;
+  }, null, { timeout: 20000, polling: 'raf' });
+  assert.deepEqual(await seen.jsonValue(), ['0 / 50', '1 / 50']);
+
+  const map = await waitForState(page, (s) => s.scene === 'Island', null, 30000);
+  assert.deepEqual(map.save.completed, [kPuzzle]);
+  const button = map.buttons.find((b) => b.name === kPuzzle);
+  assert.equal(button && button.state, 'completed');
+  assert.deepEqual(errors, []);
+});
+
+test('a reload keeps the solve, and a reload with the network cut starts from the service worker', async () => {
+  const { context, page, errors } = phonePage;
+  // The solve is written back to the browser's storage before the page goes.
+  await page.waitForFunction(() => window.sluice.storageIdle(), null, { timeout: 10000 });
+  await page.reload();
+  await waitForScene(page, 'Island');
+  assert.deepEqual((await state(page)).save.completed, [kPuzzle]);
+
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 10000 });
+  await context.setOffline(true);
+  try {
+    const response = await page.reload();
+    assert.ok(response.fromServiceWorker(), 'the page came from the service worker');
+    await waitForScene(page, 'Island');
+    assert.deepEqual((await state(page)).save.completed, [kPuzzle]);
+  } finally {
+    await context.setOffline(false);
+  }
+  assert.deepEqual(errors, []);
+});
