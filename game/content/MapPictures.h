@@ -22,6 +22,9 @@ public:
                                                                         "complete/dusk"};
     static constexpr const char* kPipe = "complete/pipe";
     static constexpr const char* kBubble = "complete/bubble";
+    // The in-level menu button's closed and open icons.
+    static constexpr const char* kHamburger = "ui/menu-closed";
+    static constexpr const char* kCross = "ui/menu-open";
 
     // Draws any picture the current world's library lacks.
     static void Register();
