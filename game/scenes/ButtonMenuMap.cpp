@@ -1,5 +1,6 @@
 #include "game/scenes/ButtonMenuMap.h"
 
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "game/scenes/Fading.h"
 

@@ -63,7 +63,8 @@ test('touches load "1-Door Mat", a swipe on the pipe solves it, the count goes u
   }, null, { timeout: 20000, polling: 'raf' });
   assert.deepEqual(await seen.jsonValue(), ['0 / 50', '1 / 50']);
 
-  const map = await waitForState(page, (s) => s.scene === 'Island', null, 30000);
+  // The map records the solve once it is back.
+  const map = await waitForState(page, (s, name) => s.scene === 'Island' && s.save.completed.includes(name), kPuzzle, 30000);
   assert.deepEqual(map.save.completed, [kPuzzle]);
   const button = map.buttons.find((b) => b.name === kPuzzle);
   assert.equal(button && button.state, 'completed');
