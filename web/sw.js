@@ -1,5 +1,7 @@
 // Offline play: every file of this build is cached under the build's own
-// version when the worker installs, and served from there. A new build is a
+// version when the worker installs, and served from there. The server marks
+// every file no-cache, so the install's fetches are checks against what the
+// page has just downloaded, not second downloads. A new build is a
 // new worker with a new cache; it takes over at once, so the next start runs
 // the new version, and older caches are dropped.
 'use strict';
@@ -12,7 +14,7 @@ const LATER = @SLUICE_LATER@;
 self.addEventListener('install', (event) => {
   event.waitUntil(
     caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+      .then((cache) => cache.addAll(FILES))
       .then(() => self.skipWaiting()));
 });
 

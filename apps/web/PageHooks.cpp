@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,8 @@ EM_JS(void, sluice_web_install_hooks, (), {
         state: function() { return call('sluice_hook_state', 'string', [], []); },
         point: function(name) { return call('sluice_hook_point', 'string', ['string'], [String(name)]); },
         cell: function(col, row) { return call('sluice_hook_cell', 'string', ['number', 'number'], [col | 0, row | 0]); },
+        // Update and draw submission times of the last frames, in ms, oldest first.
+        frameTimes: function() { return call('sluice_hook_frame_times', 'string', [], []); },
         // No write-back to the browser's storage is waiting.
         storageIdle: function() { return !Module.sluiceStorage || Module.sluiceStorage.idle(); },
     };
@@ -67,6 +70,10 @@ void PageHooks::Install(engine::WebApp& app) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* sluice_hook_state() { return Reply(g_state.Read()); }
+
+EMSCRIPTEN_KEEPALIVE const char* sluice_hook_frame_times() {
+    return Reply(nlohmann::json(g_app ? g_app->recentFrameMilliseconds() : std::vector<float>()));
+}
 
 EMSCRIPTEN_KEEPALIVE const char* sluice_hook_point(const char* name) {
     return Reply(PagePoint(SessionRunner::PressPoint(name ? name : "")));

@@ -3,7 +3,8 @@
 // same JSON object as `sluice-cli session`'s show), `point(NAME)` (the CSS
 // pixel centre of the active control or map button named NAME) and
 // `cell(COL, ROW)` (the CSS pixel point of a board cell of the puzzle being
-// played). They only read, so they are in every build.
+// played), and `frameTimes()` for the benchmark. They only read, so they
+// are in every build.
 namespace engine {
 class WebApp;
 }

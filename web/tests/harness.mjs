@@ -50,14 +50,17 @@ export async function launch() {
 }
 
 // A page in a fresh phone-shaped context; `errors` collects console errors
-// and uncaught exceptions.
+// and uncaught exceptions, `warnings` console warnings.
 export async function openPhone(browser, options = {}) {
   const context = await browser.newContext({ ...phone, ...options });
   const page = await context.newPage();
-  const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  const errors = [], warnings = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+    if (m.type() === 'warning') warnings.push(m.text());
+  });
   page.on('pageerror', (e) => errors.push(e.message));
-  return { context, page, errors };
+  return { context, page, errors, warnings };
 }
 
 export async function waitForScene(page, scene, timeout = kBootTimeout) {
@@ -144,4 +147,18 @@ export async function waitForState(page, predicate, arg, timeout = kBootTimeout)
 // Presses a map button or control by name: a tap at its centre.
 export async function press(page, fingers, name) {
   await fingers.tap(await pointOf(page, name));
+}
+
+// Swipes from one board cell to another until the game shows it took the
+// swipe; a board under a fade or a menu ignores fingers, as a player finds.
+export async function swipeUntil(page, fingers, fromCell, toCell, taken, tries = 8) {
+  for (let i = 0; i < tries; i++) {
+    await fingers.swipe(await pointOf(page, fromCell), await pointOf(page, toCell));
+    try {
+      return await waitForState(page, taken, null, 1500);
+    } catch (e) {
+      if (e.name !== 'TimeoutError') throw e;
+    }
+  }
+  throw new Error(`the swipe from ${fromCell} to ${toCell} was never taken`);
 }

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  Fingers, launch, openPhone, phone, pointOf, press, screenshot, startServer, state, waitForScene, waitForState,
+  Fingers, launch, swipeUntil, openPhone, phone, pointOf, press, screenshot, startServer, state, waitForScene, waitForState,
 } from './harness.mjs';
 
 const kPuzzle = '1-Door Mat';
@@ -49,9 +49,16 @@ test('touches load "1-Door Mat", a swipe on the pipe solves it, the count goes u
   if (s.scene !== kPuzzle) await press(page, fingers, kPuzzle);
   await waitForScene(page, kPuzzle);
 
-  // Once the player has walked in, one swipe pushes the pipe up between the two ends.
+  // The browser's storage refuses writes for now (a full disk, say).
+  await page.evaluate(() => {
+    window.realPut = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = () => { throw new DOMException('no room', 'QuotaExceededError'); };
+  });
+
+  // Once the player has walked in and the picture has faded in (the board
+  // takes no touch under the fade), one swipe pushes the pipe up between the ends.
   await waitForState(page, (s) => s.puzzle && s.puzzle.player.canMove);
-  await fingers.swipe(await pointOf(page, [2, 2]), await pointOf(page, [2, 1]));
+  await swipeUntil(page, fingers, [2, 2], [2, 1], (s) => s.scene === 'Complete' || (s.puzzle && s.puzzle.won));
   await waitForScene(page, 'Complete');
 
   // Every counter text the completion screen shows, until it reads one solved.
@@ -66,6 +73,10 @@ test('touches load "1-Door Mat", a swipe on the pipe solves it, the count goes u
   // The map records the solve once it is back.
   const map = await waitForState(page, (s, name) => s.scene === 'Island' && s.save.completed.includes(name), kPuzzle, 30000);
   assert.deepEqual(map.save.completed, [kPuzzle]);
+  // The save could not be written back: said so, and kept for another try.
+  await page.waitForFunction(() => !window.sluice.storageIdle(), null, { timeout: 10000 });
+  assert.ok(phonePage.warnings.some((w) => /Storage: saving failed/.test(w)), phonePage.warnings.join('\n'));
+  await page.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
   const button = map.buttons.find((b) => b.name === kPuzzle);
   assert.equal(button && button.state, 'completed');
   assert.deepEqual(errors, []);
@@ -73,8 +84,8 @@ test('touches load "1-Door Mat", a swipe on the pipe solves it, the count goes u
 
 test('a reload keeps the solve, and a reload with the network cut starts from the service worker', async () => {
   const { context, page, errors } = phonePage;
-  // The solve is written back to the browser's storage before the page goes.
-  await page.waitForFunction(() => window.sluice.storageIdle(), null, { timeout: 10000 });
+  // The storage takes writes again: the retry writes the solve back.
+  await page.waitForFunction(() => window.sluice.storageIdle(), null, { timeout: 30000 });
   await page.reload();
   await waitForScene(page, 'Island');
   assert.deepEqual((await state(page)).save.completed, [kPuzzle]);

@@ -288,6 +288,10 @@ void WebApp::Tick(void* self) {
     app->lastTime_ = now;
     dt = std::max(0.0, dt);
     app->Step(static_cast<float>(dt));
+    const float took = static_cast<float>(emscripten_get_now() - now);
+    if (app->frameMs_.size() < kFrameTimes) app->frameMs_.push_back(took);
+    else app->frameMs_[app->frameCount_ % kFrameTimes] = took;
+    ++app->frameCount_;
     World& world = World::Current();
     if (world.activeSceneName() != app->lastDrawnScene_) {
         app->lastDrawnScene_ = world.activeSceneName();
@@ -295,6 +299,13 @@ void WebApp::Tick(void* self) {
     }
     if (app->afterFrame_) app->afterFrame_();
     if (world.quitRequested) emscripten_cancel_main_loop();
+}
+
+std::vector<float> WebApp::recentFrameMilliseconds() const {
+    if (frameMs_.size() < kFrameTimes) return frameMs_;
+    std::vector<float> out;
+    for (size_t i = 0; i < kFrameTimes; ++i) out.push_back(frameMs_[(frameCount_ + i) % kFrameTimes]);
+    return out;
 }
 
 bool WebApp::Run(const std::string& startScene) {

@@ -51,6 +51,8 @@ public:
     const WebInput::CanvasBox& canvasBox() const { return box_; }
     // Opens the sound device if it is not open yet (inside a user gesture).
     void StartSound();
+    // How long the last frames took to update and submit, oldest first (ms).
+    std::vector<float> recentFrameMilliseconds() const;
 
 private:
     static void Tick(void* self);
@@ -70,6 +72,9 @@ private:
     bool freshStart_ = true;  // the next frame takes one display frame's step
     bool hidden_ = false;
     std::string lastDrawnScene_;
+    static constexpr size_t kFrameTimes = 240;
+    std::vector<float> frameMs_;
+    size_t frameCount_ = 0;
 };
 
 }  // namespace engine
