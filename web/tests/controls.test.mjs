@@ -1,4 +1,5 @@
-// The map's pinch zoom and the browser's back gesture, on a phone.
+// The map's pinch zoom, the browser's back gesture, a hidden tab and the
+// font that only some languages fetch, on a phone.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -14,8 +15,12 @@ after(async () => {
   server?.close();
 });
 
+const kLateFont = 'fonts/DroidSansFallbackFull.ttf';
+
 test('two fingers zoom the map in and out, never past its limits', async () => {
   const { context, page, errors } = await openPhone(browser);
+  const fetched = [];
+  page.on('request', (r) => fetched.push(r.url()));
   await page.goto(server.url);
   await waitForScene(page, 'Island');
   const fingers = new Fingers(page);
@@ -32,6 +37,8 @@ test('two fingers zoom the map in and out, never past its limits', async () => {
   await fingers.pinch(centre, 380, 20, 12);
   await fingers.pinch(centre, 380, 20, 12);
   assert.equal((await state(page)).camera.fov, 165);
+  // An English player never downloads the font of Chinese, Japanese and Korean.
+  assert.ok(!fetched.some((u) => u.endsWith(kLateFont)));
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -47,6 +54,45 @@ test('the back gesture inside a puzzle returns to the map', async () => {
   await waitForScene(page, 'Island');
   // The game took the step back: the page is still there to go back from.
   assert.equal(await page.evaluate(() => history.state && history.state.sluice), true);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a hidden tab runs no frames, and the first frame back takes one frame\'s step', async () => {
+  const { context, page, errors } = await openPhone(browser);
+  await page.goto(server.url);
+  await waitForScene(page, 'Island');
+  const frames = (n) => page.evaluate((count) => new Promise((resolve) => {
+    const step = () => (--count > 0 ? requestAnimationFrame(step) : resolve());
+    requestAnimationFrame(step);
+  }), n);
+  // The page says it is hidden, as a browser does for a tab in the background.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+
+  await setHidden(true);
+  const before = (await state(page)).time;
+  const wallBefore = await page.evaluate(() => performance.now());
+  await frames(20);
+  assert.equal((await state(page)).time, before);
+  const away = (await page.evaluate(() => performance.now())) - wallBefore;
+  await setHidden(false);
+  await page.waitForFunction((t) => window.sluice.state().time > t, before, { polling: 'raf' });
+  const step = (await state(page)).time - before;
+  assert.ok(away > 300 && step < 0.1, `away ${away} ms, first step ${step} s`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a Japanese player gets the font for it, fetched once the language is set', async () => {
+  const { context, page, errors } = await openPhone(browser, { locale: 'ja-JP' });
+  const font = page.waitForResponse((r) => r.url().endsWith(kLateFont) && r.ok(), { timeout: 20000 });
+  await page.goto(server.url);
+  await font;
+  await waitForState(page, (s) => s.prefs.Language === 'Japanese');
   assert.deepEqual(errors, []);
   await context.close();
 });
