@@ -177,6 +177,9 @@ void MapPictures::Register() {
             {kCompleted, Disc(Color(1.0f, 0.8f, 0.25f), Color(0.18f, 0.45f, 0.15f), Tick)},
             {kIslandButton, Disc(Color(0.3f, 0.6f, 0.9f), Color::white(), Waves)},
             {kGlow, Glow()},
+            {kTrailDot, Paint(32, [](float x, float y, float pixel) {
+                 return WithAlpha(Color(0.55f, 0.42f, 0.25f, 0.8f), Cover(std::hypot(x, y) - 0.8f, pixel));
+             })},
             {kIsland, Island(512, 320, 3.1f, 0.92f)},
             {kIslandTwo, Island(384, 288, 7.7f, 0.9f)},
             {kCompleteBackgrounds[0], Background(Color(0.98f, 0.75f, 0.55f), Color(0.2f, 0.45f, 0.7f), Color(1, 0.95f, 0.8f))},

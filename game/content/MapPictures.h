@@ -16,6 +16,7 @@ public:
     static constexpr const char* kGlow = "map/button-glow";
     static constexpr std::array<const char*, 4> kDifficulty = {"map/difficulty-easy", "map/difficulty-medium",
                                                                "map/difficulty-hard", "map/difficulty-expert"};
+    static constexpr const char* kTrailDot = "map/trail-dot";
     static constexpr const char* kIsland = "map/island";
     static constexpr const char* kIslandTwo = "map/island-two";
     static constexpr std::array<const char*, 3> kCompleteBackgrounds = {"complete/dawn", "complete/lagoon",
