@@ -14,6 +14,9 @@
 #include "game/content/BoardBuilder.h"
 #include "game/content/PuzzleRun.h"
 #include "game/content/StateJson.h"
+#include "engine/ui/Button.h"
+#include "game/progress/Achievements.h"
+#include "game/progress/ButtonLevel.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
 
@@ -33,6 +36,30 @@ json Prefs() {
     json out = json::object();
     for (const auto& [key, value] : engine::Preferences::All())
         std::visit([&out, &key = key](const auto& v) { out[key] = v; }, value);
+    return out;
+}
+
+json Buttons() {
+    json out = json::array();
+    const auto all = engine::World::Current().FindObjectsOfType<ButtonLevel>(true);
+    if (all.empty()) return out;
+    // The map's buttons share one parent; read them in its child order.
+    const engine::Transform* parent = all.front()->transform().parent();
+    std::vector<const ButtonLevel*> ordered;
+    if (parent) {
+        for (const engine::Transform* child : parent->children())
+            if (const auto* button = child->gameObject().GetComponent<ButtonLevel>()) ordered.push_back(button);
+    } else {
+        ordered.assign(all.begin(), all.end());
+    }
+    for (const ButtonLevel* button : ordered) {
+        const engine::Button* control = button->button();
+        out.push_back(json{{"name", button->gameObject().name},
+                           {"state", button->StateName()},
+                           {"interactable", control && control->IsInteractable()},
+                           {"scale", StateJson::Number(button->transform().localScale().x)},
+                           {"pos", StateJson::Vector(button->transform().position())}});
+    }
     return out;
 }
 
@@ -65,11 +92,12 @@ json SessionState::Read() {
     out["prefs"] = Prefs();
     out["newlyUnlocked"] = Optional(Unlocker::newlyUnlockedLevel);
     out["unlocking"] = Unlocker::unlocking;
-    out["selected"] = nullptr;
-    out["buttons"] = json::array();
+    const ButtonLevel* selected = ButtonLevel::selectedButton.get();
+    out["selected"] = selected ? json(selected->gameObject().name) : json(nullptr);
+    out["buttons"] = Buttons();
     out["camera"] = CameraState();
     out["texts"] = Texts();
-    out["achievements"] = json::array();
+    out["achievements"] = Achievements::completedIndexes;
 
     const auto& lines = engine::Log::Lines();
     // A world reset clears the log; start again from its first line.
