@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { Fingers, launch, openPhone, pointOf, screenshot, startServer, state, waitForScene, waitForState } from './harness.mjs';
+import { Fingers, frames, launch, openPhone, pointOf, screenshot, startServer, state, waitForScene, waitForState } from './harness.mjs';
 
 let server, browser;
 before(async () => {
@@ -48,7 +48,7 @@ test('the back gesture inside a puzzle returns to the map', async () => {
   await page.goto(server.url + '?level=' + encodeURIComponent('1-Door Mat'));
   await waitForScene(page, '1-Door Mat');
   await waitForState(page, (s) => s.puzzle && s.puzzle.player.canMove);
-  await pointOf(page, [2, 2]);
+  await frames(page, 20);
   await screenshot(page, 'web-puzzle.png');
   await page.goBack();
   await waitForScene(page, 'Island');
@@ -62,10 +62,6 @@ test('a hidden tab runs no frames, and the first frame back takes one frame\'s s
   const { context, page, errors } = await openPhone(browser);
   await page.goto(server.url);
   await waitForScene(page, 'Island');
-  const frames = (n) => page.evaluate((count) => new Promise((resolve) => {
-    const step = () => (--count > 0 ? requestAnimationFrame(step) : resolve());
-    requestAnimationFrame(step);
-  }), n);
   // The page says it is hidden, as a browser does for a tab in the background.
   const setHidden = (hidden) => page.evaluate((h) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
@@ -76,7 +72,7 @@ test('a hidden tab runs no frames, and the first frame back takes one frame\'s s
   await setHidden(true);
   const before = (await state(page)).time;
   const wallBefore = await page.evaluate(() => performance.now());
-  await frames(20);
+  await frames(page, 20);
   assert.equal((await state(page)).time, before);
   const away = (await page.evaluate(() => performance.now())) - wallBefore;
   await setHidden(false);

@@ -162,3 +162,11 @@ export async function swipeUntil(page, fingers, fromCell, toCell, taken, tries =
   }
   throw new Error(`the swipe from ${fromCell} to ${toCell} was never taken`);
 }
+
+// Lets the page draw `n` animation frames (a fade in takes 13 of the game's frames).
+export function frames(page, n) {
+  return page.evaluate((count) => new Promise((resolve) => {
+    const step = () => (--count > 0 ? requestAnimationFrame(step) : resolve());
+    requestAnimationFrame(step);
+  }), n);
+}

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  Fingers, launch, swipeUntil, openPhone, phone, pointOf, press, screenshot, startServer, state, waitForScene, waitForState,
+  Fingers, frames, launch, swipeUntil, openPhone, phone, pointOf, press, screenshot, startServer, state, waitForScene, waitForState,
 } from './harness.mjs';
 
 const kPuzzle = '1-Door Mat';
@@ -35,6 +35,7 @@ test('the page boots to the map, drawn at device pixels, with no console error',
     [phone.viewport.width * phone.deviceScaleFactor, phone.viewport.height * phone.deviceScaleFactor]);
   const s = await state(page);
   assert.deepEqual(s.save.completed, []);
+  await frames(page, 20);  // past the fade in
   await screenshot(page, 'web-map.png');
   assert.deepEqual(errors, []);
 });
@@ -70,15 +71,17 @@ test('touches load "1-Door Mat", a swipe on the pipe solves it, the count goes u
   }, null, { timeout: 20000, polling: 'raf' });
   assert.deepEqual(await seen.jsonValue(), ['0 / 50', '1 / 50']);
 
-  // The map records the solve once it is back.
+  // The map records the solve once it is back, then shows the button done.
   const map = await waitForState(page, (s, name) => s.scene === 'Island' && s.save.completed.includes(name), kPuzzle, 30000);
   assert.deepEqual(map.save.completed, [kPuzzle]);
+  const done = waitForState(page, (s, name) => s.buttons.some((b) => b.name === name && b.state === 'completed'), kPuzzle);
+  done.catch(() => {});  // awaited below
   // The save could not be written back: said so, and kept for another try.
   await page.waitForFunction(() => !window.sluice.storageIdle(), null, { timeout: 10000 });
   assert.ok(phonePage.warnings.some((w) => /Storage: saving failed/.test(w)), phonePage.warnings.join('\n'));
   await page.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
-  const button = map.buttons.find((b) => b.name === kPuzzle);
-  assert.equal(button && button.state, 'completed');
+  await done;
+  await screenshot(page, 'web-map-solved.png');
   assert.deepEqual(errors, []);
 });
 
