@@ -104,14 +104,19 @@ TEST_F(WebInputTest, WheelDeltasBecomeNotchesWithYUp) {
     EXPECT_FLOAT_EQ(input().mouseScrollDelta().y, 2);
 }
 
-TEST_F(WebInputTest, KeysTheGameDoesNotReadStayWithTheBrowserAndFocusLossLetsGo) {
+TEST_F(WebInputTest, KeysTheBrowserNeedsStayItsAndFocusLossLetsGo) {
     WebInput web(input());
     EXPECT_FALSE(web.OnKey("MetaLeft", true, false));
+    // Reload, developer tools and Ctrl+R stay the browser's, though the game sees them.
+    EXPECT_FALSE(web.OnKey("F5", true, false));
+    EXPECT_FALSE(web.OnKey("KeyR", true, false, true));
     EXPECT_TRUE(web.OnKey("ArrowLeft", true, false));
     EXPECT_TRUE(web.OnKey("ArrowLeft", true, true));  // a repeat: still ours, no change
     web.OnTouchStart(7, {1, 1});
     input().TakeSnapshot();
     EXPECT_LT(input().GetAxisRaw("Horizontal"), 0);
+    EXPECT_TRUE(input().GetKey(KeyCode::F5));
+    EXPECT_TRUE(input().GetKey(KeyCode::R));
 
     web.OnFocusLost();
     input().TakeSnapshot();

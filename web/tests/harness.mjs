@@ -28,9 +28,9 @@ function findChromium() {
   throw new Error('chromium not found on PATH; run scripts/setup');
 }
 
-export async function startServer() {
-  if (!existsSync(join(siteDir, 'sw.js'))) throw new Error(`no web build in ${siteDir}; build the web preset`);
-  const server = spawn('python3', [join(sourceDir, 'web', 'serve.py'), siteDir, '--port', '0', '--quiet'],
+export async function startServer(site = siteDir) {
+  if (!existsSync(join(site, 'sw.js'))) throw new Error(`no web build in ${site}; build the web preset`);
+  const server = spawn('python3', [join(sourceDir, 'web', 'serve.py'), site, '--port', '0', '--quiet'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve, reject) => {
     server.once('error', reject);

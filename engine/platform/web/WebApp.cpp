@@ -115,7 +115,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
     if (!g_input) return EM_FALSE;
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
-    const bool ours = g_input->OnKey(e->code, down, e->repeat);
+    const bool ours = g_input->OnKey(e->code, down, e->repeat, e->ctrlKey || e->altKey || e->metaKey);
     if (down && !e->repeat) static_cast<WebApp*>(user)->StartSound();
     return ours ? EM_TRUE : EM_FALSE;
 }

@@ -133,12 +133,13 @@ void WebInput::OnWheel(double deltaX, double deltaY, int deltaMode) {
     input_->AddMouseScroll(WheelNotches(deltaX, deltaY, deltaMode));
 }
 
-bool WebInput::OnKey(std::string_view code, bool down, bool repeat) {
+bool WebInput::OnKey(std::string_view code, bool down, bool repeat, bool withModifier) {
     const KeyCode key = KeyFromCode(code);
     if (key == KeyCode::None) return false;
     // Repeats change nothing: the key is still held.
     if (!repeat) input_->SetKey(key, down);
-    return true;
+    const bool functionKey = key >= KeyCode::F1 && key <= KeyCode::F12;
+    return !functionKey && !withModifier;
 }
 
 void WebInput::OnBack() {

@@ -54,8 +54,10 @@ public:
     // 2 pages), fed as notches with y up, as the desktop's wheel counts them.
     void OnWheel(double deltaX, double deltaY, int deltaMode);
     static Vec2 WheelNotches(double deltaX, double deltaY, int deltaMode);
-    // True when the key is the game's, so the browser's default is stopped.
-    bool OnKey(std::string_view code, bool down, bool repeat);
+    // True when the browser's default for the key should be stopped: the
+    // game's keys, except function keys and keys pressed with Ctrl, Alt or
+    // Meta, which stay the browser's too (reload, developer tools, tabs).
+    bool OnKey(std::string_view code, bool down, bool repeat, bool withModifier = false);
     // The browser's back gesture or button: the back key, pressed and let go.
     void OnBack();
     // Window blurred or tab hidden: held keys go up, fingers are cancelled.
