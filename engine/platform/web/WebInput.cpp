@@ -151,32 +151,19 @@ void WebInput::OnBack() {
 void WebInput::OnFocusLost() {
     input_->ReleaseAllKeys();
     while (!fingers_.empty()) End(fingers_.back().identifier, Vec2(), true);
-    padButtons_.fill(false);
+    pad_.Forget();
 }
 
 void WebInput::OnPad(const PadState* pad) {
-    static constexpr std::pair<int, KeyCode> kButtons[] = {
-        {kPadA, KeyCode::PadSouth},
-        {kPadB, KeyCode::PadEast},
-        {kPadX, KeyCode::PadWest},
-        {kPadY, KeyCode::PadNorth},
-        {kPadLeftBumper, KeyCode::PadLeftShoulder},
-        {kPadRightBumper, KeyCode::PadRightShoulder},
-        {kPadBack, KeyCode::PadBack},
-        {kPadStart, KeyCode::PadStart},
-    };
-    input_->padConnected = pad != nullptr;
-    PadState none;
-    const PadState& p = pad ? *pad : none;
-    input_->SetPadStick(PadStick(p));
-    input_->SetPadDpad(PadDpad(p));
-    for (auto [button, key] : kButtons) {
-        const bool down = p.buttons[static_cast<size_t>(button)];
-        bool& was = padButtons_[static_cast<size_t>(button)];
-        // Only changes are fed, so the pad never fights the keyboard over a key.
-        if (down != was) input_->SetKey(key, down);
-        was = down;
+    // In PadFeed::kButtons order.
+    static constexpr int kButtons[] = {kPadA, kPadB, kPadX, kPadY, kPadLeftBumper, kPadRightBumper, kPadBack, kPadStart};
+    if (!pad) {
+        pad_.Feed(*input_, nullptr);
+        return;
     }
+    PadFeed::Reading reading{PadStick(*pad), PadDpad(*pad), {}};
+    for (size_t i = 0; i < reading.buttons.size(); ++i) reading.buttons[i] = pad->buttons[static_cast<size_t>(kButtons[i])];
+    pad_.Feed(*input_, &reading);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include "engine/core/Vec2.h"
 #include "engine/input/KeyCode.h"
+#include "engine/input/PadFeed.h"
 
 namespace engine {
 
@@ -81,7 +82,7 @@ private:
 
     InputSystem* input_;
     std::vector<Finger> fingers_;
-    std::array<bool, 17> padButtons_{};
+    PadFeed pad_;
 };
 
 }  // namespace engine
