@@ -17,7 +17,7 @@ after(async () => {
 
 const kLateFont = 'fonts/DroidSansFallbackFull.ttf';
 
-test('two fingers zoom the map in and out, never past its limits', async () => {
+test('two fingers zoom the map in and out, never past its limits; the canvas follows a turn', async () => {
   const { context, page, errors } = await openPhone(browser);
   const fetched = [];
   page.on('request', (r) => fetched.push(r.url()));
@@ -37,6 +37,12 @@ test('two fingers zoom the map in and out, never past its limits', async () => {
   await fingers.pinch(centre, 380, 20, 12);
   await fingers.pinch(centre, 380, 20, 12);
   assert.equal((await state(page)).camera.fov, 165);
+
+  // Turned to landscape: the canvas follows, in device pixels.
+  await page.setViewportSize({ width: 844, height: 390 });
+  await frames(page, 2);
+  const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  assert.deepEqual(size, [844 * 3, 390 * 3]);
   // An English player never downloads the font of Chinese, Japanese and Korean.
   assert.ok(!fetched.some((u) => u.endsWith(kLateFont)));
   assert.deepEqual(errors, []);

@@ -50,17 +50,19 @@ export async function launch() {
 }
 
 // A page in a fresh phone-shaped context; `errors` collects console errors
-// and uncaught exceptions, `warnings` console warnings.
+// and uncaught exceptions, `warnings` console warnings, `lines` every
+// console line.
 export async function openPhone(browser, options = {}) {
   const context = await browser.newContext({ ...phone, ...options });
   const page = await context.newPage();
-  const errors = [], warnings = [];
+  const errors = [], warnings = [], lines = [];
   page.on('console', (m) => {
+    lines.push(m.text());
     if (m.type() === 'error') errors.push(m.text());
     if (m.type() === 'warning') warnings.push(m.text());
   });
   page.on('pageerror', (e) => errors.push(e.message));
-  return { context, page, errors, warnings };
+  return { context, page, errors, warnings, lines };
 }
 
 export async function waitForScene(page, scene, timeout = kBootTimeout) {

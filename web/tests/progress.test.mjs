@@ -41,14 +41,17 @@ test('the page boots to the map, drawn at device pixels, with no console error',
 });
 
 test('touches load "1-Door Mat", a swipe on the pipe solves it, the count goes up, the map shows it done', async () => {
-  const { page, errors } = phonePage;
+  const { page, errors, lines } = phonePage;
   const fingers = new Fingers(page);
+  // Silent until the first touch: browsers let a page make sound only then.
+  assert.ok(!lines.some((l) => l.startsWith('Sound:')));
   // The first press selects the button (a new game has it selected already),
   // the next one loads the puzzle.
   await press(page, fingers, kPuzzle);
   const s = await waitForState(page, (s, name) => s.scene === name || s.selected === name, kPuzzle);
   if (s.scene !== kPuzzle) await press(page, fingers, kPuzzle);
   await waitForScene(page, kPuzzle);
+  assert.ok(lines.includes('Sound: openal'), lines.join('\n'));
 
   // The browser's storage refuses writes for now (a full disk, say).
   await page.evaluate(() => {
