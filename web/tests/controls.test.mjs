@@ -1,5 +1,6 @@
-// The map's pinch zoom, the browser's back gesture, a hidden tab and the
-// font that only some languages fetch, on a phone.
+// On a phone: the map's pinch zoom and a turn to landscape, the browser's
+// back gesture, a hidden tab, the font only some languages fetch, and the
+// message where there is no WebGL 2.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -96,5 +97,23 @@ test('a Japanese player gets the font for it, fetched once the language is set',
   await font;
   await waitForState(page, (s) => s.prefs.Language === 'Japanese');
   assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a browser without WebGL 2 gets a short message instead of a blank page', async () => {
+  const { context, page } = await openPhone(browser);
+  await page.addInitScript(() => {
+    const real = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === 'webgl2' ? null : real.call(this, kind, ...rest);
+    };
+  });
+  const asked = [];
+  page.on('request', (r) => asked.push(new URL(r.url()).pathname));
+  await page.goto(server.url);
+  await page.waitForFunction(() => /needs WebGL 2/.test(document.getElementById('status').textContent), null,
+    { timeout: 10000 });
+  // Nothing of the game is downloaded for a page that cannot run it.
+  assert.ok(!asked.some((p) => /web\.(wasm|data|js)$/.test(p)), asked.join(' '));
   await context.close();
 });
