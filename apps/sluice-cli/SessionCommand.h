@@ -13,4 +13,5 @@
 
 // Exit status: 0 the script ran, 1 a command failed, 2 a bad command line,
 // file or script line (nothing has run then).
+const char* SessionCommandUsage();
 int SessionCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
