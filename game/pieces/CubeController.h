@@ -166,6 +166,11 @@ private:
     void SnapToGrid();
     bool StandsOnFloor() const;
     bool GroupHeldUp() const;
+    // InHole's steps.
+    void CountGroupOverHoles();
+    float DropDepth() const;
+    std::vector<bool> StartDrop(float depth);
+    void StepDrop(const std::vector<bool>& carried);
     bool Frozen() const;
     // The quarter turn of a push along `input`, as a map of world vectors.
     static engine::Vec3 QuarterTurn(engine::Vec2 input, engine::Vec3 v);
