@@ -1,6 +1,9 @@
 #pragma once
 // A movable pipe piece: plans whether a push can go through (with everything
 // it pushes, carries or clings to) and animates the slide or tilt of a step.
+// Its source is split by concern: CubeController.cpp (set-up, history),
+// CubeControllerPlanning.cpp, CubeControllerTilt.cpp (the tilt checks),
+// CubeControllerMove.cpp (the move sequence) and CubeControllerHoles.cpp.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -166,6 +169,14 @@ private:
     void SnapToGrid();
     bool StandsOnFloor() const;
     bool GroupHeldUp() const;
+    // ShouldRotate's steps.
+    struct TipAhead {
+        float maxAhead = 0.0f;
+        int ahead = 0;
+        int holes = 0;
+    };
+    engine::GameObject* JointBeside(engine::Vec3 pivot, engine::Vec3 dir) const;
+    TipAhead CellsAheadOfPivot(engine::Vec3 pivot, engine::Vec3 dir);
     // InHole's steps.
     void CountGroupOverHoles();
     float DropDepth() const;

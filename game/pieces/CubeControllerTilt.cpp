@@ -40,11 +40,46 @@ bool CubeController::IsForeign(const GameObject* collider, const Transform* chil
 void CubeController::ShouldRotate(GameObject* axis, Vec3 dir) {
     if (!axis) return;
     const Vec3 a = axis->transform().position();
+    GameObject* joint = JointBeside(a, dir);
+    if (!joint) return;
+    // A raised joint cannot be tipped over.
+    if (joint->transform().position().z < kRaised) {
+        rotateAtAll = false;
+        return;
+    }
+
+    const TipAhead tip = CellsAheadOfPivot(a, dir);
+    // Everything ahead goes down into empty holes (or nothing is ahead).
+    if (tip.ahead == tip.holes) {
+        doRotation = true;
+        rotateIntoHole = true;
+    }
+    if (tip.maxAhead > 1.25f) {
+        // A piece reaching further ahead cannot go down two levels: it starts
+        // the tip and swings back.
+        if (tip.ahead != tip.holes) {
+            rotateAtAll = false;
+            return;
+        }
+        doRotation = false;
+        rotateIntoHole = true;
+        rotatePercent = 1.0f / tip.maxAhead;
+    } else if (tip.ahead != tip.holes) {
+        return;
+    }
+
+    axisTile = axis;
+    if (IsUp(dir)) rotateDir = {1, 0, 0};
+    else if (IsDown(dir)) rotateDir = {-1, 0, 0};
+    else if (IsLeft(dir)) rotateDir = {0, 1, 0};
+    else if (IsRight(dir)) rotateDir = {0, -1, 0};
+}
+
+// The joint beside the pushed cell at `a`, across the push; one at the same
+// height wins.
+GameObject* CubeController::JointBeside(Vec3 a, Vec3 dir) const {
     const bool vertical = IsVertical(dir);
     const bool horizontal = IsLeft(dir) || IsRight(dir);
-
-    // The joint beside the pushed cell, across the push; one at the same
-    // height wins.
     GameObject* joint = nullptr;
     for (const auto& ref : jointTiles) {
         GameObject* j = ref.get();
@@ -56,25 +91,24 @@ void CubeController::ShouldRotate(GameObject* axis, Vec3 dir) {
         joint = j;
         if (engine::Mathf::Abs(a.z - jp.z) <= kOnLine) break;
     }
-    if (!joint) return;
-    // A raised joint cannot be tipped over.
-    if (joint->transform().position().z < kRaised) {
-        rotateAtAll = false;
-        return;
-    }
+    return joint;
+}
 
-    float maxAhead = 0.0f;
-    int ahead = 0;
-    int holes = 0;
+// The cells a tip about the pivot at `a` swings forward, the empty holes they
+// would go down into, and how far ahead the piece reaches; sets aheadChild.
+CubeController::TipAhead CubeController::CellsAheadOfPivot(Vec3 a, Vec3 dir) {
+    const bool vertical = IsVertical(dir);
+    const bool horizontal = IsLeft(dir) || IsRight(dir);
+    TipAhead tip;
     // A hole counts only while nothing fills it yet.
-    auto countHoles = [&holes](Vec3 p) {
+    auto countHoles = [&tip](Vec3 p) {
         int here = 0;
         for (engine::Collider* k : CellProbe(p))
             if (k->gameObject().CompareTag(Tag::WallPlayer)) ++here;
         if (here == 0) return;
-        holes += here;
+        tip.holes += here;
         for (engine::Collider* k : CellProbe(p + Vec3::forward()))
-            if (k->gameObject().CompareTag(Tag::Tile)) --holes;
+            if (k->gameObject().CompareTag(Tag::Tile)) --tip.holes;
     };
     for (Transform* cell : CellObjects()) {
         const Vec3 c = cell->position();
@@ -83,9 +117,9 @@ void CubeController::ShouldRotate(GameObject* axis, Vec3 dir) {
         else if (IsLeft(dir)) d = a.x - c.x;
         else if (IsUp(dir)) d = c.y - a.y;
         else if (IsDown(dir)) d = a.y - c.y;
-        maxAhead = std::max(maxAhead, d);
+        tip.maxAhead = std::max(tip.maxAhead, d);
         if (d > kHalfCell) {
-            ++ahead;
+            ++tip.ahead;
             aheadChild = &cell->gameObject();
             countHoles(c);
         }
@@ -98,36 +132,12 @@ void CubeController::ShouldRotate(GameObject* axis, Vec3 dir) {
             const Vec3 jp = j->transform().position();
             if ((vertical && engine::Mathf::Abs(f.x - jp.x) <= kOnLine) ||
                 (horizontal && engine::Mathf::Abs(f.y - jp.y) <= kOnLine)) {
-                ++ahead;
+                ++tip.ahead;
                 countHoles(jp);
             }
         }
     }
-
-    // Everything ahead goes down into empty holes (or nothing is ahead).
-    if (ahead == holes) {
-        doRotation = true;
-        rotateIntoHole = true;
-    }
-    if (maxAhead > 1.25f) {
-        // A piece reaching further ahead cannot go down two levels: it starts
-        // the tip and swings back.
-        if (ahead != holes) {
-            rotateAtAll = false;
-            return;
-        }
-        doRotation = false;
-        rotateIntoHole = true;
-        rotatePercent = 1.0f / maxAhead;
-    } else if (ahead != holes) {
-        return;
-    }
-
-    axisTile = axis;
-    if (IsUp(dir)) rotateDir = {1, 0, 0};
-    else if (IsDown(dir)) rotateDir = {-1, 0, 0};
-    else if (IsLeft(dir)) rotateDir = {0, 1, 0};
-    else if (IsRight(dir)) rotateDir = {0, -1, 0};
+    return tip;
 }
 
 void CubeController::CheckTiltPaths(Vec3 direction, const std::vector<Transform*>& cells) {
