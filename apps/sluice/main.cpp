@@ -21,7 +21,7 @@
 #include "game/content/BoardBuilder.h"
 #include "game/content/BootScenes.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleRun.h"
+#include "game/headless/PuzzleRun.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "game/content/BoardBuilder.h"
-#include "game/content/SessionRunner.h"
-#include "game/content/SessionState.h"
+#include "game/headless/SessionRunner.h"
+#include "game/headless/SessionState.h"
 
 EM_JS(void, sluice_web_install_hooks, (), {
     var call = function(name, ret, types, args) {

@@ -23,9 +23,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "game/content/BoardBuilder.h"
-#include "game/content/PuzzleRun.h"
-#include "game/content/SessionRunner.h"
-#include "game/content/SessionState.h"
+#include "game/headless/PuzzleRun.h"
+#include "game/headless/SessionRunner.h"
+#include "game/headless/SessionState.h"
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;

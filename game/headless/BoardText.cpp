@@ -1,4 +1,4 @@
-#include "game/content/BoardText.h"
+#include "game/headless/BoardText.h"
 
 #include <map>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "game/content/PuzzleRun.h"
+#include "game/headless/PuzzleRun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +18,8 @@
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
-#include "game/content/BoardText.h"
-#include "game/content/StateJson.h"
+#include "game/headless/BoardText.h"
+#include "game/headless/StateJson.h"
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
 #include "game/scenes/Fading.h"

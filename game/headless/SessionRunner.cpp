@@ -1,4 +1,4 @@
-#include "game/content/SessionRunner.h"
+#include "game/headless/SessionRunner.h"
 
 #include <cerrno>
 #include <charconv>
@@ -22,7 +22,7 @@
 #include "engine/ui/Slider.h"
 #include "game/content/BoardBuilder.h"
 #include "game/content/BootScenes.h"
-#include "game/content/PuzzleRun.h"
+#include "game/headless/PuzzleRun.h"
 
 using engine::Vec2;
 using engine::World;

@@ -1,4 +1,4 @@
-#include "game/content/SessionState.h"
+#include "game/headless/SessionState.h"
 
 #include <string>
 #include <variant>
@@ -8,13 +8,13 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Preferences.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/content/BoardBuilder.h"
-#include "game/content/PuzzleRun.h"
-#include "game/content/StateJson.h"
-#include "engine/ui/Button.h"
+#include "game/headless/PuzzleRun.h"
+#include "game/headless/StateJson.h"
 #include "game/progress/Achievements.h"
 #include "game/progress/ButtonLevel.h"
 #include "game/progress/SaveData.h"
