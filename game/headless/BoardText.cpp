@@ -8,9 +8,9 @@
 #include "engine/scene/World.h"
 #include "game/board/Board.h"
 #include "game/board/ExitLevel.h"
-#include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
+#include "game/headless/BoardSnapshot.h"
 #include "game/switches/SwitchRotator.h"
 
 using Sokoban::TileTypes;
@@ -72,11 +72,11 @@ std::string BoardText::Draw(const LevelFile::Data& level) {
 
     for (const auto& block : level.blocks) place(level.ToWorld(block), "X");
 
+    const BoardSnapshot board = BoardSnapshot::Read(world);
     const ExitLevel* exit = world.FindObjectOfType<ExitLevel>();
-    const bool exitOpen = exit && exit->tempWall && !exit->tempWall->activeSelf();
     if (exit) {
         const char* out = "=";
-        if (exitOpen) {
+        if (board.exitOpen) {
             switch (level.exit.facing) {
                 case Sokoban::Direction::Up: out = "v"; break;  // in is up, so out is down
                 case Sokoban::Direction::Down: out = "^"; break;
@@ -129,14 +129,8 @@ std::string BoardText::Draw(const LevelFile::Data& level) {
         for (int col = 0; col < width; ++col) text += grid[static_cast<std::size_t>(row * width + col)];
         text += '\n';
     }
-    int wet = 0;
-    int ends = 0;
-    if (const auto* hud = world.FindObjectOfType<Sokoban::GameHud>()) {
-        for (const auto& end : hud->endPipes)
-            if (end && end->isFlowing) ++wet;
-        ends = hud->endCount;
-    }
-    text += "wet " + std::to_string(wet) + "/" + std::to_string(ends) + "  exit " + (exitOpen ? "open" : "closed");
+    text += "wet " + std::to_string(board.endsWet) + "/" + std::to_string(board.endCount) + "  exit " +
+            (board.exitOpen ? "open" : "closed");
     if (player && player->isDead) text += "  squashed";
     text += '\n';
     return text;

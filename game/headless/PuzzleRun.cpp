@@ -13,11 +13,11 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "game/board/Board.h"
-#include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
+#include "game/headless/BoardSnapshot.h"
 #include "game/headless/BoardText.h"
 #include "game/headless/StateJson.h"
 #include "game/navigation/AStarPath.h"
@@ -400,25 +400,13 @@ json PuzzleRun::BoardState(const LevelFile::Data& level) {
     }
     out["waters"] = std::move(waters);
 
-    int wet = 0;
-    int endCount = 0;
-    bool exitOpen = false;
-    int undoIndex = 0;
-    bool canUndo = true;
-    if (const auto* hud = world.FindObjectOfType<Sokoban::GameHud>()) {
-        for (const auto& end : hud->endPipes)
-            if (end && end->isFlowing) ++wet;
-        endCount = hud->endCount;
-        undoIndex = hud->undoPositionIndex;
-        canUndo = hud->canUndo;
-    }
-    if (const auto* exit = world.FindObjectOfType<ExitLevel>()) exitOpen = exit->IsOpen();
-    out["endsWet"] = wet;
-    out["endCount"] = endCount;
-    out["exitOpen"] = exitOpen;
-    out["undoIndex"] = undoIndex;
-    out["canUndo"] = canUndo;
-    out["won"] = AStarPath::solvedPuzzle;
+    const BoardSnapshot board = BoardSnapshot::Read(world);
+    out["endsWet"] = board.endsWet;
+    out["endCount"] = board.endCount;
+    out["exitOpen"] = board.exitOpen;
+    out["undoIndex"] = board.undoIndex;
+    out["canUndo"] = board.canUndo;
+    out["won"] = board.won;
 
     // The touch navigation's drawn plan, in drawing order.
     json markers = json::array();
