@@ -18,9 +18,9 @@
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Resources.h"
-#include "game/content/BoardBuilder.h"
 #include "game/content/BootScenes.h"
 #include "game/content/LevelFile.h"
+#include "game/content/PuzzleScenes.h"
 #include "game/headless/PuzzleRun.h"
 
 namespace {
@@ -170,14 +170,14 @@ int main(int argc, char** argv) {
         engine::Log::Warning(refused);
     if (!options.screenshotPath.empty() && (playMoves || IsPuzzleFile(level))) {
         const std::string path =
-            IsPuzzleFile(level) ? level : BoardBuilder::PuzzleFileNamed(engine::Resources::Root(), level);
+            IsPuzzleFile(level) ? level : PuzzleScenes::FileNamed(engine::Resources::Root(), level);
         if (path.empty()) return NoLevelNamed(level);
         return PlayedScreenshot(options, path, moves);
     }
     engine::World& world = engine::World::Current();
     std::string start = level.empty() ? BootScenes::kIntro : level;
     if (IsPuzzleFile(level)) {
-        if (std::string problem = BoardBuilder::RegisterPuzzleScene(level, &start, true); !problem.empty()) {
+        if (std::string problem = PuzzleScenes::Register(level, &start, true); !problem.empty()) {
             std::cerr << "sluice: " << problem << "\n";
             return 2;
         }

@@ -12,7 +12,7 @@
 #include "engine/platform/web/WebInput.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
-#include "game/content/BoardBuilder.h"
+#include "game/content/PuzzleScenes.h"
 #include "game/headless/SessionRunner.h"
 #include "game/headless/SessionState.h"
 
@@ -80,7 +80,7 @@ EMSCRIPTEN_KEEPALIVE const char* sluice_hook_point(const char* name) {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* sluice_hook_cell(int col, int row) {
-    const auto level = BoardBuilder::PuzzleOfScene(engine::World::Current().activeSceneName());
+    const auto level = PuzzleScenes::PuzzleOf(engine::World::Current().activeSceneName());
     if (!level) return Reply(nlohmann::json());
     return Reply(PagePoint(WorldPoint(level->ToWorld({col, row, 0}))));
 }

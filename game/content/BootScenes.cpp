@@ -18,9 +18,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/art/MapPictures.h"
-#include "game/content/BoardBuilder.h"
 #include "game/content/CompletionBuilder.h"
 #include "game/content/IslandBuilder.h"
+#include "game/content/PuzzleScenes.h"
 #include "game/progress/SaveData.h"
 #include "game/scenes/Fading.h"
 #include "game/scenes/Intro.h"
@@ -95,7 +95,7 @@ std::vector<std::string> BootScenes::RegisterGameScenes(const std::string& conte
     // Still to come; until then each leads on to the first island.
     for (const char* name : {"Ending", "EndingTwo", "Credits"})
         engine::Scenes::Register(name, [name] { CompletionBuilder::BuildLeadOn(name); });
-    std::vector<std::string> puzzles = BoardBuilder::RegisterPuzzleScenes(contentDir);
+    std::vector<std::string> puzzles = PuzzleScenes::RegisterListed(contentDir);
     refused.insert(refused.end(), puzzles.begin(), puzzles.end());
     return refused;
 }

@@ -20,8 +20,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
-#include "game/content/BoardBuilder.h"
 #include "game/content/BootScenes.h"
+#include "game/content/PuzzleScenes.h"
 #include "game/headless/PuzzleRun.h"
 
 using engine::Vec2;
@@ -228,7 +228,7 @@ SessionRunner::SessionRunner(Options options) : options_(std::move(options)) {
 bool SessionRunner::SceneExists(const std::string& name) const { return engine::Scenes::Exists(name); }
 
 std::string SessionRunner::AddPuzzle(const std::string& path) {
-    return BoardBuilder::RegisterPuzzleScene(path, nullptr, true);
+    return PuzzleScenes::Register(path, nullptr, true);
 }
 
 void SessionRunner::Boot() {
@@ -288,7 +288,7 @@ const engine::GameObject* Pressable(const std::string& name) {
 
 std::string SessionRunner::PlaySteps(const std::string& steps) {
     const std::string scene = World::Current().activeSceneName();
-    const auto level = BoardBuilder::PuzzleOfScene(scene);
+    const auto level = PuzzleScenes::PuzzleOf(scene);
     if (!level || World::Current().pendingSceneLoad()) return "not in a puzzle (the scene is \"" + scene + "\")";
     std::vector<PuzzleRun::Move> parsed;
     if (std::string problem = PuzzleRun::ParseMoves(steps, &parsed); !problem.empty()) return problem;
@@ -412,7 +412,7 @@ std::string SessionRunner::Run(const Command& command, std::ostream& out) {
             const std::string scene = world.activeSceneName();
             const auto found = options_.solutions.find(scene);
             if (found == options_.solutions.end()) {
-                if (!BoardBuilder::PuzzleOfScene(scene)) return where + "solve: not in a puzzle (the scene is \"" + scene + "\")";
+                if (!PuzzleScenes::PuzzleOf(scene)) return where + "solve: not in a puzzle (the scene is \"" + scene + "\")";
                 return where + "solve: no solution is known for \"" + scene + "\"";
             }
             if (std::string problem = PlaySteps(found->second); !problem.empty()) return where + "solve: " + problem;

@@ -12,7 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "game/content/BoardBuilder.h"
+#include "game/content/PuzzleScenes.h"
 #include "game/headless/PuzzleRun.h"
 #include "game/headless/StateJson.h"
 #include "game/progress/Achievements.h"
@@ -105,6 +105,6 @@ json SessionState::Read() {
     out["log"] = json(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(logRead_), lines.end()));
     logRead_ = lines.size();
 
-    if (const auto level = BoardBuilder::PuzzleOfScene(world.activeSceneName())) out["puzzle"] = PuzzleRun::BoardState(*level);
+    if (const auto level = PuzzleScenes::PuzzleOf(world.activeSceneName())) out["puzzle"] = PuzzleRun::BoardState(*level);
     return out;
 }

@@ -36,6 +36,7 @@
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
 #include "game/content/LevelFile.h"
+#include "game/content/PuzzleScenes.h"
 #include "game/localisation/StringLocalizer.h"
 #include "game/localisation/TextManager.h"
 #include "game/navigation/AStarPath.h"
@@ -570,7 +571,7 @@ TEST(PuzzleScenes, EveryShippedPuzzleIsListedAndRegistersUnderItsName) {
             files.insert(entry.path().filename().string());
     EXPECT_EQ(listed, files);
 
-    const auto problems = BoardBuilder::RegisterPuzzleScenes(SLUICE_CONTENT_DIR);
+    const auto problems = PuzzleScenes::RegisterListed(SLUICE_CONTENT_DIR);
     EXPECT_TRUE(problems.empty()) << problems.front();
     for (const auto& file : files) {
         const auto level = LevelFile::Load(dir + "/" + file);
@@ -593,7 +594,7 @@ TEST(PuzzleScenes, UnsafeOrDuplicateIndexEntriesAreRefused) {
     ASSERT_TRUE(engine::FileIO::WriteFileAtomic(dir + "/levels/b.json", level));
     ASSERT_TRUE(engine::FileIO::WriteFileAtomic(
         dir + "/levels/index.json", R"({"puzzles": ["a.json", "../a.json", "b.json", 7, "missing.json"]})"));
-    const auto problems = BoardBuilder::RegisterPuzzleScenes(dir);
+    const auto problems = PuzzleScenes::RegisterListed(dir);
     ASSERT_EQ(problems.size(), 4u);
     EXPECT_NE(problems[0].find("\"../a.json\" is not a puzzle file name"), std::string::npos) << problems[0];
     EXPECT_NE(problems[1].find("b.json: name: the scene '9-Twin' already exists"), std::string::npos) << problems[1];
@@ -607,7 +608,7 @@ TEST(PuzzleScenes, UnsafeOrDuplicateIndexEntriesAreRefused) {
                                    "exit": {"at": [2, 2], "facing": "up"}})";
     ASSERT_TRUE(engine::FileIO::WriteFileAtomic(dir + "/edited.json", edited));
     std::string name;
-    EXPECT_EQ(BoardBuilder::RegisterPuzzleScene(dir + "/edited.json", &name, true), "");
+    EXPECT_EQ(PuzzleScenes::Register(dir + "/edited.json", &name, true), "");
     EXPECT_EQ(name, "9-Twin");
     EXPECT_EQ(engine::Scenes::BuildIndexOf("9-Twin"), position);
     World::Current().LoadSceneNow("9-Twin");
