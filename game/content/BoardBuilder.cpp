@@ -133,9 +133,9 @@ bool HasFloor(TileTypes type) {
 }
 
 // Everything one build shares: meshes, clips and the level's materials.
-class Scene {
+class BoardAssembly {
 public:
-    Scene(const LevelFile::Data& level, bool firstPuzzle)
+    BoardAssembly(const LevelFile::Data& level, bool firstPuzzle)
         : level_(level), sounds_(SoundBank::Current()), firstPuzzle_(firstPuzzle) {
         BoardPictures::Register();
         pipeMaterial_ = engine::Material::Create(engine::ShaderKind::Standard, "Pipe");
@@ -174,7 +174,7 @@ private:
     GameObject* levelCanvas_ = nullptr;
     std::map<GameObject*, std::vector<engine::Ref<GameObject>>> wetParts_;
 
-    Vec3 World(LevelFile::Cell cell) const { return level_.ToWorld(cell); }
+    Vec3 CellCentre(LevelFile::Cell cell) const { return level_.ToWorld(cell); }
 
     static GameObject* Child(std::string name, GameObject* parent, Vec3 localPosition = Vec3::zero()) {
         GameObject* go = GameObject::Create(std::move(name), parent ? &parent->transform() : nullptr);
@@ -206,7 +206,7 @@ private:
         for (int row = 0; row < level_.Height(); ++row) {
             for (int col = 0; col < level_.Width(); ++col) {
                 const TileTypes type = level_.TypeAt(col, row);
-                const Vec3 at = World({col, row, 0});
+                const Vec3 at = CellCentre({col, row, 0});
                 if (type == TileTypes::Wall) {
                     GameObject* wall = Child(Tag::Wall, walls, at);
                     wall->tag = Tag::Wall;
@@ -234,7 +234,7 @@ private:
         if (!level_.blocks.empty()) {
             GameObject* blocks = Child("Blocks", nullptr);
             for (const auto& cell : level_.blocks) {
-                GameObject* block = Child(Tag::WallPipe, blocks, World(cell));
+                GameObject* block = Child(Tag::WallPipe, blocks, CellCentre(cell));
                 block->tag = Tag::WallPipe;
                 Box(block, kCellCollider, Layer::Board);
                 look_.Block(block);
@@ -345,13 +345,13 @@ private:
                 const bool magnetic = MagneticAt(col, row);
                 const Color colour = magnetic ? kMagnetColour : kPipeColour;
                 if (pipe.kind == SymbolPipe::Kind::Movable) {
-                    GameObject* root = Movable(BoardBuilder::PieceName("piece", cell), World(cell), magnetic);
+                    GameObject* root = Movable(BoardBuilder::PieceName("piece", cell), CellCentre(cell), magnetic);
                     PipeCell(root, Vec3::zero(), pipe.open, colour, BoardLook::PipeKind::Movable, magnetic);
                     continue;
                 }
                 const bool start = pipe.kind == SymbolPipe::Kind::Start;
                 GameObject* root = Root(BoardBuilder::PieceName(start ? "start" : "end", cell),
-                                        start ? Tag::PipeStart : Tag::PipeEnd, World(cell));
+                                        start ? Tag::PipeStart : Tag::PipeEnd, CellCentre(cell));
                 auto* water = root->AddComponent<WaterController>();
                 water->isStart = start;
                 water->isEnd = !start;
@@ -365,7 +365,7 @@ private:
         }
         for (const auto& piece : level_.pieces) {
             const LevelFile::Cell origin = piece.cells[static_cast<std::size_t>(piece.origin)].at;
-            const Vec3 rootAt = World(origin);
+            const Vec3 rootAt = CellCentre(origin);
             GameObject* root = Movable(BoardBuilder::PieceName("piece", origin), rootAt, piece.magnetic);
             auto* cube = root->GetComponent<Sokoban::CubeController>();
             cube->isL = piece.isL;
@@ -373,7 +373,7 @@ private:
             cube->trackTiles = piece.trackTiles;
             const Color colour = piece.magnetic ? kMagnetColour : kPipeColour;
             for (const auto& cell : piece.cells) {
-                GameObject* tile = PipeCell(root, World(cell.at) - rootAt, cell.open, colour,
+                GameObject* tile = PipeCell(root, CellCentre(cell.at) - rootAt, cell.open, colour,
                                             BoardLook::PipeKind::Movable, piece.magnetic);
                 if (std::find(piece.joints.begin(), piece.joints.end(), cell.at) != piece.joints.end())
                     cube->jointTiles.emplace_back(tile);
@@ -408,7 +408,7 @@ private:
             GameObject* group = Child("SwitchGroup-" + std::to_string(g), switches);
             for (const auto& cell : level_.switches[g]) {
                 GameObject* plate =
-                    Child(BoardBuilder::PieceName("switch", cell), group, World(cell) + Vec3(0, 0, kPlateHeight));
+                    Child(BoardBuilder::PieceName("switch", cell), group, CellCentre(cell) + Vec3(0, 0, kPlateHeight));
                 plate->tag = Tag::SwitchRotator;
                 plate->layer = Layer::Hole;
                 auto* trigger = plate->AddComponent<engine::BoxCollider>();
@@ -448,7 +448,7 @@ private:
     }
 
     GameObject* BuildExit() {
-        GameObject* go = Child("Exit", nullptr, World(level_.exit.at));
+        GameObject* go = Child("Exit", nullptr, CellCentre(level_.exit.at));
         go->transform().SetRotation(Facing(level_.exit.facing));
         Box(go, kCellCollider, Layer::Watch, true);
         auto* exit = go->AddComponent<ExitLevel>();
@@ -720,7 +720,7 @@ private:
 
 }  // namespace
 
-void BoardBuilder::Build(const LevelFile::Data& level, bool firstPuzzle) { Scene(level, firstPuzzle).Build(); }
+void BoardBuilder::Build(const LevelFile::Data& level, bool firstPuzzle) { BoardAssembly(level, firstPuzzle).Build(); }
 
 std::string BoardBuilder::PieceName(const std::string& kind, const LevelFile::Cell& cell) {
     std::string name = kind + "-" + std::to_string(cell.col) + "-" + std::to_string(cell.row);
