@@ -36,6 +36,8 @@ public:
     static void BuildIntro();
     // A scene whose real content comes later: a "Main Camera" with a fader.
     static void BuildStandIn();
+    // An island whose map comes later: the stand-in with the main menu.
+    static void BuildIslandStandIn();
     // A loading screen (fader cover, picture, three dots and a bar) added to
     // the current scene; returns the object carrying its Loading.
     static engine::GameObject* BuildLoadingScreen();
