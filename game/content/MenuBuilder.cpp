@@ -150,9 +150,9 @@ Menu* MenuBuilder::Build(GameObject* mainUI) {
                                          PreferenceKeys::kVolumeMusicDefault);
     engine::Slider* fx = VolumeSlider("FxSlider", settings, "Effects", 30, PreferenceKeys::kVolumeFX, kVolumeTop);
     LabelObject("LanguageLabel", settings, "Language", 34, Vec2(600, 60), Vec2(0, -50));
-    engine::Button* down = MakeButton("LanguageDown", settings, "<", Vec2(70, 70), Vec2(-210, -120), OnMenu(menu, &Menu::LanguageDown));
+    engine::Button* down = MakeButton("LanguageDown", settings, "<", Vec2(70, 70), Vec2(-210, -120), OnMenu(menu, &Menu::LanguageDown), false);
     GameObject* language = LabelObject("CurrentLanguage", settings, "", 36, Vec2(320, 70), Vec2(0, -120), false);
-    engine::Button* up = MakeButton("LanguageUp", settings, ">", Vec2(70, 70), Vec2(210, -120), OnMenu(menu, &Menu::LanguageUp));
+    engine::Button* up = MakeButton("LanguageUp", settings, ">", Vec2(70, 70), Vec2(210, -120), OnMenu(menu, &Menu::LanguageUp), false);
     MakeButton("BackButton", settings, "Back", Vec2(300, 70), Vec2(0, -220), OnMenu(menu, &Menu::ButtonBack));
     settings->SetActive(false);
 

@@ -105,7 +105,7 @@ engine::Image* Panel(GameObject* go, Color color, std::shared_ptr<engine::Sprite
 }
 
 engine::Button* MakeButton(std::string name, GameObject* parent, std::string text, Vec2 size, Vec2 position,
-                           std::function<void()> onClick) {
+                           std::function<void()> onClick, bool translated) {
     GameObject* go = Create(std::move(name), parent);
     Rect(go, size, position);
     auto* image = go->AddComponent<engine::Image>();
@@ -115,7 +115,7 @@ engine::Button* MakeButton(std::string name, GameObject* parent, std::string tex
     if (!text.empty()) {
         GameObject* label = Create("Label", go);
         Stretch(label);
-        Label(label, std::move(text), size.y * 0.45f);
+        Label(label, std::move(text), size.y * 0.45f, translated);
     }
     return button;
 }

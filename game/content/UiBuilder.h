@@ -42,9 +42,10 @@ engine::GameObject* LabelObject(std::string name, engine::GameObject* parent, st
                                 engine::Vec2 size, engine::Vec2 position, bool translated = true);
 // A plain rectangle of a colour (or a picture) that catches no touches.
 engine::Image* Panel(engine::GameObject* go, engine::Color color, std::shared_ptr<engine::Sprite> sprite = nullptr);
-// A button with a translated label (none when `text` is empty) running `onClick`.
+// A button with a label (none when `text` is empty; translated unless told
+// otherwise) running `onClick`.
 engine::Button* MakeButton(std::string name, engine::GameObject* parent, std::string text, engine::Vec2 size,
-                           engine::Vec2 position, std::function<void()> onClick);
+                           engine::Vec2 position, std::function<void()> onClick, bool translated = true);
 // A slider from minValue to maxValue with a fill and a handle.
 engine::Slider* MakeSlider(std::string name, engine::GameObject* parent, float minValue, float maxValue,
                            engine::Vec2 size, engine::Vec2 position);
