@@ -1,7 +1,10 @@
 // sluice: the game in a desktop window.
 //   sluice [--level NAME] [--screenshot FILE.png [--frames N] [--moves MOVES]] [--size WxH] [--no-sound]
+//   sluice --level-pictures FOLDER [--size WxH]
 // A screenshot with --moves plays the steps first (as sluice-cli play does),
 // then draws the frames. --level also takes a puzzle file (NAME.json).
+// --level-pictures draws every shipped puzzle as the map shows it when its
+// button is selected: FOLDER/<puzzle name>.png (the build runs it).
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -17,15 +20,21 @@
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Resources.h"
+#include "engine/ui/Canvas.h"
 #include "game/content/BoardBuilder.h"
 #include "game/content/BootScenes.h"
+#include "game/content/LevelFile.h"
 #include "game/content/PuzzleRun.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: sluice [--level NAME|FILE.json] [--screenshot FILE.png [--frames N] [--moves MOVES]]\n"
-    "              [--size WIDTHxHEIGHT] [--no-sound]\n";
+    "              [--size WIDTHxHEIGHT] [--no-sound]\n"
+    "       sluice --level-pictures FOLDER [--size WIDTHxHEIGHT]\n";
+
+// Enough frames for the board camera to settle and the fader to clear.
+constexpr int kPictureFrames = 30;
 
 bool ParseInt(std::string_view text, int& out, int lo, int hi) {
     int v = 0;
@@ -67,6 +76,38 @@ int PlayedScreenshot(const engine::DesktopOptions& options, const std::string& p
     return app.WriteScreenshot(options.screenshotPath) ? 0 : 1;
 }
 
+// Each shipped puzzle once the player has walked in, the board alone (no
+// buttons), one window for all of them.
+int LevelPictures(engine::DesktopOptions options, const std::string& folder) {
+    options.sound = false;
+    const std::vector<std::string> files = BoardBuilder::ShippedPuzzleFiles(engine::Resources::Root());
+    if (files.empty()) {
+        std::cerr << "sluice: no shipped puzzles under " << engine::Resources::Root() << "\n";
+        return 2;
+    }
+    engine::DesktopApp app(options);
+    if (!app.Open()) return 1;
+    int failures = 0;
+    for (const std::string& path : files) {
+        const LevelFile::Result level = LevelFile::Load(path);
+        PuzzleRun run;
+        if (std::string problem = level.ok() ? run.Open(path) : level.error; !problem.empty()) {
+            std::cerr << "sluice: " << problem << "\n";
+            ++failures;
+            continue;
+        }
+        run.Settle();
+        for (engine::Canvas* canvas : engine::World::Current().FindObjectsOfType<engine::Canvas>())
+            canvas->gameObject().SetActive(false);
+        for (int i = 0; i < kPictureFrames; ++i) {
+            app.Step(1.0f / 60.0f);
+            if (i + 1 < kPictureFrames) app.Present();
+        }
+        if (!app.WriteScreenshot(folder + "/" + level.data->name + ".png")) ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,11 +116,14 @@ int main(int argc, char** argv) {
     std::string level;
     std::string moves;
     bool playMoves = false;
+    std::string picturesFolder;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
         if (a == "--level" && hasValue) {
             level = args[++i];
+        } else if (a == "--level-pictures" && hasValue) {
+            picturesFolder = args[++i];
         } else if (a == "--moves" && hasValue) {
             moves = args[++i];
             playMoves = true;
@@ -114,6 +158,11 @@ int main(int argc, char** argv) {
     if (!std::getenv("SLUICE_CONTENT_DIR") && !engine::FileIO::Exists(engine::Resources::Root()))
         engine::Resources::SetRoot(SLUICE_CONTENT_DIR);
     options.fontFolders.emplace_back(SLUICE_FONTS_DIR);
+    // The level pictures the build drew.
+    if (engine::Resources::BuiltRoot().empty() && engine::FileIO::Exists(SLUICE_BUILT_CONTENT_DIR))
+        engine::Resources::SetBuiltRoot(SLUICE_BUILT_CONTENT_DIR);
+
+    if (!picturesFolder.empty()) return LevelPictures(options, picturesFolder);
 
     if (playMoves && (options.screenshotPath.empty() || level.empty())) {
         std::cerr << "sluice: --moves needs --screenshot and --level\n";

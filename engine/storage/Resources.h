@@ -10,6 +10,9 @@
 // The content folder is, in order: SetRoot(), $SLUICE_CONTENT_DIR, the build's
 // SLUICE_DEFAULT_CONTENT_DIR definition, then "/content" on the web (the
 // preloaded package) or "content" beside the working directory elsewhere.
+// What the build makes from the content (the level pictures) may live in a
+// second folder, searched after the first: SetBuiltRoot(), else
+// $SLUICE_BUILT_CONTENT_DIR, else none.
 #include <optional>
 #include <string>
 
@@ -23,6 +26,8 @@ public:
 
     static void SetRoot(const std::string& folder);  // empty: back to the default
     static std::string Root();
+    static void SetBuiltRoot(const std::string& folder);  // empty: back to the default
+    static std::string BuiltRoot();  // "" when there is none
 
     // Text as stored, less a leading UTF-8 byte order mark. nullopt when the
     // path is refused or names no file.

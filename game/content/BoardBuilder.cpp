@@ -670,16 +670,36 @@ std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::stri
     return {};
 }
 
-std::string BoardBuilder::PuzzleFileNamed(const std::string& contentDir, const std::string& name) {
+std::vector<std::string> BoardBuilder::ShippedPuzzleFiles(const std::string& contentDir,
+                                                         std::vector<std::string>* problems) {
+    auto complain = [problems](std::string problem) {
+        if (problems) problems->push_back(std::move(problem));
+    };
+    std::vector<std::string> files;
     const std::string folder = contentDir + "/levels/";
     const auto text = engine::FileIO::ReadFile(folder + "index.json");
-    if (!text) return {};
+    if (!text) {
+        complain("levels/index.json: cannot be read");
+        return files;
+    }
     const auto index = nlohmann::json::parse(*text, nullptr, false);
-    if (index.is_discarded() || !index.is_object() || !index.contains("puzzles") || !index["puzzles"].is_array())
-        return {};
+    if (index.is_discarded() || !index.is_object() || !index.contains("puzzles") || !index["puzzles"].is_array()) {
+        complain("levels/index.json: must be an object with a list 'puzzles' of file names");
+        return files;
+    }
     for (const auto& entry : index["puzzles"]) {
-        if (!entry.is_string() || !SafeFileName(entry.get<std::string>())) continue;
-        const std::string path = folder + entry.get<std::string>();
+        // Names come from a data file: only plain file names inside the folder.
+        if (!entry.is_string() || !SafeFileName(entry.get<std::string>())) {
+            complain("levels/index.json: " + entry.dump() + " is not a puzzle file name");
+            continue;
+        }
+        files.push_back(folder + entry.get<std::string>());
+    }
+    return files;
+}
+
+std::string BoardBuilder::PuzzleFileNamed(const std::string& contentDir, const std::string& name) {
+    for (const std::string& path : ShippedPuzzleFiles(contentDir)) {
         const LevelFile::Result loaded = LevelFile::Load(path);
         if (loaded.ok() && loaded.data->name == name) return path;
     }
@@ -688,20 +708,7 @@ std::string BoardBuilder::PuzzleFileNamed(const std::string& contentDir, const s
 
 std::vector<std::string> BoardBuilder::RegisterPuzzleScenes(const std::string& contentDir) {
     std::vector<std::string> problems;
-    const std::string folder = contentDir + "/levels/";
-    const auto text = engine::FileIO::ReadFile(folder + "index.json");
-    if (!text) return {"levels/index.json: cannot be read"};
-    const auto index = nlohmann::json::parse(*text, nullptr, false);
-    if (index.is_discarded() || !index.is_object() || !index.contains("puzzles") || !index["puzzles"].is_array())
-        return {"levels/index.json: must be an object with a list 'puzzles' of file names"};
-    for (const auto& entry : index["puzzles"]) {
-        // Names come from a data file: only plain file names inside the folder.
-        if (!entry.is_string() || !SafeFileName(entry.get<std::string>())) {
-            problems.push_back("levels/index.json: " + entry.dump() + " is not a puzzle file name");
-            continue;
-        }
-        if (std::string problem = RegisterPuzzleScene(folder + entry.get<std::string>()); !problem.empty())
-            problems.push_back(std::move(problem));
-    }
+    for (const std::string& path : ShippedPuzzleFiles(contentDir, &problems))
+        if (std::string problem = RegisterPuzzleScene(path); !problem.empty()) problems.push_back(std::move(problem));
     return problems;
 }

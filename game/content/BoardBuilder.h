@@ -32,6 +32,11 @@ public:
     // under the puzzle's name, in list order. Files that are refused are left
     // out; their messages are returned.
     static std::vector<std::string> RegisterPuzzleScenes(const std::string& contentDir);
+    // The paths of the puzzle files contentDir/levels/index.json lists, in
+    // its order; entries that are not plain file names are left out and
+    // named in `problems`, as is an index that cannot be read.
+    static std::vector<std::string> ShippedPuzzleFiles(const std::string& contentDir,
+                                                       std::vector<std::string>* problems = nullptr);
     // The file in contentDir/levels/index.json's list whose puzzle is named
     // `name`, or "" when none is.
     static std::string PuzzleFileNamed(const std::string& contentDir, const std::string& name);
