@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -670,31 +671,37 @@ std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::stri
     return {};
 }
 
-std::vector<std::string> BoardBuilder::ShippedPuzzleFiles(const std::string& contentDir,
-                                                         std::vector<std::string>* problems) {
+namespace {
+
+// Visits the files index.json lists, in its order; a problem with the index
+// or an entry goes to `problems` where it arises.
+void VisitShippedPuzzles(const std::string& contentDir, std::vector<std::string>* problems,
+                         const std::function<void(const std::string& path)>& visit) {
     auto complain = [problems](std::string problem) {
         if (problems) problems->push_back(std::move(problem));
     };
-    std::vector<std::string> files;
     const std::string folder = contentDir + "/levels/";
     const auto text = engine::FileIO::ReadFile(folder + "index.json");
-    if (!text) {
-        complain("levels/index.json: cannot be read");
-        return files;
-    }
+    if (!text) return complain("levels/index.json: cannot be read");
     const auto index = nlohmann::json::parse(*text, nullptr, false);
-    if (index.is_discarded() || !index.is_object() || !index.contains("puzzles") || !index["puzzles"].is_array()) {
-        complain("levels/index.json: must be an object with a list 'puzzles' of file names");
-        return files;
-    }
+    if (index.is_discarded() || !index.is_object() || !index.contains("puzzles") || !index["puzzles"].is_array())
+        return complain("levels/index.json: must be an object with a list 'puzzles' of file names");
     for (const auto& entry : index["puzzles"]) {
         // Names come from a data file: only plain file names inside the folder.
         if (!entry.is_string() || !SafeFileName(entry.get<std::string>())) {
             complain("levels/index.json: " + entry.dump() + " is not a puzzle file name");
             continue;
         }
-        files.push_back(folder + entry.get<std::string>());
+        visit(folder + entry.get<std::string>());
     }
+}
+
+}  // namespace
+
+std::vector<std::string> BoardBuilder::ShippedPuzzleFiles(const std::string& contentDir,
+                                                         std::vector<std::string>* problems) {
+    std::vector<std::string> files;
+    VisitShippedPuzzles(contentDir, problems, [&files](const std::string& path) { files.push_back(path); });
     return files;
 }
 
@@ -708,7 +715,8 @@ std::string BoardBuilder::PuzzleFileNamed(const std::string& contentDir, const s
 
 std::vector<std::string> BoardBuilder::RegisterPuzzleScenes(const std::string& contentDir) {
     std::vector<std::string> problems;
-    for (const std::string& path : ShippedPuzzleFiles(contentDir, &problems))
+    VisitShippedPuzzles(contentDir, &problems, [&problems](const std::string& path) {
         if (std::string problem = RegisterPuzzleScene(path); !problem.empty()) problems.push_back(std::move(problem));
+    });
     return problems;
 }
