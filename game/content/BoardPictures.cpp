@@ -8,13 +8,19 @@
 
 #include "engine/core/Color.h"
 #include "engine/render/TextureLibrary.h"
-#include "game/content/PicturePainter.h"
+#include "game/content/Painting.h"
 
 using engine::Color;
 
 namespace {
 
-using namespace PicturePainter;
+constexpr float kPi = 3.14159265358979f;
+
+using Painting::Capsule;
+using Painting::Cover;
+using Painting::Over;
+using Painting::Paint;
+using Painting::WithAlpha;
 
 // Two curved arrows chasing each other round the plate: the plate turns things.
 float TurnArrows(float x, float y, float pixel) {

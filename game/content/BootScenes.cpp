@@ -13,15 +13,15 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/content/BoardBuilder.h"
+#include "game/content/CompletionBuilder.h"
 #include "game/content/EndingScenes.h"
-#include "game/content/MenuBuilder.h"
+#include "game/content/IslandBuilder.h"
 #include "game/content/UiBuilder.h"
 #include "game/progress/SaveData.h"
 #include "game/scenes/Fading.h"
 #include "game/scenes/Intro.h"
 #include "game/scenes/Loading.h"
 #include "game/scenes/LoadingSprite.h"
-#include "game/scenes/Menu.h"
 #include "game/scenes/Music.h"
 
 namespace {
@@ -56,8 +56,6 @@ void BootScenes::RegisterBootScenes() {
         if (engine::Scenes::Exists(scene)) continue;
         if (engine::SceneBuilder build = EndingScenes::BuilderFor(scene))
             engine::Scenes::Register(scene, std::move(build));
-        else if (scene == "Island" || scene == "IslandTwo")
-            engine::Scenes::Register(scene, &BootScenes::BuildIslandStandIn);
         else
             engine::Scenes::Register(scene, &BootScenes::BuildStandIn);
     }
@@ -65,7 +63,11 @@ void BootScenes::RegisterBootScenes() {
 
 std::vector<std::string> BootScenes::RegisterGameScenes(const std::string& contentDir) {
     RegisterBootScenes();
-    return BoardBuilder::RegisterPuzzleScenes(contentDir);
+    std::vector<std::string> refused = IslandBuilder::RegisterIslandScenes(contentDir);
+    engine::Scenes::Register("Complete", &CompletionBuilder::BuildComplete);
+    std::vector<std::string> puzzles = BoardBuilder::RegisterPuzzleScenes(contentDir);
+    refused.insert(refused.end(), puzzles.begin(), puzzles.end());
+    return refused;
 }
 
 void BootScenes::BuildIntro() {
@@ -106,11 +108,6 @@ void BootScenes::BuildIntro() {
 void BootScenes::BuildStandIn() {
     engine::Camera* camera = MainCamera();
     camera->gameObject().AddComponent<Fading>();
-}
-
-void BootScenes::BuildIslandStandIn() {
-    BuildStandIn();
-    MenuBuilder::Build(Create(Menu::kObjectName));
 }
 
 GameObject* BootScenes::BuildLoadingScreen() {

@@ -27,8 +27,9 @@ public:
     // each scene of kSceneFlow that is not registered yet. Call it first in a
     // new world so "Intro" gets position 0.
     static void RegisterBootScenes();
-    // RegisterBootScenes, then one scene per puzzle listed in
-    // contentDir/levels/index.json; returns the puzzle files refused.
+    // RegisterBootScenes, then the island maps of contentDir/islands/, the
+    // completion screen and one scene per puzzle listed in
+    // contentDir/levels/index.json; returns the files refused.
     static std::vector<std::string> RegisterGameScenes(const std::string& contentDir);
 
     // The boot scene's objects: camera, logos, the persistent music player
@@ -36,8 +37,6 @@ public:
     static void BuildIntro();
     // A scene whose real content comes later: a "Main Camera" with a fader.
     static void BuildStandIn();
-    // An island whose map comes later: the stand-in with the main menu.
-    static void BuildIslandStandIn();
     // A loading screen (fader cover, picture, three dots and a bar) added to
     // the current scene; returns the object carrying its Loading.
     static engine::GameObject* BuildLoadingScreen();

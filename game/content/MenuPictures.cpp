@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/render/TextureLibrary.h"
-#include "game/content/PicturePainter.h"
+#include "game/content/Painting.h"
 
 using engine::Color;
-using namespace PicturePainter;
+using namespace Painting;
 
 namespace {
 

@@ -37,10 +37,6 @@ const SaveData::DeleteHook deleteMenu([] { Menu::seenIt = false; });
 constexpr float kLowestClickPitch = 0.6f;
 constexpr float kHighestClickPitch = 0.7f;
 
-void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
-    if (engine::GameObject* go = object.get()) go->SetActive(shown);
-}
-
 bool Shown(const engine::Ref<engine::GameObject>& object) {
     engine::GameObject* go = object.get();
     return go && go->activeSelf();
@@ -78,6 +74,15 @@ void FocusFirstControl(const engine::Ref<engine::GameObject>& page) {
 
 }  // namespace
 
+Menu* Menu::Find() {
+    engine::GameObject* go = engine::GameObject::Find(kObjectName);
+    return go ? go->GetComponent<Menu>() : nullptr;
+}
+
+void Menu::Show(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (engine::GameObject* go = object.get()) go->SetActive(shown);
+}
+
 void Menu::Awake() {
     if (engine::Slider* slider = musicSlider.get()) slider->onValueChanged.AddListener([this](float) { SetMusicVolume(); });
     if (engine::Slider* slider = fxSlider.get()) slider->onValueChanged.AddListener([this](float) { SetFXVolume(); });
@@ -95,7 +100,8 @@ void Menu::Start() {
         SaveData::currentIsland = island;
         SaveData::SaveGame();
     }
-    if (seenIt) {
+    if (seenIt || !titleUI) {
+        seenIt = true;
         PlayGame();
         return;
     }
@@ -260,12 +266,12 @@ void Menu::UpdateLevelImage() {
 
 void Menu::HideLevelImage() { ShowParent(levelImage.get(), false); }
 
-void Menu::ShowLoading(const std::string& levelName, std::shared_ptr<engine::Sprite> difficultyIcon) {
+void Menu::ShowLoading(const std::string& levelName, const std::shared_ptr<engine::Sprite>& difficultyIcon) {
     if (loadingLevelName) {
         loadingLevelName->text = levelName;
         ShowParent(loadingLevelName.get(), true);
     }
-    if (loadingDifficulty) loadingDifficulty->sprite = std::move(difficultyIcon);
+    if (loadingDifficulty) loadingDifficulty->sprite = difficultyIcon;
 }
 
 void Menu::PlaySubmitSound() { PlayClick(submitSource); }

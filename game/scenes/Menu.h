@@ -3,7 +3,8 @@
 // map overlay with the selected level's picture and the loading panel, and
 // the menu panel with its main page (solved count), settings page (volumes,
 // language) and delete confirmation. The first frame records the island in
-// the save file.
+// the save file. Every object and control is scene configuration; one left
+// empty is skipped, so a map without a title screen goes straight to play.
 #include <array>
 #include <memory>
 #include <string>
@@ -66,6 +67,11 @@ public:
     // endings clear it.
     static thread_local bool seenIt;
 
+    // The menu of the active scene's "MainUI", or null.
+    static Menu* Find();
+    // Shows or hides an object that may be missing.
+    static void Show(const engine::Ref<engine::GameObject>& object, bool shown);
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -86,7 +92,7 @@ public:
     // For the level buttons.
     void UpdateLevelImage();
     void HideLevelImage();
-    void ShowLoading(const std::string& levelName, std::shared_ptr<engine::Sprite> difficultyIcon);
+    void ShowLoading(const std::string& levelName, const std::shared_ptr<engine::Sprite>& difficultyIcon);
 
     void PlaySubmitSound();
     void PlayToggleSound();

@@ -114,7 +114,7 @@ TEST_F(ShippedLanguagesTest, EveryEnglishTextIsTranslatedEverywhere) {
 TEST_F(ShippedLanguagesTest, EveryTranslatedTextOfTheMenusAndEndingsIsInTheTables) {
     ASSERT_TRUE(TextManager::LoadLanguage("English"));
     const std::set<std::string> english = Keys();
-    BootScenes::RegisterBootScenes();
+    ASSERT_TRUE(BootScenes::RegisterGameScenes(SLUICE_CONTENT_DIR).empty());
     for (const char* scene : {"Island", "Ending", "Credits", "EndingTwo"}) {
         SCOPED_TRACE(scene);
         engine::World::Current().LoadSceneNow(scene);

@@ -1,6 +1,6 @@
 #pragma once
-// The boot fixture with a 1280 x 720 screen and the handful of things a
-// player does to menus: press a named control, move a slider, tap a key
+// The boot fixture with the shipped scenes, a 1280 x 720 screen and the
+// handful of things a player does to menus: press a named control, move a slider, tap a key
 // for one frame, run for some seconds.
 #include <string>
 
@@ -21,6 +21,8 @@ protected:
     void SetUp() override {
         BootFixture::SetUp();
         engine::Screen::SetSize(1280, 720);
+        // The shipped islands and puzzles; texts still come from the scratch content.
+        ASSERT_TRUE(BootScenes::RegisterGameScenes(SLUICE_CONTENT_DIR).empty());
     }
 
     // Loads a scene and runs its first frame.

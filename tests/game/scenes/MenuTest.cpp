@@ -61,7 +61,7 @@ TEST_F(MenuTest, TitleShowsOnTheFirstIslandOfARunOnly) {
     ASSERT_TRUE(Press("PlayButton"));
     EXPECT_FALSE(Shown("TitleUI"));
     EXPECT_TRUE(Shown("MenuButton"));
-    EXPECT_FALSE(Shown("MapUI"));  // no level chosen yet
+    EXPECT_TRUE(Shown("MapOverlay"));  // a new game has the first puzzle selected
 
     // Back from a puzzle: straight to the map.
     Enter("Complete");
@@ -289,7 +289,7 @@ TEST_F(MenuTest, LevelPictureShowsWhenTheLevelHasOne) {
     engine::GameObject* button = &ButtonLevel::selectedButton->gameObject();
     ASSERT_TRUE(Press("DeselectButton"));
     EXPECT_FALSE(Shown("LevelPicture"));
-    EXPECT_FALSE(Shown("MapUI"));
+    EXPECT_FALSE(Shown("MapOverlay"));
     EXPECT_FALSE(ButtonLevel::selectedButton);
     EXPECT_EQ(button->transform().localScale(), engine::Vec3(1, 1, 1));
 }

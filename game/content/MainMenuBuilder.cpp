@@ -1,16 +1,15 @@
-#include "game/content/MenuBuilder.h"
+#include "game/content/MainMenuBuilder.h"
 
 #include <memory>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Vec2.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
+#include "engine/scene/Transform.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -23,16 +22,21 @@
 #include "game/scenes/Menu.h"
 #include "game/scenes/MuteAudio.h"
 
+namespace {
+
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
-using namespace UiBuilder;
-
-namespace {
+using UiBuilder::Create;
+using UiBuilder::LabelObject;
+using UiBuilder::MakeButton;
+using UiBuilder::MakeSlider;
+using UiBuilder::Panel;
+using UiBuilder::Rect;
+using UiBuilder::Stretch;
 
 const Color kPanelColour(0.05f, 0.1f, 0.14f, 0.94f);
 const Color kTitleBackdrop(0.04f, 0.12f, 0.18f, 0.82f);
-const Color kPictureFrame(0.95f, 0.93f, 0.85f, 1.0f);
 constexpr float kVolumeTop = 0.0f;  // decibels at the sliders' right end
 
 // Press handlers reach the menu through a Ref, never a raw pointer.
@@ -60,51 +64,82 @@ engine::Slider* VolumeSlider(const char* name, GameObject* page, const char* lab
     return slider;
 }
 
+engine::RectTransform* Place(GameObject* go, Vec2 anchor, Vec2 size, Vec2 offset) {
+    auto* rect = go->AddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = anchor;
+    rect->sizeDelta = size;
+    rect->anchoredPosition = offset;
+    return rect;
+}
+
+engine::Text* Caption(GameObject* go, float size) {
+    auto* text = go->AddComponent<engine::Text>();
+    text->fontSize = size;
+    text->alignment = engine::TextAnchor::MiddleCenter;
+    text->raycastTarget = false;
+    return text;
+}
+
+// A dark band behind light text, so names read over any part of the map.
+engine::Image* Backing(GameObject* go, float alpha) {
+    auto* image = go->AddComponent<engine::Image>();
+    image->color = engine::Color(0.05f, 0.08f, 0.12f, alpha);
+    image->raycastTarget = false;
+    return image;
+}
+
 }  // namespace
 
-Menu* MenuBuilder::Build(GameObject* mainUI) {
-    MenuPictures::Register();
-    if (!mainUI->GetComponent<engine::Canvas>()) {
-        auto* canvas = mainUI->AddComponent<engine::Canvas>();
-        canvas->referenceResolution = Vec2(1280, 720);
-        canvas->matchWidthOrHeight = 0.5f;
-        canvas->sortingOrder = 100;
-    }
-    if (!mainUI->GetComponent<engine::RectTransform>()) Stretch(mainUI);
-    if (engine::World::Current().FindObjectsOfType<engine::EventSystem>(true).empty()) UiBuilder::EventSystem();
+engine::Text* MainMenuBuilder::Build(GameObject* mainUI, Menu* menu) {
+    // The map overlay: shown while a level is selected.
+    GameObject* overlay = Create("MapOverlay", mainUI);
+    overlay->AddComponent<engine::RectTransform>()->Stretch();
+    menu->mainUI = overlay;
 
-    auto* menu = mainUI->AddComponent<Menu>();
+    GameObject* band = Create("LevelNameBand", overlay);
+    Place(band, Vec2(0.5f, 1.0f), Vec2(560, 76), Vec2(0, -18));
+    Backing(band, 0.55f);
+    GameObject* label = Create(kLevelNameLabel, band);
+    label->AddComponent<engine::RectTransform>()->Stretch();
+    engine::Text* levelText = Caption(label, 44);
+
+    GameObject* picturePanel = Create("LevelPicture", overlay);
+    Place(picturePanel, Vec2(1.0f, 0.0f), Vec2(330, 200), Vec2(-20, 20));
+    Backing(picturePanel, 0.7f);
+    GameObject* picture = Create("LevelImage", picturePanel);
+    auto* pictureRect = picture->AddComponent<engine::RectTransform>();
+    pictureRect->Stretch();
+    pictureRect->sizeDelta = Vec2(-12, -12);
+    auto* image = picture->AddComponent<engine::Image>();
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    menu->levelImage = image;
+
+    // The citizens' overlay; it gives way whenever a level is selected.
+    GameObject* npc = Create("NpcUI", mainUI);
+    npc->AddComponent<engine::RectTransform>()->Stretch();
+    menu->npcUI = npc;
+
+    // The loading panel covers the map (already faded out) while a puzzle loads.
+    GameObject* loading = Create("LoadingPanel", mainUI);
+    loading->AddComponent<engine::RectTransform>()->Stretch();
+    Backing(loading, 1.0f);
+    GameObject* name = Create("LoadingLevelName", loading);
+    Place(name, Vec2(0.5f, 0.5f), Vec2(900, 100), Vec2(0, 40));
+    menu->loadingLevelName = Caption(name, 64);
+    GameObject* difficulty = Create("LoadingDifficulty", loading);
+    Place(difficulty, Vec2(0.5f, 0.5f), Vec2(160, 40), Vec2(0, -40));
+    auto* difficultyImage = difficulty->AddComponent<engine::Image>();
+    difficultyImage->raycastTarget = false;
+    menu->loadingDifficulty = difficultyImage;
+    loading->SetActive(false);
+
+    MenuPictures::Register();
     auto hamburger = engine::Sprite::Create(MenuPictures::kHamburger, MenuPictures::kHamburger, Vec2(64, 64));
     auto cross = engine::Sprite::Create(MenuPictures::kCross, MenuPictures::kCross, Vec2(64, 64));
 
-    // The citizens' overlay; they put their speech here.
-    GameObject* npc = Create("NpcUI", mainUI);
-    Stretch(npc);
-
-    // The map overlay for a selected level: its picture, the loading panel
-    // and a way to drop the selection.
-    GameObject* map = Create("MapUI", mainUI);
-    Stretch(map);
-    GameObject* frame = Create("LevelPicture", map);
-    auto* frameRect = Rect(frame, Vec2(436, 316), Vec2(-20, 20));
-    frameRect->anchorMin = frameRect->anchorMax = frameRect->pivot = Vec2(1, 0);
-    Panel(frame, kPictureFrame);
-    GameObject* picture = Create("LevelImage", frame);
-    Rect(picture, Vec2(420, 300));
-    engine::Image* levelImage = Panel(picture, Color::white());
-    levelImage->preserveAspect = true;
-
-    GameObject* loading = Create("LoadingPanel", map);
-    Rect(loading, Vec2(520, 120), Vec2(0, 0));
-    Panel(loading, kPanelColour);
-    GameObject* loadingName = LabelObject("LoadingLevelName", loading, "", 40, Vec2(400, 80), Vec2(-40, 0), false);
-    GameObject* difficulty = Create("LoadingDifficulty", loading);
-    Rect(difficulty, Vec2(64, 64), Vec2(210, 0));
-    engine::Image* difficultyImage = Panel(difficulty, Color::white());
-    difficultyImage->preserveAspect = true;
-    loading->SetActive(false);
-
-    engine::Button* deselect = MakeButton("DeselectButton", map, "", Vec2(64, 64), Vec2(-20, 356), {});
+    // Drops the selection: at the picture panel's top right corner.
+    engine::Button* deselect = MakeButton("DeselectButton", overlay, "", Vec2(64, 64), Vec2(-20, 236), {});
     auto* deselectRect = deselect->gameObject().GetComponent<engine::RectTransform>();
     deselectRect->anchorMin = deselectRect->anchorMax = deselectRect->pivot = Vec2(1, 0);
     auto* deselecter = deselect->gameObject().AddComponent<ButtonDeselect>();
@@ -114,7 +149,6 @@ Menu* MenuBuilder::Build(GameObject* mainUI) {
     GameObject* deselectIcon = Create("Icon", &deselect->gameObject());
     Rect(deselectIcon, Vec2(40, 40));
     Panel(deselectIcon, Color::white(), cross);
-    map->SetActive(false);
 
     // The menu button, top left, inside the safe margin.
     engine::Button* menuButton = MakeButton("MenuButton", mainUI, "", Vec2(80, 80), Vec2(24, -24), OnMenu(menu, &Menu::ToggleMenu));
@@ -176,8 +210,6 @@ Menu* MenuBuilder::Build(GameObject* mainUI) {
     title->SetActive(false);
 
     menu->titleUI = title;
-    menu->mainUI = map;
-    menu->npcUI = npc;
     menu->menuButton = &menuButton->gameObject();
     menu->menu = panel;
     menu->menuMain = main;
@@ -191,11 +223,8 @@ Menu* MenuBuilder::Build(GameObject* mainUI) {
     menu->langUpButton = up;
     menu->submitSource = ClickSource(mainUI, "SubmitSound");
     menu->toggleSource = ClickSource(mainUI, "ToggleSound");
-    menu->loadingLevelName = loadingName->GetComponent<engine::Text>();
-    menu->loadingDifficulty = difficultyImage;
-    menu->levelImage = levelImage;
     menu->menuIcon = menuIcon;
     menu->hamburgerSprite = hamburger;
     menu->crossSprite = cross;
-    return menu;
+    return levelText;
 }
