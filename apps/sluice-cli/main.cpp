@@ -5,11 +5,14 @@
 
 #include "apps/sluice-cli/PlayCommand.h"
 #include "apps/sluice-cli/SaveCommand.h"
+#include "apps/sluice-cli/SessionCommand.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "play") return PlayCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (!args.empty() && args[0] == "save") return SaveCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    if (!args.empty() && args[0] == "session") return SessionCommand({args.begin() + 1, args.end()}, std::cin, std::cout, std::cerr);
     std::cerr << "usage: sluice-cli play LEVEL.json (--moves MOVES | --interactive) [--dt S] [--max-seconds S]\n";
+    std::cerr << "       sluice-cli session [--script FILE] [--data DIR] [--seed N] [--solutions FILE]\n";
     return 2;
 }

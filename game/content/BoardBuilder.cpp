@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Color.h"
 #include "engine/core/Quat.h"
+#include "engine/core/WorldReset.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
@@ -641,6 +643,11 @@ private:
     }
 };
 
+// The puzzle behind each registered puzzle scene, for the tools that read a
+// running board back; scenes belong to the world, so this does too.
+thread_local std::map<std::string, std::shared_ptr<const LevelFile::Data>> puzzleScenes;
+engine::WorldResetHook resetPuzzleScenes([] { puzzleScenes.clear(); });
+
 bool SafeFileName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
            name.find('\0') == std::string::npos && name != "." && name != ".." && name.size() > 5 &&
@@ -667,8 +674,14 @@ std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::stri
                "' already exists";
     }
     engine::Scenes::Register(data->name, [data] { BoardBuilder::Build(*data); });
+    puzzleScenes[data->name] = data;
     if (sceneName) *sceneName = data->name;
     return {};
+}
+
+std::shared_ptr<const LevelFile::Data> BoardBuilder::PuzzleOfScene(const std::string& sceneName) {
+    const auto found = puzzleScenes.find(sceneName);
+    return found == puzzleScenes.end() ? nullptr : found->second;
 }
 
 namespace {

@@ -124,7 +124,7 @@ private:
             lo = Vec2::Min(lo, b.at);
             hi = Vec2::Max(hi, b.at);
         }
-        const Vec2 margin(70, 70);
+        const Vec2 margin(150, 130);
         lo -= margin;
         hi += margin;
         GameObject* go = Create("IslandPicture");
@@ -150,7 +150,7 @@ private:
             difficulty->transform().SetLocalPosition(Vec3(0, -size * 0.68f, 0));
             if (b.difficulty >= 0)
                 Picture(difficulty, MapPictures::kDifficulty[static_cast<std::size_t>(b.difficulty)],
-                        Vec2(size * 0.8f, size * 0.2f), kDifficultyOrder);
+                        Vec2(size * 1.2f, size * 0.3f), kDifficultyOrder);
             GameObject* glow = Create("Image", go);
             glow->transform().SetLocalPosition(Vec3(0, 0, 0.01f));
             Picture(glow, MapPictures::kGlow, Vec2(size * 1.6f, size * 1.6f), kGlowOrder);

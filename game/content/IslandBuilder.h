@@ -16,7 +16,7 @@ public:
 
     static constexpr const char* kButtonsParent = "LevelButtons";
     // Map buttons' size in world units (the selected one is half as big again).
-    static constexpr float kButtonSize = 12.0f;
+    static constexpr float kButtonSize = 18.0f;
 
     static void Build(const IslandFile::Data& island);
 

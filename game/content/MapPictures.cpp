@@ -44,10 +44,12 @@ engine::Picture Disc(Color face, Color mark, float (*markDistance)(float, float)
 }
 
 float Padlock(float x, float y) {
-    const float body = Box(x, y, 0, -0.14f, 0.34f, 0.26f) - 0.04f;
-    const float shackle = std::fabs(std::hypot(x, std::max(y - 0.14f, 0.0f) * 1.0f) - 0.22f) - 0.06f;
-    const float arch = y > 0.1f ? shackle : std::max(shackle, std::fabs(x) > 0.16f ? -1.0f : 1.0f);
-    return std::min(body, arch);
+    const float body = Box(x, y, 0, -0.16f, 0.3f, 0.22f) - 0.04f;
+    const float shackle = y >= 0.1f ? std::fabs(std::hypot(x, y - 0.1f) - 0.19f) - 0.06f
+                                    : std::min(Segment(x, y, -0.19f, 0.1f, -0.19f, -0.02f),
+                                               Segment(x, y, 0.19f, 0.1f, 0.19f, -0.02f)) - 0.06f;
+    const float keyhole = std::hypot(x, y + 0.14f) - 0.06f;
+    return std::max(std::min(body, shackle), -keyhole);
 }
 
 // A short pipe with a flange: an open puzzle invites a plumber.
@@ -100,8 +102,9 @@ engine::Picture Island(int width, int height, float seed, float roundness) {
         const float ny = y / aspect;
         const float angle = std::atan2(ny, x);
         const float wobble = engine::Perlin::Noise(std::cos(angle) * 1.6f + seed, std::sin(angle) * 1.6f + seed);
-        const float radius = roundness + 0.22f * (wobble - 0.5f);
-        const float d = std::hypot(x, ny) - radius;
+        const float radius = roundness + 0.16f * (wobble - 0.5f);
+        // A squarish outline, so the land reaches the corners the buttons use.
+        const float d = std::pow(std::pow(std::fabs(x), 4.0f) + std::pow(std::fabs(ny), 4.0f), 0.25f) - radius;
         Color c = WithAlpha(Color(0.55f, 0.8f, 0.85f, 1), 0.55f * std::clamp(1.0f - (d - 0.0f) / 0.09f, 0.0f, 1.0f));
         c = Over(WithAlpha(Color(0.93f, 0.85f, 0.6f, 1), Cover(d, pixel)), c);
         const float grass = engine::Perlin::Noise(x * 6 + seed, ny * 6) * 0.12f;

@@ -13,4 +13,20 @@ inline bool Held() {
     return engine::Input::GetKey(engine::KeyCode::Escape) || engine::Input::GetKey(engine::KeyCode::PadEast);
 }
 
+// Held, counting only a hold that began in this scene: the key that left the
+// scene before must not also skip this one.
+class HoldWatch {
+public:
+    bool Held() {
+        if (!BackKey::Held()) {
+            released_ = true;
+            return false;
+        }
+        return released_;
+    }
+
+private:
+    bool released_ = false;
+};
+
 }  // namespace BackKey

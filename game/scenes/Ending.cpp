@@ -6,7 +6,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/localisation/TextManager.h"
-#include "game/scenes/BackKey.h"
 #include "game/scenes/Menu.h"
 
 namespace {
@@ -21,7 +20,7 @@ void Ending::Start() {
 }
 
 void Ending::Update() {
-    if (!BackKey::Held()) return;
+    if (!back_.Held()) return;
     Menu::seenIt = false;
     engine::Scenes::Load(Menu::kFirstIsland);
 }

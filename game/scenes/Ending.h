@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Sequence.h"
+#include "game/scenes/BackKey.h"
 
 namespace engine {
 class AudioSource;
@@ -52,4 +53,7 @@ public:
     void ButtonNext();
 
     engine::Sequence EndAnim();
+
+private:
+    BackKey::HoldWatch back_;
 };

@@ -1,11 +1,10 @@
 #include "game/scenes/EndingTwo.h"
 
 #include "engine/scene/Scenes.h"
-#include "game/scenes/BackKey.h"
 #include "game/scenes/Menu.h"
 
 void EndingTwo::Update() {
-    if (!BackKey::Held()) return;
+    if (!back_.Held()) return;
     Menu::seenIt = false;
     engine::Scenes::Load(Menu::kFirstIsland);
 }

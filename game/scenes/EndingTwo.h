@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Sequence.h"
+#include "game/scenes/BackKey.h"
 
 class EndingTwo : public engine::Component {
 public:
@@ -16,4 +17,7 @@ public:
     // Called by the scene when its pictures have run.
     void EndIt();
     engine::Sequence EndIt4Real();
+
+private:
+    BackKey::HoldWatch back_;
 };

@@ -6,7 +6,6 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Scenes.h"
 #include "game/progress/SaveData.h"
-#include "game/scenes/BackKey.h"
 
 namespace {
 void Show(const engine::Ref<engine::GameObject>& panel, bool shown) {
@@ -21,7 +20,7 @@ void LastLevelUI::Start() {
 }
 
 void LastLevelUI::Update() {
-    if (engine::Input::touchCount() > 0 || BackKey::Held()) LoadNextScene();
+    if (engine::Input::touchCount() > 0 || back_.Held()) LoadNextScene();
 }
 
 void LastLevelUI::DisableAllPanels() {

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Sequence.h"
+#include "game/scenes/BackKey.h"
 
 namespace engine {
 class AudioClip;
@@ -37,4 +38,7 @@ public:
     void QuitButton();
 
     engine::Sequence Credits();
+
+private:
+    BackKey::HoldWatch back_;
 };

@@ -119,8 +119,13 @@ TEST_F(EndingsTest, BackKeyInEitherEndingGoesToTheFirstIslandWithItsTitle) {
         SCOPED_TRACE(scene);
         SaveData::currentIsland = "IslandTwo";
         Menu::seenIt = true;
+        // The press that left the scene before is still down: it does not count.
+        engine::Input::feed().PressKey(KeyCode::Escape);
         Enter(scene);
         Run(1);
+        EXPECT_EQ(engine::Scenes::ActiveName(), scene);
+        engine::Input::feed().ReleaseKey(KeyCode::Escape);
+        Frame();
         engine::Input::feed().PressKey(KeyCode::Escape);
         Frame();
         engine::Input::feed().ReleaseKey(KeyCode::Escape);
