@@ -159,8 +159,7 @@ int main(int argc, char** argv) {
         engine::Resources::SetRoot(SLUICE_CONTENT_DIR);
     options.fontFolders.emplace_back(SLUICE_FONTS_DIR);
     // The level pictures the build drew.
-    if (engine::Resources::BuiltRoot().empty() && engine::FileIO::Exists(SLUICE_BUILT_CONTENT_DIR))
-        engine::Resources::SetBuiltRoot(SLUICE_BUILT_CONTENT_DIR);
+    engine::Resources::SetBuiltRootIfUnset(SLUICE_BUILT_CONTENT_DIR);
 
     if (!picturesFolder.empty()) return LevelPictures(options, picturesFolder);
 

@@ -122,6 +122,10 @@ std::string Resources::BuiltRoot() {
     return fromEnvironment ? fromEnvironment : "";
 }
 
+void Resources::SetBuiltRootIfUnset(const std::string& folder) {
+    if (BuiltRoot().empty() && FileIO::Exists(folder)) SetBuiltRoot(folder);
+}
+
 bool Resources::IsSafePath(const std::string& path) {
     if (path.empty() || path.front() == '/') return false;
     if (path.find("..") != std::string::npos) return false;

@@ -28,6 +28,9 @@ public:
     static std::string Root();
     static void SetBuiltRoot(const std::string& folder);  // empty: back to the default
     static std::string BuiltRoot();  // "" when there is none
+    // A developer build's default: `folder` becomes the built folder when
+    // nothing chose one yet and it exists.
+    static void SetBuiltRootIfUnset(const std::string& folder);
 
     // Text as stored, less a leading UTF-8 byte order mark. nullopt when the
     // path is refused or names no file.

@@ -133,7 +133,8 @@ engine::Slider* MakeSlider(std::string name, GameObject* parent, float minValue,
 
     GameObject* handle = Create("Handle", go);
     auto* handleRect = Rect(handle, Vec2(size.y * 0.8f, size.y * 1.4f));
-    Panel(handle, Color(0.95f, 0.95f, 0.9f, 1));
+    // The handle takes touches too: at either end it stands past the track.
+    Panel(handle, Color(0.95f, 0.95f, 0.9f, 1))->raycastTarget = true;
 
     auto* slider = go->AddComponent<engine::Slider>();
     slider->minValue = minValue;

@@ -223,7 +223,6 @@ void Menu::LanguageDown() { ChangeLanguage(-1); }
 void Menu::ChangeLanguage(int step) {
     const int last = static_cast<int>(languages.size()) - 1;
     if (step > 0 ? languageIndex >= last : languageIndex <= 0) return;
-    SetInteractable(step > 0 ? langDownButton : langUpButton, true);
     languageIndex += step;
     const std::string& name = languages[static_cast<size_t>(languageIndex)];
     TextManager::LoadLanguage(name);
@@ -235,14 +234,15 @@ void Menu::ChangeLanguage(int step) {
         page->SetActive(false);
         page->SetActive(true);
     }
-    if (languageIndex == (step > 0 ? last : 0)) {
-        SetInteractable(step > 0 ? langUpButton : langDownButton, false);
-        // The arrow that just went dead had the focus; the other one still works.
-        if (engine::EventSystem* events = engine::EventSystem::current()) {
-            const engine::Ref<engine::Button>& other = step > 0 ? langDownButton : langUpButton;
-            if (other) events->SetSelectedGameObject(&other->gameObject());
-        }
-    }
+    // Each arrow can be pressed exactly when it has somewhere to go (from a
+    // stored name outside the list, up lands on the first and down has none).
+    SetInteractable(langDownButton, languageIndex > 0);
+    SetInteractable(langUpButton, languageIndex < last);
+    // An arrow that just went dead had the focus; the other one still works.
+    const engine::Ref<engine::Button>& pressed = step > 0 ? langUpButton : langDownButton;
+    const engine::Ref<engine::Button>& other = step > 0 ? langDownButton : langUpButton;
+    if (engine::EventSystem* events = engine::EventSystem::current(); events && pressed && !pressed->interactable && other)
+        events->SetSelectedGameObject(&other->gameObject());
 }
 
 void Menu::UpdateLevelImage() {

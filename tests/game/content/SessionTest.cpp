@@ -17,67 +17,14 @@
 #include "game/content/BoardBuilder.h"
 #include "game/content/PuzzleRun.h"
 #include "game/content/SessionState.h"
+#include "tests/game/content/SessionFixture.h"
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Whole sessions through the command's own front end, over the shipped
-// content and a scratch data folder.
-class SessionTest : public ::testing::Test {
-protected:
-    struct Outcome {
-        int code = 0;
-        std::vector<json> shows;  // one per show, in order
-        std::string err;
-    };
-
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "sluice-session-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        data = root + "/data";
-        engine::SystemLocale::SetOverride("en_US.UTF-8");
-        engine::Resources::SetRoot(SLUICE_CONTENT_DIR);
-        echo_ = engine::Log::echo();
-        engine::Log::SetEcho(false);
-    }
-    void TearDown() override {
-        engine::World::Reset();
-        engine::Log::SetEcho(echo_);
-        engine::SystemLocale::SetOverride(std::nullopt);
-        engine::Resources::SetRoot("");
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-
-    Outcome Session(const std::string& script, std::vector<std::string> args = {}) {
-        if (std::find(args.begin(), args.end(), "--data") == args.end()) args.insert(args.end(), {"--data", data});
-        std::istringstream in(script);
-        std::ostringstream out, err;
-        Outcome outcome;
-        outcome.code = SessionCommand(args, in, out, err);
-        outcome.err = err.str();
-        std::istringstream lines(out.str());
-        for (std::string line; std::getline(lines, line);) {
-            outcome.shows.push_back(json::parse(line, nullptr, false));
-            EXPECT_FALSE(outcome.shows.back().is_discarded()) << line;
-        }
-        return outcome;
-    }
-
-    static std::vector<std::string> Names(const json& list) {
-        std::vector<std::string> out;
-        for (const json& item : list) out.push_back(item["name"]);
-        return out;
-    }
-
-    std::string root, data;
-
-private:
-    bool echo_ = true;
-};
+class SessionTest : public SessionFixture {};
 
 // A new game shows both logos, then the map; nothing is written until boot.
 TEST_F(SessionTest, BootShowsTheLogosThenTheMapAfterTwoAndAHalfSeconds) {
