@@ -1,17 +1,24 @@
 // sluice: the game in a desktop window.
 //   sluice [--level NAME] [--screenshot FILE.png [--frames N] [--moves MOVES]] [--size WxH] [--no-sound]
 //   sluice --level-pictures FOLDER [--size WxH]
+//   sluice --session SCRIPT --screenshot FILE.png [--frames N] [--size WxH]
 // A screenshot with --moves plays the steps first (as sluice-cli play does),
 // then draws the frames. --level also takes a puzzle file (NAME.json).
+// --session plays a `sluice-cli session` script (over scratch folders, so
+// the player's own progress and settings are left alone), then draws.
 // --level-pictures draws every shipped puzzle as the map shows it when its
 // button is selected: FOLDER/<puzzle name>.png (the build runs it).
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <stdlib.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/desktop/DesktopApp.h"
@@ -19,19 +26,22 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
+#include "engine/storage/Paths.h"
 #include "engine/storage/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "game/content/BoardBuilder.h"
 #include "game/content/BootScenes.h"
 #include "game/content/LevelFile.h"
 #include "game/content/PuzzleRun.h"
+#include "game/content/SessionRunner.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: sluice [--level NAME|FILE.json] [--screenshot FILE.png [--frames N] [--moves MOVES]]\n"
     "              [--size WIDTHxHEIGHT] [--no-sound]\n"
-    "       sluice --level-pictures FOLDER [--size WIDTHxHEIGHT]\n";
+    "       sluice --level-pictures FOLDER [--size WIDTHxHEIGHT]\n"
+    "       sluice --session SCRIPT --screenshot FILE.png [--frames N] [--size WIDTHxHEIGHT]\n";
 
 // Enough frames for the board camera to settle and the fader to clear.
 constexpr int kPictureFrames = 30;
@@ -108,6 +118,47 @@ int LevelPictures(engine::DesktopOptions options, const std::string& folder) {
     return failures == 0 ? 0 : 1;
 }
 
+// A script played in the window, then `frames` more frames drawn and the
+// last one written.
+int SessionScreenshot(engine::DesktopOptions options, const std::string& scriptPath) {
+    const std::optional<std::string> script = engine::FileIO::ReadFile(scriptPath);
+    if (!script) {
+        std::cerr << "sluice: --session: cannot read " << scriptPath << "\n";
+        return 2;
+    }
+    std::string scratch = (std::filesystem::temp_directory_path() / "sluice-session-XXXXXX").string();
+    if (!::mkdtemp(scratch.data())) {
+        std::cerr << "sluice: --session: no scratch folder\n";
+        return 1;
+    }
+    engine::Paths::SetConfigFolder(scratch);
+    engine::Paths::SetDataFolder(scratch);
+    options.sound = false;
+    int code = 1;
+    engine::DesktopApp app(options);
+    if (app.Open()) {
+        SessionRunner::Options session;
+        session.contentDir = engine::Resources::Root();
+        SessionRunner runner(session);
+        std::vector<SessionRunner::Command> commands;
+        const auto exists = [&runner](const std::string& name) { return runner.SceneExists(name); };
+        if (std::string problem = SessionRunner::Parse(*script, exists, &commands); !problem.empty()) {
+            std::cerr << "sluice: --session: " << problem << "\n";
+            code = 2;
+        } else if (runner.RunAll(commands, std::cout, std::cerr) == 0) {
+            const int frames = std::max(1, options.screenshotFrames);
+            for (int i = 0; i < frames; ++i) {
+                app.Step(1.0f / 60.0f);
+                if (i + 1 < frames) app.Present();
+            }
+            code = app.WriteScreenshot(options.screenshotPath) ? 0 : 1;
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,11 +168,14 @@ int main(int argc, char** argv) {
     std::string moves;
     bool playMoves = false;
     std::string picturesFolder;
+    std::string sessionScript;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
         if (a == "--level" && hasValue) {
             level = args[++i];
+        } else if (a == "--session" && hasValue) {
+            sessionScript = args[++i];
         } else if (a == "--level-pictures" && hasValue) {
             picturesFolder = args[++i];
         } else if (a == "--moves" && hasValue) {
@@ -162,6 +216,13 @@ int main(int argc, char** argv) {
     engine::Resources::SetBuiltRootIfUnset(SLUICE_BUILT_CONTENT_DIR);
 
     if (!picturesFolder.empty()) return LevelPictures(options, picturesFolder);
+    if (!sessionScript.empty()) {
+        if (options.screenshotPath.empty()) {
+            std::cerr << "sluice: --session needs --screenshot\n";
+            return 2;
+        }
+        return SessionScreenshot(options, sessionScript);
+    }
 
     if (playMoves && (options.screenshotPath.empty() || level.empty())) {
         std::cerr << "sluice: --moves needs --screenshot and --level\n";

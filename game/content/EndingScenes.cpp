@@ -82,7 +82,7 @@ void EndingScenes::BuildEnding() {
     GameObject* camPosA = Create("CamPosA");
     camPosA->transform().SetPosition(Vec3(0, 0.2f, -7));
     GameObject* camPosB = Create("CamPosB");
-    camPosB->transform().SetPosition(Vec3(1.1f, 0.3f, -4.2f));
+    camPosB->transform().SetPosition(Vec3(1.0f, -0.9f, -4.6f));
 
     GameObject* ground = Create("Ground");
     ground->transform().SetPosition(Vec3(0, -3.2f, 0.5f));

@@ -16,7 +16,7 @@ const Color kIcon(0.95f, 0.95f, 0.92f);
 const Color kSkin(0.93f, 0.76f, 0.6f);
 const Color kCoat(0.2f, 0.42f, 0.5f);
 const Color kHat(0.75f, 0.55f, 0.2f);
-const Color kBeard(0.85f, 0.85f, 0.82f);
+const Color kBeard(0.6f, 0.52f, 0.45f);
 
 Color Darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
@@ -48,7 +48,7 @@ Color Keeper(float x, float y, float pixel, bool waving) {
     c = Over(WithAlpha(Darker(kCoat, 0.6f), Cover(Capsule(x, y, -0.14f, -0.75f, -0.14f, -0.95f, 0.08f), pixel)), c);
     c = Over(WithAlpha(Darker(kCoat, 0.6f), Cover(Capsule(x, y, 0.14f, -0.75f, 0.14f, -0.95f, 0.08f), pixel)), c);
     c = Over(WithAlpha(kSkin, Cover(Circle(x, y, 0, 0.42f, 0.24f), pixel)), c);
-    c = Over(WithAlpha(kBeard, Cover(std::max(Circle(x, y, 0, 0.36f, 0.22f), 0.36f - y), pixel)), c);
+    c = Over(WithAlpha(kBeard, Cover(std::max(Circle(x, y, 0, 0.33f, 0.2f), y - 0.34f), pixel)), c);
     c = Over(WithAlpha(Color(0.1f, 0.1f, 0.1f), Cover(Circle(x, y, -0.08f, 0.47f, 0.03f), pixel)), c);
     c = Over(WithAlpha(Color(0.1f, 0.1f, 0.1f), Cover(Circle(x, y, 0.08f, 0.47f, 0.03f), pixel)), c);
     c = Over(WithAlpha(kHat, Cover(Capsule(x, y, -0.3f, 0.62f, 0.3f, 0.62f, 0.05f), pixel)), c);
