@@ -141,6 +141,7 @@ private:
             go->transform().SetPosition(Vec3(b.at.x, b.at.y, 0));
             go->AddComponent<engine::BoxCollider>()->SetSize(Vec3(size, size, 1));
             auto* button = go->AddComponent<engine::Button>();
+            // Reached by keys and a pad only while the map is in front (the menu says when).
             button->navigable = false;
 
             GameObject* circle = Create("Circle", go);

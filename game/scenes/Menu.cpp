@@ -106,6 +106,7 @@ void Menu::Start() {
         return;
     }
     seenIt = true;
+    SetMapNavigable(false);
     Show(titleUI, true);
     Show(mainUI, false);
     Show(menuButton, false);
@@ -118,6 +119,7 @@ void Menu::Update() {
         engine::Application::Quit();
         return;
     }
+    SetMapNavigable(false);
     Show(titleUI, true);
     Show(mainUI, false);
     Show(menuButton, false);
@@ -131,7 +133,13 @@ bool Menu::onTitle() const { return Shown(titleUI); }
 
 void Menu::ShowMapOverlayIfSelected() { Show(mainUI, static_cast<bool>(ButtonLevel::selectedButton)); }
 
+void Menu::SetMapNavigable(bool navigable) {
+    for (ButtonLevel* level : engine::World::Current().FindObjectsOfType<ButtonLevel>())
+        if (engine::Button* button = level->button()) button->navigable = navigable;
+}
+
 void Menu::PlayGame() {
+    SetMapNavigable(true);
     Show(titleUI, false);
     ShowMapOverlayIfSelected();
     Show(menuButton, true);
@@ -145,10 +153,12 @@ void Menu::ToggleMenu() {
         ButtonBack();
         Show(menu, false);
         ShowMapOverlayIfSelected();
+        SetMapNavigable(true);
         if (menuIcon) menuIcon->sprite = hamburgerSprite;
         FocusFirstControl(menuButton);
         return;
     }
+    SetMapNavigable(false);
     Show(menu, true);
     Show(mainUI, false);
     if (levelCount) levelCount->text = SaveData::PuzzleCount();

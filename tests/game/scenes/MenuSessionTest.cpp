@@ -159,4 +159,15 @@ TEST_F(MenuSessionTest, KeyboardAloneOpensTheSettings) {
     EXPECT_EQ(run.shows[0]["focus"], "MusicSlider");
 }
 
+TEST_F(MenuSessionTest, KeysAloneChooseALevelOnTheMapAndPlayIt) {
+    const Outcome run = Expect(kFirstPuzzle + "wait 10\nkey RightArrow\nwait 1\nkey RightArrow\nwait 1\nshow\n"
+                                              "key Return\nuntil 1-Coupling\n",
+                               1);
+    if (run.shows.empty()) return;
+    EXPECT_EQ(run.shows[0]["focus"], "1-Coupling");
+    EXPECT_EQ(run.shows[0]["selected"], "1-Coupling");
+    if (std::filesystem::exists(SLUICE_BUILT_CONTENT_DIR "/screenshots/1-Coupling.png"))
+        EXPECT_EQ(run.shows[0]["levelPicture"], "screenshots/1-Coupling");
+}
+
 }  // namespace
