@@ -166,8 +166,10 @@ TEST_F(MenuSessionTest, KeysAloneChooseALevelOnTheMapAndPlayIt) {
     if (run.shows.empty()) return;
     EXPECT_EQ(run.shows[0]["focus"], "1-Coupling");
     EXPECT_EQ(run.shows[0]["selected"], "1-Coupling");
-    if (std::filesystem::exists(SLUICE_BUILT_CONTENT_DIR "/screenshots/1-Coupling.png"))
+    // The build draws the pictures wherever it has a virtual display.
+    if (std::filesystem::exists(SLUICE_BUILT_CONTENT_DIR "/screenshots/1-Coupling.png")) {
         EXPECT_EQ(run.shows[0]["levelPicture"], "screenshots/1-Coupling");
+    }
 }
 
 }  // namespace
