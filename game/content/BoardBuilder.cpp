@@ -51,6 +51,7 @@
 #include "game/board/WaterController.h"
 #include "game/content/BoardLook.h"
 #include "game/content/BoardPictures.h"
+#include "game/content/LevelMenuBuilder.h"
 #include "game/content/SoundBank.h"
 #include "game/localisation/StringLocalizer.h"
 #include "game/pieces/CubeController.h"
@@ -538,6 +539,8 @@ private:
         restart->theButton->onClick.AddListener([restartRef] {
             if (ButtonController* c = restartRef.get()) c->UIRestart();
         });
+
+        LevelMenuBuilder::Build(levelCanvas_);
 
         // The keyboard's undo and restart go through the same controllers.
         auto* keys = events->AddComponent<LevelKeys>();

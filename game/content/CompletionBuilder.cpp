@@ -109,12 +109,12 @@ void CompletionBuilder::BuildComplete() {
     const Vec2 bgSize(80, 45);
 
     GameObject* pipe = Create("Pipe");
-    pipe->transform().SetPosition(Vec3(0, -2.2f, 0));
+    pipe->transform().SetPosition(Vec3(0, -4.6f, 0));
     auto* pipePicture = pipe->AddComponent<engine::SpriteRenderer>();
     pipePicture->sprite = engine::Sprite::Create(MapPictures::kPipe, MapPictures::kPipe, Vec2(12, 3));
 
     engine::ParticleSystem* ambient = Bubbles("Particles", Vec3(0, -10, 2), true);
-    engine::ParticleSystem* burst = Bubbles("SuccessParticles", Vec3(0, -2.2f, -0.5f), false);
+    engine::ParticleSystem* burst = Bubbles("SuccessParticles", Vec3(0, -4.6f, -0.5f), false);
     burst->gameObject().SetActive(false);
 
     engine::Text* level = Label("LevelText", canvas, "", 84, Vec2(0, 150), false);

@@ -74,6 +74,7 @@ public:
         engine::Text* levelText = MainMenuBuilder::Build(mainUI, menu);
         camera->GetComponent<WorldMapCamera>()->menuScript = menu;
 
+        BuildTrails();
         std::vector<GameObject*> buttons = BuildButtons(camera, levelText, menu);
         BuildSound();
         BuildAchievements(buttons);
@@ -130,6 +131,32 @@ private:
         GameObject* go = Create("IslandPicture");
         go->transform().SetPosition(Vec3((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, 1.0f));
         Picture(go, island_.name == "IslandTwo" ? MapPictures::kIslandTwo : MapPictures::kIsland, hi - lo, -10);
+    }
+
+    // A dotted trail from each button to the one its rule names first, so
+    // the map reads as a way through the island.
+    void BuildTrails() {
+        GameObject* parent = Create("Trails");
+        parent->transform().SetPosition(Vec3(0, 0, 0.5f));
+        const auto dot = engine::Sprite::Create(MapPictures::kTrailDot, MapPictures::kTrailDot, Vec2(2.4f, 2.4f));
+        const float clear = IslandBuilder::kButtonSize * 0.75f, step = 7.0f;
+        for (const IslandFile::Button& b : island_.buttons) {
+            if (b.unlockLevels.empty() || IsIslandButton(b)) continue;
+            const IslandFile::Button* from = island_.Find(b.unlockLevels.front());
+            if (!from) continue;
+            const Vec2 d = b.at - from->at;
+            const float length = d.magnitude();
+            if (length <= 2 * clear) continue;
+            const int dots = static_cast<int>((length - 2 * clear) / step) + 1;
+            for (int k = 0; k < dots; ++k) {
+                const float t = (clear + (length - 2 * clear) * (dots == 1 ? 0.5f : static_cast<float>(k) / static_cast<float>(dots - 1))) / length;
+                GameObject* go = Create("Dot", parent);
+                go->transform().SetLocalPosition(Vec3(from->at.x + d.x * t, from->at.y + d.y * t, 0));
+                auto* r = go->AddComponent<engine::SpriteRenderer>();
+                r->sprite = dot;
+                r->sortingOrder = -5;
+            }
+        }
     }
 
     std::vector<GameObject*> BuildButtons(GameObject* camera, engine::Text* levelText, Menu* menu) {

@@ -139,6 +139,21 @@ engine::Picture Pipe() {
     });
 }
 
+engine::Picture Hamburger() {
+    return Paint(64, [](float x, float y, float pixel) {
+        float d = 1;
+        for (const float row : {-0.45f, 0.0f, 0.45f}) d = std::min(d, Segment(x, y, -0.55f, row, 0.55f, row) - 0.1f);
+        return WithAlpha(Color::white(), Cover(d, pixel));
+    });
+}
+
+engine::Picture Cross() {
+    return Paint(64, [](float x, float y, float pixel) {
+        const float d = std::min(Segment(x, y, -0.5f, -0.5f, 0.5f, 0.5f), Segment(x, y, -0.5f, 0.5f, 0.5f, -0.5f)) - 0.1f;
+        return WithAlpha(Color::white(), Cover(d, pixel));
+    });
+}
+
 engine::Picture Bubble() {
     return Paint(32, [](float x, float y, float pixel) {
         const float r = std::hypot(x, y);
@@ -162,6 +177,9 @@ void MapPictures::Register() {
             {kCompleted, Disc(Color(1.0f, 0.8f, 0.25f), Color(0.18f, 0.45f, 0.15f), Tick)},
             {kIslandButton, Disc(Color(0.3f, 0.6f, 0.9f), Color::white(), Waves)},
             {kGlow, Glow()},
+            {kTrailDot, Paint(32, [](float x, float y, float pixel) {
+                 return WithAlpha(Color(0.55f, 0.42f, 0.25f, 0.8f), Cover(std::hypot(x, y) - 0.8f, pixel));
+             })},
             {kIsland, Island(512, 320, 3.1f, 0.92f)},
             {kIslandTwo, Island(384, 288, 7.7f, 0.9f)},
             {kCompleteBackgrounds[0], Background(Color(0.98f, 0.75f, 0.55f), Color(0.2f, 0.45f, 0.7f), Color(1, 0.95f, 0.8f))},
@@ -169,6 +187,8 @@ void MapPictures::Register() {
             {kCompleteBackgrounds[2], Background(Color(0.45f, 0.3f, 0.6f), Color(0.1f, 0.12f, 0.3f), Color(1, 0.6f, 0.5f))},
             {kPipe, Pipe()},
             {kBubble, Bubble()},
+            {kHamburger, Hamburger()},
+            {kCross, Cross()},
         };
         for (std::size_t k = 0; k < kDifficulty.size(); ++k)
             out.push_back({kDifficulty[k], Difficulty(static_cast<int>(k) + 1)});

@@ -16,12 +16,16 @@ public:
     static constexpr const char* kGlow = "map/button-glow";
     static constexpr std::array<const char*, 4> kDifficulty = {"map/difficulty-easy", "map/difficulty-medium",
                                                                "map/difficulty-hard", "map/difficulty-expert"};
+    static constexpr const char* kTrailDot = "map/trail-dot";
     static constexpr const char* kIsland = "map/island";
     static constexpr const char* kIslandTwo = "map/island-two";
     static constexpr std::array<const char*, 3> kCompleteBackgrounds = {"complete/dawn", "complete/lagoon",
                                                                         "complete/dusk"};
     static constexpr const char* kPipe = "complete/pipe";
     static constexpr const char* kBubble = "complete/bubble";
+    // The in-level menu button's closed and open icons.
+    static constexpr const char* kHamburger = "ui/menu-closed";
+    static constexpr const char* kCross = "ui/menu-open";
 
     // Draws any picture the current world's library lacks.
     static void Register();

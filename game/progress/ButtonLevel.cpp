@@ -57,6 +57,13 @@ std::string RecordedName(const std::string& name) {
 
 }  // namespace
 
+engine::Vec2 ButtonLevel::ScreenPoint() const {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return engine::Vec2::zero();
+    const engine::Vec3 p = camera->WorldToScreenPoint(transform().position());
+    return engine::Vec2(p.x, p.y);
+}
+
 engine::Button* ButtonLevel::button() const { return GetComponent<engine::Button>(); }
 
 Menu* ButtonLevel::menu() {

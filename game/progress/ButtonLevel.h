@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Vec2.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
@@ -67,6 +68,11 @@ public:
     // Drops the selection (a pan, the deselect control): the selected button
     // goes back to its normal size.
     static void Deselect();
+    // Where a press lands on it: its centre on the screen, in pixels from
+    // the bottom-left (for scripted presses and the browser's hooks).
+    engine::Vec2 ScreenPoint() const;
+    // "locked", "unlocked" or "completed", as the map shows it.
+    const char* StateName() const { return completed ? "completed" : unlocked ? "unlocked" : "locked"; }
     // The pressable control on this object.
     engine::Button* button() const;
     // The object of child "Circle"'s icon, whose look tells the state.

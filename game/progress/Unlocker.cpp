@@ -109,7 +109,7 @@ engine::Sequence Unlocker::CompleteLevel() {
             if (engine::AudioSource* rattle = unlockVibrate.get()) rattle->Play();
             for (int i = 0; i < kShakes; ++i) {
                 ButtonLevel* b = solvedRef.get();
-                if (!b) co_return;
+                if (!b) break;  // the map is gone; the gate must not stay shut
                 const float r = engine::Random::Range(-1.5f, 1.5f);
                 b->transform().SetPosition(engine::Vec3(p.x + r, p.y + r, p.z));
                 b->transform().SetLocalScale(b->transform().localScale() - engine::Vec3(0.01f, 0.01f, 0.01f));

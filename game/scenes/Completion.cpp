@@ -1,7 +1,6 @@
 #include "game/scenes/Completion.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
@@ -14,6 +13,7 @@
 #include "game/progress/Unlocker.h"
 #include "game/scenes/Fading.h"
 #include "game/scenes/Intro.h"
+#include "game/scenes/LevelTitle.h"
 
 namespace {
 
@@ -30,13 +30,6 @@ std::string Count(std::size_t n) { return std::to_string(n) + " / 50"; }
 
 }  // namespace
 
-std::string Completion::Title(const std::string& levelName) {
-    std::string title = levelName.size() > 2 ? levelName.substr(2) : "";
-    for (char& c : title)
-        if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return title;
-}
-
 void Completion::Awake() {
     // Without a solve to celebrate (a replay, or the screen opened by hand)
     // the player goes straight back to the map.
@@ -46,7 +39,7 @@ void Completion::Awake() {
         engine::Scenes::Load(Intro::IslandToLoad());
         return;
     }
-    if (engine::Text* label = levelText.get()) label->text = Title(*solved);
+    if (engine::Text* label = levelText.get()) label->text = LevelTitle(*solved);
     Show(completeText, false);
     if (engine::Text* count = levelCount.get()) count->text = " ";
     Show(pipe, false);

@@ -47,9 +47,6 @@ public:
     // Chooses and loads the next scene; only the first call acts.
     void LoadScene();
 
-    // "1-Door Mat" -> "DOOR MAT".
-    static std::string Title(const std::string& levelName);
-
 private:
     bool leaving_ = false;
 };

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/content/MainMenuBuilder.h"
 #include "game/scenes/Fading.h"
+#include "game/scenes/WorldMapSound.h"
 #include "tests/game/progress/MapFixture.h"
 
 namespace {
@@ -58,6 +59,12 @@ TEST_F(ButtonLevelTest, FirstPressSelectsAndGlidesSecondPressFadesAndLoads) {
     EXPECT_FLOAT_EQ(engine::Camera::main()->fieldOfView, 150);
 
     Press("1-C");
+    // The map's select sound: half volume, a low random pitch.
+    engine::AudioSource* sound = WorldMapSound::Find()->audioSource.get();
+    EXPECT_TRUE(sound->isPlaying());
+    EXPECT_FLOAT_EQ(sound->volume(), 0.5f);
+    EXPECT_GE(sound->pitch(), 0.6f);
+    EXPECT_LE(sound->pitch(), 0.7f);
     EXPECT_EQ(ButtonLevel::selectedButton.get(), Button("1-C"));
     EXPECT_EQ(Button("1-Door Mat")->transform().localScale(), Vec3::one());
     EXPECT_EQ(Button("1-C")->transform().localScale(), Vec3(1.5f, 1.5f, 1));
@@ -79,6 +86,7 @@ TEST_F(ButtonLevelTest, FirstPressSelectsAndGlidesSecondPressFadesAndLoads) {
 
     Press("1-C");
     EXPECT_TRUE(Fading::isFading);
+    EXPECT_FLOAT_EQ(sound->volume(), 1.0f);  // the submit sound
     EXPECT_EQ(engine::Scenes::ActiveName(), "Island");
     Run(0.3);
     EXPECT_EQ(engine::Scenes::ActiveName(), "1-C");

@@ -84,10 +84,7 @@ protected:
         engine::GameObject* go = engine::GameObject::Find(name);
         return go ? go->GetComponent<ButtonLevel>() : nullptr;
     }
-    static engine::Vec2 ScreenPoint(const std::string& name) {
-        const engine::Vec3 p = engine::Camera::main()->WorldToScreenPoint(Button(name)->transform().position());
-        return engine::Vec2(p.x, p.y);
-    }
+    static engine::Vec2 ScreenPoint(const std::string& name) { return Button(name)->ScreenPoint(); }
     // A tap: down this frame, up the next.
     static void Press(const std::string& name) {
         const engine::Vec2 at = ScreenPoint(name);
