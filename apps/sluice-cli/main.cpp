@@ -13,6 +13,6 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "save") return SaveCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (!args.empty() && args[0] == "session") return SessionCommand({args.begin() + 1, args.end()}, std::cin, std::cout, std::cerr);
     std::cerr << "usage: sluice-cli play LEVEL.json (--moves MOVES | --interactive) [--dt S] [--max-seconds S]\n";
-    std::cerr << "       sluice-cli session [--script FILE] [--data DIR] [--seed N] [--solutions FILE]\n";
+    std::cerr << "       sluice-cli session [--script FILE] [--data DIR] [--seed N] [--solutions FILE] [--puzzle FILE]...\n";
     return 2;
 }

@@ -62,12 +62,15 @@ public:
     // and nothing is written until Boot. Refused puzzle files are logged.
     explicit SessionRunner(Options options);
     bool SceneExists(const std::string& name) const;
+    // A puzzle file played in place of the shipped puzzle of its name (or
+    // as a new scene); "" or why the file is refused.
+    std::string AddPuzzle(const std::string& path);
     // Loads "Intro" with the seed set.
     void Boot();
     // Runs one command; "" or why it failed ("line N: ...").
     std::string Run(const Command& command, std::ostream& out);
-    // Boot, then each command in turn: 0 when all ran, 1 when one failed (its
-    // message goes to `err` and the rest do not run).
+    // Boot, then each command in turn: 0 when all ran or the game quit, 1
+    // when one failed (its message goes to `err` and the rest do not run).
     int RunAll(const std::vector<Command>& commands, std::ostream& out, std::ostream& err);
 
 private:
