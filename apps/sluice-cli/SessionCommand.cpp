@@ -101,6 +101,8 @@ std::string ReadSolutions(const std::string& path, std::map<std::string, std::st
 
 }  // namespace
 
+const char* SessionCommandUsage() { return kUsage; }
+
 int SessionCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
     const auto fail = [&](const std::string& message) {
         err << "sluice-cli session: " << message << "\n" << kUsage << "\n";

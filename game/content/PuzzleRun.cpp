@@ -17,6 +17,7 @@
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
+#include "game/content/BoardText.h"
 #include "game/content/StateJson.h"
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
@@ -78,7 +79,7 @@ bool PuzzleRun::BoardIsIdle() {
     // A won puzzle walks out until the win sequence replaces the scene.
     if (AStarPath::solvedPuzzle) return false;
     for (const auto* player : world.FindObjectsOfType<Sokoban::PlayerController>())
-        if (player->isMoving || !player->canMove) return false;
+        if (player->isMoving || !player->canMove || player->PressWaiting()) return false;
     for (const auto* cube : world.FindObjectsOfType<Sokoban::CubeController>())
         if (cube->isMoving || cube->isFalling) return false;
     for (const auto* hud : world.FindObjectsOfType<Sokoban::GameHud>())
@@ -223,11 +224,13 @@ void PuzzleRun::Watch() {
     loadRequested_.reset();
     timedOut_ = false;
     lastBoard_ = json();
+    lastBoardText_.clear();
     deadline_ = World::Current().time() + options_.maxSeconds;
     World::Current().Get<LoadWatch>().onRender = [this] {
         if (!loadRequested_ && World::Current().pendingSceneLoad()) {
             loadRequested_ = World::Current().pendingSceneLoad();
             lastBoard_ = BoardState(*level_);
+            lastBoardText_ = BoardText::Draw(*level_);
         }
     };
 }
@@ -408,7 +411,7 @@ json PuzzleRun::BoardState(const LevelFile::Data& level) {
         undoIndex = hud->undoPositionIndex;
         canUndo = hud->canUndo;
     }
-    if (const auto* exit = world.FindObjectOfType<ExitLevel>()) exitOpen = exit->tempWall && !exit->tempWall->activeSelf();
+    if (const auto* exit = world.FindObjectOfType<ExitLevel>()) exitOpen = exit->IsOpen();
     out["endsWet"] = wet;
     out["endCount"] = endCount;
     out["exitOpen"] = exitOpen;
@@ -434,6 +437,11 @@ json PuzzleRun::BoardState(const LevelFile::Data& level) {
     out["markers"] = std::move(markers);
     out["timedOut"] = false;
     return out;
+}
+
+std::string PuzzleRun::DrawBoard() const {
+    if (loadRequested_) return lastBoardText_;
+    return level_ ? BoardText::Draw(*level_) : std::string();
 }
 
 json PuzzleRun::State() const {
