@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: sluice-cli session [--script FILE] [--data DIR] [--seed N] [--solutions FILE] [--puzzle FILE]...\n"
+    "  sluice-cli session [--script FILE] [--data DIR] [--seed N] [--solutions FILE] [--puzzle FILE]...\n"
     "  commands, one a line ('#' starts a comment): wait S | until SCENE [S] | press NAME | tap X Y |\n"
     "  drag X1 Y1 X2 Y2 N | pinch X Y FROM TO N | key NAME | hold NAME S | slide NAME VALUE |\n"
     "  moves MOVES | solve | show";
@@ -104,8 +104,12 @@ std::string ReadSolutions(const std::string& path, std::map<std::string, std::st
 const char* SessionCommandUsage() { return kUsage; }
 
 int SessionCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        out << "usage:\n" << kUsage << "\n";
+        return 0;
+    }
     const auto fail = [&](const std::string& message) {
-        err << "sluice-cli session: " << message << "\n" << kUsage << "\n";
+        err << "sluice-cli session: " << message << "\nusage:\n" << kUsage << "\n";
         return 2;
     };
     std::string scriptPath, dataPath, solutionsPath;

@@ -13,7 +13,5 @@
 
 // Exit status: 0 the script ran, 1 a command failed, 2 a bad command line,
 // file or script line (nothing has run then).
-// Its usage lines, for sluice-cli's list of commands.
 const char* SessionCommandUsage();
-
 int SessionCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);

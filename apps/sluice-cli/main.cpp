@@ -19,11 +19,12 @@ struct Command {
     int (*run)(const Args& args, std::ostream& out, std::ostream& err);
 };
 
+int RunSession(const Args& args, std::ostream& out, std::ostream& err) { return SessionCommand(args, std::cin, out, err); }
+
 const Command kCommands[] = {
     {"play", PlayCommandUsage(), PlayCommand},
     {"save", SaveCommandUsage(), SaveCommand},
-    {"session", SessionCommandUsage(),
-     [](const Args& args, std::ostream& out, std::ostream& err) { return SessionCommand(args, std::cin, out, err); }},
+    {"session", SessionCommandUsage(), RunSession},
 };
 
 void PrintUsage(std::ostream& to) {

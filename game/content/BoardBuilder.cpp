@@ -583,7 +583,6 @@ private:
             if (ButtonController* c = restartRef.get()) c->UIRestart();
         });
 
-        LevelMenuBuilder::Build(levelCanvas_);
         engine::Button* help = ButtonShape("HelpButton", "?");
         const engine::Ref<LevelHudLayout> layoutRef(layout);
         help->onClick.AddListener([layoutRef] {
@@ -599,6 +598,8 @@ private:
         layout->legend->alignment = engine::TextAnchor::UpperLeft;
         layout->legendShown = layout->greeting = firstPuzzle_;
         layout->gameHud = gameHud;
+
+        LevelMenuBuilder::Build(levelCanvas_);
 
         // The keyboard's undo and restart go through the same controllers.
         auto* keys = events->AddComponent<LevelKeys>();
@@ -748,9 +749,8 @@ std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::stri
         return (slash == std::string::npos ? path : path.substr(slash + 1)) + ": name: the scene '" + data->name +
                "' already exists";
     }
-    engine::Scenes::Register(data->name, [data] { BoardBuilder::Build(*data); });
-    puzzleScenes[data->name] = data;
     engine::Scenes::Register(data->name, [data, firstPuzzle] { BoardBuilder::Build(*data, firstPuzzle); });
+    puzzleScenes[data->name] = data;
     if (sceneName) *sceneName = data->name;
     return {};
 }

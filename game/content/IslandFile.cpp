@@ -97,7 +97,8 @@ private:
                 if (!Point(value, where, camera.start)) return false;
                 continue;
             }
-            auto field = std::find_if(std::begin(fields), std::end(fields), [&name = key](const auto& f) { return name == f.first; });
+            const std::string& name = key;  // clang 14 cannot capture a structured binding
+            auto field = std::find_if(std::begin(fields), std::end(fields), [&](const auto& f) { return name == f.first; });
             if (field == std::end(fields)) return Fail("camera", "unknown key '" + key + "'");
             if (!Number(value, where, *field->second)) return false;
         }

@@ -383,12 +383,9 @@ TEST_F(SessionTest, AReplayGoesStraightBackToTheMap) {
         "press 1-Door Mat\n"
         "until 1-Door Mat 5\n"
         "wait 3             # the walk in\n"
-        "key Up\n"
+        "key Up             # the push that solves it\n"
         "wait 1\n"
         "show\n"
-        "key Down\n"
-        "wait 1\n"
-        "key Down\n"
         "until Complete 10\n"
         "show\n"
         "wait 0.1\n"
@@ -588,6 +585,28 @@ TEST_F(SessionTest, TouchesReachTheMapThroughTheInputFeed) {
     EXPECT_NE(dragged["camera"]["pos"][0], before["camera"]["pos"][0]);
     EXPECT_EQ(dragged["selected"], nullptr);
     EXPECT_GT(run.shows[2]["camera"]["fov"].get<double>(), dragged["camera"]["fov"].get<double>());
+}
+
+// The same script and seed give the same run, frame for frame.
+TEST_F(SessionTest, ARunIsTheSameEachTime) {
+    const std::string script =
+        "until Island\n"
+        "wait 0.1\n"
+        "press PlayButton   # past the title\n"
+        "press 1-Door Mat\n"
+        "until 1-Door Mat 5\n"
+        "moves LR\n"
+        "show\n"
+        "moves U\n"
+        "wait 2.2\n"
+        "show\n";
+    const Outcome first = Session(script, {"--seed", "7", "--data", root + "/first"});
+    const Outcome second = Session(script, {"--seed", "7", "--data", root + "/second"});
+    ASSERT_EQ(first.code, 0) << first.err;
+    ASSERT_EQ(first.shows.size(), 2u);
+    EXPECT_EQ(first.shows, second.shows);
+    EXPECT_EQ(first.shows[0]["puzzle"]["undoIndex"], 2);
+    EXPECT_EQ(Text(first.shows[1], "LevelCount"), "0 / 50");
 }
 
 // A slider is taken at its handle and carried to the value, as a finger
