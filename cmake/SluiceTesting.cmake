@@ -8,12 +8,15 @@ include(GoogleTest)
 #   SLUICE_FIXTURES_DIR  <repo>/tests/fixtures
 #   SLUICE_FONTS_DIR     <build>/fonts (copied from the Debian font packages)
 #   SLUICE_TEST_TMP_DIR  <build>/test-tmp, a scratch folder tests may write to
+#   SLUICE_BUILT_CONTENT_DIR  <build>/built-content, what the build draws from
+#                        the content (screenshots/: the level pictures)
 #
 # On the web these are the same host paths: test binaries are linked with
 # NODERAWFS, so under node they read and write the real file system.
 
 set(SLUICE_FONTS_DIR ${CMAKE_BINARY_DIR}/fonts)
 set(SLUICE_TEST_TMP_DIR ${CMAKE_BINARY_DIR}/test-tmp)
+set(SLUICE_BUILT_CONTENT_DIR ${CMAKE_BINARY_DIR}/built-content)
 file(MAKE_DIRECTORY ${SLUICE_TEST_TMP_DIR})
 
 # Fonts come from Debian and are never committed.
@@ -34,7 +37,8 @@ target_compile_definitions(sluice_paths INTERFACE
   SLUICE_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
   SLUICE_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
   SLUICE_FONTS_DIR="${SLUICE_FONTS_DIR}"
-  SLUICE_TEST_TMP_DIR="${SLUICE_TEST_TMP_DIR}")
+  SLUICE_TEST_TMP_DIR="${SLUICE_TEST_TMP_DIR}"
+  SLUICE_BUILT_CONTENT_DIR="${SLUICE_BUILT_CONTENT_DIR}")
 
 # Sanitizer reports stop the test; leaks count as failures.
 set(SLUICE_TEST_ENVIRONMENT

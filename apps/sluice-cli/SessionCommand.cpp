@@ -152,6 +152,8 @@ int SessionCommand(const std::vector<std::string>& args, std::istream& in, std::
     // A developer build runs from its build folder: use the repository's content.
     if (!std::getenv("SLUICE_CONTENT_DIR") && !engine::FileIO::Exists(engine::Resources::Root()))
         engine::Resources::SetRoot(SLUICE_CONTENT_DIR);
+    // The level pictures the build drew.
+    engine::Resources::SetBuiltRootIfUnset(SLUICE_BUILT_CONTENT_DIR);
     options.contentDir = engine::Resources::Root();
 
     SessionRunner runner(options);

@@ -1,15 +1,25 @@
 // sluice: the game in a desktop window.
 //   sluice [--level NAME] [--screenshot FILE.png [--frames N] [--moves MOVES]] [--size WxH] [--no-sound]
+//   sluice --level-pictures FOLDER [--size WxH]
+//   sluice --session SCRIPT --screenshot FILE.png [--frames N] [--size WxH]
 // A screenshot with --moves plays the steps first (as sluice-cli play does),
 // then draws the frames. --level also takes a puzzle file (NAME.json).
+// --session plays a `sluice-cli session` script (over scratch folders, so
+// the player's own progress and settings are left alone), then draws.
+// --level-pictures draws every shipped puzzle as the map shows it when its
+// button is selected: FOLDER/<puzzle name>.png (the build runs it).
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <stdlib.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/desktop/DesktopApp.h"
@@ -17,17 +27,25 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
+#include "engine/storage/Paths.h"
 #include "engine/storage/Resources.h"
+#include "engine/ui/Canvas.h"
 #include "game/content/BootScenes.h"
 #include "game/content/LevelFile.h"
 #include "game/content/PuzzleScenes.h"
 #include "game/headless/PuzzleRun.h"
+#include "game/headless/SessionRunner.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: sluice [--level NAME|FILE.json] [--screenshot FILE.png [--frames N] [--moves MOVES]]\n"
-    "              [--size WIDTHxHEIGHT] [--no-sound]\n";
+    "              [--size WIDTHxHEIGHT] [--no-sound]\n"
+    "       sluice --level-pictures FOLDER [--size WIDTHxHEIGHT]\n"
+    "       sluice --session SCRIPT --screenshot FILE.png [--frames N] [--size WIDTHxHEIGHT]\n";
+
+// Enough frames for the board camera to settle and the fader to clear.
+constexpr int kPictureFrames = 30;
 
 bool ParseInt(std::string_view text, int& out, int lo, int hi) {
     int v = 0;
@@ -94,6 +112,79 @@ int PlayedScreenshot(const engine::DesktopOptions& options, const std::string& p
     return app.WriteScreenshot(options.screenshotPath) ? 0 : 1;
 }
 
+// Each shipped puzzle once the player has walked in, the board alone (no
+// buttons), one window for all of them.
+int LevelPictures(engine::DesktopOptions options, const std::string& folder) {
+    options.sound = false;
+    const std::vector<std::string> files = PuzzleScenes::ListedFiles(engine::Resources::Root());
+    if (files.empty()) {
+        std::cerr << "sluice: no shipped puzzles under " << engine::Resources::Root() << "\n";
+        return 2;
+    }
+    engine::DesktopApp app(options);
+    if (!app.Open()) return 1;
+    int failures = 0;
+    for (const std::string& path : files) {
+        const LevelFile::Result level = LevelFile::Load(path);
+        PuzzleRun run;
+        if (std::string problem = level.ok() ? run.Open(path) : level.error; !problem.empty()) {
+            std::cerr << "sluice: " << problem << "\n";
+            ++failures;
+            continue;
+        }
+        run.Settle();
+        for (engine::Canvas* canvas : engine::World::Current().FindObjectsOfType<engine::Canvas>())
+            canvas->gameObject().SetActive(false);
+        for (int i = 0; i < kPictureFrames; ++i) {
+            app.Step(1.0f / 60.0f);
+            if (i + 1 < kPictureFrames) app.Present();
+        }
+        if (!app.WriteScreenshot(folder + "/" + level.data->name + ".png")) ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+// A script played in the window, then `frames` more frames drawn and the
+// last one written.
+int SessionScreenshot(engine::DesktopOptions options, const std::string& scriptPath) {
+    const std::optional<std::string> script = engine::FileIO::ReadFile(scriptPath);
+    if (!script) {
+        std::cerr << "sluice: --session: cannot read " << scriptPath << "\n";
+        return 2;
+    }
+    std::string scratch = (std::filesystem::temp_directory_path() / "sluice-session-XXXXXX").string();
+    if (!::mkdtemp(scratch.data())) {
+        std::cerr << "sluice: --session: no scratch folder\n";
+        return 1;
+    }
+    engine::Paths::SetConfigFolder(scratch);
+    engine::Paths::SetDataFolder(scratch);
+    options.sound = false;
+    int code = 1;
+    engine::DesktopApp app(options);
+    if (app.Open()) {
+        SessionRunner::Options session;
+        session.contentDir = engine::Resources::Root();
+        SessionRunner runner(session);
+        std::vector<SessionRunner::Command> commands;
+        const auto exists = [&runner](const std::string& name) { return runner.SceneExists(name); };
+        if (std::string problem = SessionRunner::Parse(*script, exists, &commands); !problem.empty()) {
+            std::cerr << "sluice: --session: " << problem << "\n";
+            code = 2;
+        } else if (runner.RunAll(commands, std::cout, std::cerr) == 0) {
+            const int frames = std::max(1, options.screenshotFrames);
+            for (int i = 0; i < frames; ++i) {
+                app.Step(1.0f / 60.0f);
+                if (i + 1 < frames) app.Present();
+            }
+            code = app.WriteScreenshot(options.screenshotPath) ? 0 : 1;
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,12 +193,18 @@ int main(int argc, char** argv) {
     std::string level;
     std::string moves;
     bool playMoves = false;
+    std::string picturesFolder;
+    std::string sessionScript;
     bool framesGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
         if (a == "--level" && hasValue) {
             level = args[++i];
+        } else if (a == "--session" && hasValue) {
+            sessionScript = args[++i];
+        } else if (a == "--level-pictures" && hasValue) {
+            picturesFolder = args[++i];
         } else if (a == "--moves" && hasValue) {
             moves = args[++i];
             playMoves = true;
@@ -143,6 +240,17 @@ int main(int argc, char** argv) {
     if (!std::getenv("SLUICE_CONTENT_DIR") && !engine::FileIO::Exists(engine::Resources::Root()))
         engine::Resources::SetRoot(SLUICE_CONTENT_DIR);
     options.fontFolders.emplace_back(SLUICE_FONTS_DIR);
+    // The level pictures the build drew.
+    engine::Resources::SetBuiltRootIfUnset(SLUICE_BUILT_CONTENT_DIR);
+
+    if (!picturesFolder.empty()) return LevelPictures(options, picturesFolder);
+    if (!sessionScript.empty()) {
+        if (options.screenshotPath.empty()) {
+            std::cerr << "sluice: --session needs --screenshot\n";
+            return 2;
+        }
+        return SessionScreenshot(options, sessionScript);
+    }
 
     if (playMoves && (options.screenshotPath.empty() || level.empty())) {
         std::cerr << "sluice: --moves needs --screenshot and --level\n";

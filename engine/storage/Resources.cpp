@@ -32,6 +32,7 @@ namespace {
 
 std::mutex rootMutex;
 std::string rootOverride;
+std::string builtRootOverride;
 
 thread_local int unloadRequestCount = 0;
 WorldResetHook resetResources([] { unloadRequestCount = 0; });
@@ -62,14 +63,15 @@ std::vector<std::string> Candidates(const std::string& path) {
         Log::Warning("[Resources] refused resource path \"" + shown + "\"");
         return out;
     }
-    std::string root = Resources::Root();
-    if (!root.empty() && root.back() != '/') root += '/';
-    out.push_back(root + path);
+    std::string lowered = path;
     const std::size_t slash = path.find('/');
-    if (slash != std::string::npos) {
-        std::string lowered = path;
+    if (slash != std::string::npos)
         for (std::size_t i = 0; i < slash; ++i)
             if (lowered[i] >= 'A' && lowered[i] <= 'Z') lowered[i] = static_cast<char>(lowered[i] - 'A' + 'a');
+    for (std::string root : {Resources::Root(), Resources::BuiltRoot()}) {
+        if (root.empty()) continue;
+        if (root.back() != '/') root += '/';
+        out.push_back(root + path);
         if (lowered != path) out.push_back(root + lowered);
     }
     return out;
@@ -104,6 +106,24 @@ std::string Resources::Root() {
         if (!rootOverride.empty()) return rootOverride;
     }
     return DefaultRoot();
+}
+
+void Resources::SetBuiltRoot(const std::string& folder) {
+    std::lock_guard lock(rootMutex);
+    builtRootOverride = folder;
+}
+
+std::string Resources::BuiltRoot() {
+    {
+        std::lock_guard lock(rootMutex);
+        if (!builtRootOverride.empty()) return builtRootOverride;
+    }
+    const char* fromEnvironment = std::getenv("SLUICE_BUILT_CONTENT_DIR");
+    return fromEnvironment ? fromEnvironment : "";
+}
+
+void Resources::SetBuiltRootIfUnset(const std::string& folder) {
+    if (BuiltRoot().empty() && FileIO::Exists(folder)) SetBuiltRoot(folder);
 }
 
 bool Resources::IsSafePath(const std::string& path) {

@@ -10,6 +10,9 @@
 // The content folder is, in order: SetRoot(), $SLUICE_CONTENT_DIR, the build's
 // SLUICE_DEFAULT_CONTENT_DIR definition, then "/content" on the web (the
 // preloaded package) or "content" beside the working directory elsewhere.
+// What the build makes from the content (the level pictures) may live in a
+// second folder, searched after the first: SetBuiltRoot(), else
+// $SLUICE_BUILT_CONTENT_DIR, else none.
 #include <optional>
 #include <string>
 
@@ -21,6 +24,11 @@ namespace Resources {
 
 void SetRoot(const std::string& folder);  // empty: back to the default
 std::string Root();
+void SetBuiltRoot(const std::string& folder);  // empty: back to the default
+std::string BuiltRoot();  // "" when there is none
+// A developer build's default: `folder` becomes the built folder when
+// nothing chose one yet and it exists.
+void SetBuiltRootIfUnset(const std::string& folder);
 
 // Text as stored, less a leading UTF-8 byte order mark. nullopt when the
 // path is refused or names no file.

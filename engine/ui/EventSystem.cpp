@@ -88,6 +88,7 @@ void EventSystem::Update() {
     ProcessNavigation();
     if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter) ||
         Input::GetKeyDown(KeyCode::Space) || Input::GetKeyDown(KeyCode::PadSouth)) {
+        focusVisible_ = true;
         GameObject* go = selected_.get();
         Selectable* s = go && go->activeInHierarchy() ? go->GetComponent<Selectable>() : nullptr;
         if (s && s->IsInteractable()) s->OnSubmit();
@@ -99,6 +100,7 @@ void EventSystem::ProcessTouches() {
         auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.fingerId == t.fingerId; });
         switch (t.phase) {
             case TouchPhase::Began: {
+                focusVisible_ = false;
                 if (press != presses_.end()) presses_.erase(press);
                 Selectable* target = SelectableAt(t.position);
                 SetSelectedGameObject(target ? &target->gameObject() : nullptr);
@@ -142,6 +144,7 @@ void EventSystem::ProcessNavigation() {
         heldDirection_ = d;
         return;
     }
+    focusVisible_ = true;
     if (d != heldDirection_) {
         heldDirection_ = d;
         nextRepeat_ = clock_ + repeatDelay;

@@ -28,6 +28,9 @@ public:
     static EventSystem* current();
 
     GameObject* currentSelectedGameObject() const { return selected_.get(); }
+    // The selection is worth showing: the player last moved or pressed with
+    // keys or a pad, not with a finger.
+    bool focusVisible() const { return focusVisible_; }
     void SetSelectedGameObject(GameObject* object);
 
     // The topmost user-interface graphic at a screen point that takes
@@ -54,6 +57,7 @@ private:
         Ref<Selectable> target;
     };
     Ref<GameObject> selected_;
+    bool focusVisible_ = false;
     std::vector<Press> presses_;
     MoveDirection heldDirection_ = MoveDirection::None;
     double clock_ = 0;       // unscaled seconds, so a paused game still navigates

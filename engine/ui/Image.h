@@ -2,7 +2,8 @@
 // A picture (or, without a sprite, a plain rectangle of its colour), shown
 // up to fillAmount of its width from the left. On a control (a Selectable on
 // the same object) it is drawn darker while pressed and faded while the
-// control is not interactable.
+// control is not interactable, and lighter while it is the keyboard and
+// pad's selection.
 #include <memory>
 
 #include "engine/render/Sprite.h"
@@ -14,6 +15,7 @@ class Image : public Graphic {
 public:
     static constexpr float kPressedTint = 0.78f;   // colour factor while pressed
     static constexpr float kDisabledAlpha = 0.5f;  // alpha factor while not interactable
+    static constexpr float kSelectedLift = 0.35f;  // share of white mixed in while keys select it
 
     std::shared_ptr<Sprite> sprite;
     bool preserveAspect = false;

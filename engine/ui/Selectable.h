@@ -19,7 +19,8 @@ public:
     // Interactable, enabled, on an active object, and no canvas group above forbids it.
     bool IsInteractable() const;
     bool isPressed() const { return pressed_; }
-    // The control's screen rectangle (its RectTransform's).
+    // The control's screen rectangle: its RectTransform's, or for a control
+    // in the world its box collider as the main camera sees it.
     Rect ScreenRect() const;
 
     // Hooks for the EventSystem; `inside` is whether the finger lifted over this control.

@@ -16,16 +16,11 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+using Painting::Capsule;
 using Painting::Cover;
 using Painting::Over;
 using Painting::Paint;
 using Painting::WithAlpha;
-
-float Capsule(float x, float y, float ax, float ay, float bx, float by, float radius) {
-    const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
-    const float t = std::clamp((px * dx + py * dy) / std::max(dx * dx + dy * dy, 1e-9f), 0.0f, 1.0f);
-    return std::hypot(px - dx * t, py - dy * t) - radius;
-}
 
 // Two curved arrows chasing each other round the plate: the plate turns things.
 float TurnArrows(float x, float y, float pixel) {

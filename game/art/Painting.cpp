@@ -36,4 +36,12 @@ engine::Color Over(engine::Color top, engine::Color bottom) {
     return {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), a};
 }
 
+float Capsule(float x, float y, float ax, float ay, float bx, float by, float radius) {
+    const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+    const float t = std::clamp((px * dx + py * dy) / std::max(dx * dx + dy * dy, 1e-9f), 0.0f, 1.0f);
+    return std::hypot(px - dx * t, py - dy * t) - radius;
+}
+
+float Circle(float x, float y, float cx, float cy, float radius) { return std::hypot(x - cx, y - cy) - radius; }
+
 }  // namespace Painting

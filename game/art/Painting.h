@@ -24,4 +24,9 @@ inline engine::Picture Paint(int size, const std::function<engine::Color(float x
 engine::Color Over(engine::Color top, engine::Color bottom);
 inline engine::Color WithAlpha(engine::Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
 
+// Signed distances: to a segment from (ax, ay) to (bx, by) thickened by
+// radius, and to a circle.
+float Capsule(float x, float y, float ax, float ay, float bx, float by, float radius);
+float Circle(float x, float y, float cx, float cy, float radius);
+
 }  // namespace Painting

@@ -19,8 +19,10 @@
 #include "engine/ui/Text.h"
 #include "game/art/MapPictures.h"
 #include "game/content/CompletionBuilder.h"
+#include "game/content/EndingScenes.h"
 #include "game/content/IslandBuilder.h"
 #include "game/content/PuzzleScenes.h"
+#include "game/content/UiBuilder.h"
 #include "game/progress/SaveData.h"
 #include "game/scenes/Fading.h"
 #include "game/scenes/Intro.h"
@@ -32,44 +34,15 @@ namespace {
 
 using engine::GameObject;
 using engine::Vec2;
+using UiBuilder::Create;
+using UiBuilder::kBlack;
+using UiBuilder::MainCamera;
+using UiBuilder::Rect;
+using UiBuilder::UiCanvas;
 
-constexpr const char* kBlack = "ui/black.png";
-
-GameObject* Create(std::string name, GameObject* parent = nullptr) {
-    return GameObject::Create(std::move(name), parent ? &parent->transform() : nullptr);
-}
-
-engine::Camera* MainCamera() {
-    GameObject* go = Create("Main Camera");
-    go->tag = "MainCamera";
-    auto* camera = go->AddComponent<engine::Camera>();
-    camera->backgroundColor = engine::Color(0, 0, 0, 1);
-    return camera;
-}
-
-GameObject* UiCanvas(std::string name, int sortingOrder) {
-    GameObject* go = Create(std::move(name));
-    auto* canvas = go->AddComponent<engine::Canvas>();
-    canvas->referenceResolution = Vec2(1280, 720);
-    canvas->matchWidthOrHeight = 0.5f;
-    canvas->sortingOrder = sortingOrder;
-    return go;
-}
-
-engine::RectTransform* Rect(GameObject* go, Vec2 size, Vec2 position = Vec2(0, 0)) {
-    auto* rect = go->AddComponent<engine::RectTransform>();
-    rect->sizeDelta = size;
-    rect->anchoredPosition = position;
-    return rect;
-}
-
+// The boot texts are shown before any language is chosen.
 engine::Text* Label(GameObject* go, std::string text, float fontSize) {
-    auto* label = go->AddComponent<engine::Text>();
-    label->text = std::move(text);
-    label->fontSize = fontSize;
-    label->alignment = engine::TextAnchor::MiddleCenter;
-    label->raycastTarget = false;
-    return label;
+    return UiBuilder::Label(go, std::move(text), fontSize, false);
 }
 
 GameObject* Logo(std::string name, std::string text, GameObject* canvas) {
@@ -84,17 +57,20 @@ GameObject* Logo(std::string name, std::string text, GameObject* canvas) {
 
 void BootScenes::RegisterBootScenes() {
     engine::Scenes::Register(kIntro, &BootScenes::BuildIntro);
-    for (std::string_view name : kSceneFlow)
-        if (!engine::Scenes::Exists(std::string(name))) engine::Scenes::Register(std::string(name), &BootScenes::BuildStandIn);
+    for (std::string_view name : kSceneFlow) {
+        const std::string scene(name);
+        if (engine::Scenes::Exists(scene)) continue;
+        if (engine::SceneBuilder build = EndingScenes::BuilderFor(scene))
+            engine::Scenes::Register(scene, std::move(build));
+        else
+            engine::Scenes::Register(scene, &BootScenes::BuildStandIn);
+    }
 }
 
 std::vector<std::string> BootScenes::RegisterGameScenes(const std::string& contentDir) {
     RegisterBootScenes();
     std::vector<std::string> refused = IslandBuilder::RegisterIslandScenes(contentDir);
     engine::Scenes::Register("Complete", &CompletionBuilder::BuildComplete);
-    // Still to come; until then each leads on to the first island.
-    for (const char* name : {"Ending", "EndingTwo", "Credits"})
-        engine::Scenes::Register(name, [name] { CompletionBuilder::BuildLeadOn(name); });
     std::vector<std::string> puzzles = PuzzleScenes::RegisterListed(contentDir);
     refused.insert(refused.end(), puzzles.begin(), puzzles.end());
     return refused;

@@ -29,9 +29,8 @@ public:
     // new world so "Intro" gets position 0.
     static void RegisterBootScenes();
     // RegisterBootScenes, then the island maps of contentDir/islands/, the
-    // completion screen, lead-ons for the scenes still to come ("Ending",
-    // "EndingTwo", "Credits" go on to "Island") and one scene per puzzle
-    // listed in contentDir/levels/index.json; returns the files refused.
+    // completion screen and one scene per puzzle listed in
+    // contentDir/levels/index.json; returns the files refused.
     static std::vector<std::string> RegisterGameScenes(const std::string& contentDir);
 
     // The registered scene names nearest to `name` (case and a few typing

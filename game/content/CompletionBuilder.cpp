@@ -17,7 +17,6 @@
 #include "game/localisation/StringLocalizer.h"
 #include "game/scenes/Completion.h"
 #include "game/scenes/Fading.h"
-#include "game/scenes/SceneForward.h"
 
 namespace {
 
@@ -145,10 +144,4 @@ void CompletionBuilder::BuildComplete() {
     completion->background = background;
     for (const char* name : MapPictures::kCompleteBackgrounds)
         completion->bgImages.push_back(engine::Sprite::Create(name, name, bgSize));
-}
-
-void CompletionBuilder::BuildLeadOn(const char* caption) {
-    GameObject* canvas = Stage();
-    Label("Caption", canvas, caption, 64, Vec2(0, 0), false);
-    Create("SceneForward")->AddComponent<SceneForward>();
 }

@@ -19,6 +19,7 @@
 #include "game/art/MapPictures.h"
 #include "game/art/SoundBank.h"
 #include "game/content/MainMenuBuilder.h"
+#include "game/content/UiBuilder.h"
 #include "game/progress/Achievements.h"
 #include "game/progress/ButtonLevel.h"
 #include "game/progress/Unlocker.h"
@@ -62,7 +63,8 @@ public:
         MapPictures::Register();
         GameObject* camera = BuildCamera();
         BuildBackground();
-        Create("EventSystem")->AddComponent<engine::EventSystem>()->sendNavigationEvents = false;
+        // Keyboard and pad players move between the menu's controls.
+        UiBuilder::EventSystem();
 
         GameObject* mainUI = Create(MainMenuBuilder::kObjectName);
         auto* canvas = mainUI->AddComponent<engine::Canvas>();
@@ -166,6 +168,7 @@ private:
             go->transform().SetPosition(Vec3(b.at.x, b.at.y, 0));
             go->AddComponent<engine::BoxCollider>()->SetSize(Vec3(size, size, 1));
             auto* button = go->AddComponent<engine::Button>();
+            // Reached by keys and a pad only while the map is in front (the menu says when).
             button->navigable = false;
 
             GameObject* circle = Create("Circle", go);

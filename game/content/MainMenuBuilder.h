@@ -2,10 +2,13 @@
 // What the island maps show over the map, on the object named "MainUI" (a
 // screen canvas carrying the Menu). The island builder creates "MainUI" and
 // its Menu and then calls Build, which lays out the map overlay (the
-// selected level's name and picture), the citizens' overlay and the loading
-// panel, and wires them into the Menu. The title screen, the menu button
-// and the menu panel with its pages belong here too: add them in Build and
-// wire them into the same Menu (titleUI, menuButton, menu, ...).
+// selected level's name and picture, a deselect control), the citizens'
+// overlay, the loading panel, the menu button, the menu panel with its main,
+// settings and delete pages, and the title screen, and wires them into the
+// Menu. Controls are named for scripted runs: PlayButton, MenuButton,
+// SettingsButton, DeleteButton, YesDeleteButton, BackButton, CreditsButton,
+// MusicSlider, FxSlider, LanguageUp, LanguageDown, DeselectButton,
+// MuteButton.
 namespace engine {
 class GameObject;
 class Text;

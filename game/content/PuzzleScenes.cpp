@@ -1,5 +1,6 @@
 #include "game/content/PuzzleScenes.h"
 
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -46,16 +47,41 @@ std::shared_ptr<const LevelFile::Data> PuzzleScenes::PuzzleOf(const std::string&
     return found == puzzleScenes.end() ? nullptr : found->second;
 }
 
-std::string PuzzleScenes::FileNamed(const std::string& contentDir, const std::string& name) {
+namespace {
+
+// Visits the files index.json lists, in its order; a problem with the index
+// or an entry goes to `problems` where it arises.
+void VisitListed(const std::string& contentDir, std::vector<std::string>* problems,
+                         const std::function<void(const std::string& path)>& visit) {
+    auto complain = [problems](std::string problem) {
+        if (problems) problems->push_back(std::move(problem));
+    };
     const std::string folder = contentDir + "/levels/";
     const auto text = engine::FileIO::ReadFile(folder + "index.json");
-    if (!text) return {};
+    if (!text) return complain("levels/index.json: cannot be read");
     const auto index = nlohmann::json::parse(*text, nullptr, false);
     if (index.is_discarded() || !index.is_object() || !index.contains("puzzles") || !index["puzzles"].is_array())
-        return {};
+        return complain("levels/index.json: must be an object with a list 'puzzles' of file names");
     for (const auto& entry : index["puzzles"]) {
-        if (!entry.is_string() || !SafeFileName(entry.get<std::string>())) continue;
-        const std::string path = folder + entry.get<std::string>();
+        // Names come from a data file: only plain file names inside the folder.
+        if (!entry.is_string() || !SafeFileName(entry.get<std::string>())) {
+            complain("levels/index.json: " + entry.dump() + " is not a puzzle file name");
+            continue;
+        }
+        visit(folder + entry.get<std::string>());
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> PuzzleScenes::ListedFiles(const std::string& contentDir, std::vector<std::string>* problems) {
+    std::vector<std::string> files;
+    VisitListed(contentDir, problems, [&files](const std::string& path) { files.push_back(path); });
+    return files;
+}
+
+std::string PuzzleScenes::FileNamed(const std::string& contentDir, const std::string& name) {
+    for (const std::string& path : ListedFiles(contentDir)) {
         const LevelFile::Result loaded = LevelFile::Load(path);
         if (loaded.ok() && loaded.data->name == name) return path;
     }
@@ -64,23 +90,12 @@ std::string PuzzleScenes::FileNamed(const std::string& contentDir, const std::st
 
 std::vector<std::string> PuzzleScenes::RegisterListed(const std::string& contentDir) {
     std::vector<std::string> problems;
-    const std::string folder = contentDir + "/levels/";
-    const auto text = engine::FileIO::ReadFile(folder + "index.json");
-    if (!text) return {"levels/index.json: cannot be read"};
-    const auto index = nlohmann::json::parse(*text, nullptr, false);
-    if (index.is_discarded() || !index.is_object() || !index.contains("puzzles") || !index["puzzles"].is_array())
-        return {"levels/index.json: must be an object with a list 'puzzles' of file names"};
-    for (const auto& entry : index["puzzles"]) {
-        // Names come from a data file: only plain file names inside the folder.
-        if (!entry.is_string() || !SafeFileName(entry.get<std::string>())) {
-            problems.push_back("levels/index.json: " + entry.dump() + " is not a puzzle file name");
-            continue;
-        }
+    bool first = true;
+    VisitListed(contentDir, &problems, [&problems, &first](const std::string& path) {
         // The game's first puzzle greets a new player with the legend.
-        const bool first = &entry == &index["puzzles"].front();
-        if (std::string problem = Register(folder + entry.get<std::string>(), nullptr, false, first);
-            !problem.empty())
+        if (std::string problem = Register(path, nullptr, false, first); !problem.empty())
             problems.push_back(std::move(problem));
-    }
+        first = false;
+    });
     return problems;
 }

@@ -14,6 +14,10 @@ namespace PuzzleScenes {
 // under the puzzle's name, in list order. Files that are refused are left
 // out; their messages are returned.
 std::vector<std::string> RegisterListed(const std::string& contentDir);
+// The paths of the puzzle files contentDir/levels/index.json lists, in its
+// order; entries that are not plain file names are left out and named in
+// `problems`, as is an index that cannot be read.
+std::vector<std::string> ListedFiles(const std::string& contentDir, std::vector<std::string>* problems = nullptr);
 // The file in contentDir/levels/index.json's list whose puzzle is named
 // `name`, or "" when none is.
 std::string FileNamed(const std::string& contentDir, const std::string& name);

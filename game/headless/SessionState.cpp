@@ -1,16 +1,23 @@
 #include "game/headless/SessionState.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 #include <variant>
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scenes.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/content/PuzzleScenes.h"
 #include "game/headless/PuzzleRun.h"
@@ -19,6 +26,7 @@
 #include "game/progress/ButtonLevel.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
+#include "game/scenes/Menu.h"
 
 using json = nlohmann::ordered_json;
 
@@ -81,6 +89,37 @@ json Texts() {
     return out;
 }
 
+// Every control of the user interface on screen, once each, in draw order,
+// with whether it can be used (sliders with their value).
+json Controls() {
+    json out = json::array();
+    std::vector<const engine::Selectable*> seen;
+    for (const engine::Graphic* graphic : engine::Canvas::GraphicsInDrawOrder()) {
+        const auto* control = graphic->gameObject().GetComponent<engine::Selectable>();
+        if (!control || std::find(seen.begin(), seen.end(), control) != seen.end()) continue;
+        if (engine::CanvasGroup::EffectiveAlpha(control->gameObject()) <= 0) continue;
+        seen.push_back(control);
+        json item{{"name", control->gameObject().name}, {"interactable", control->IsInteractable()}};
+        if (const auto* slider = dynamic_cast<const engine::Slider*>(control)) item["value"] = StateJson::Number(slider->value());
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+json Focus() {
+    const engine::EventSystem* events = engine::EventSystem::current();
+    const engine::GameObject* go = events ? events->currentSelectedGameObject() : nullptr;
+    return go && go->activeInHierarchy() ? json(go->name) : json(nullptr);
+}
+
+// The picture the map shows for the selected level, when its panel is up.
+json LevelPicture() {
+    const Menu* menu = Menu::Find();
+    const engine::Image* image = menu ? menu->levelImage.get() : nullptr;
+    if (!image || !image->gameObject().activeInHierarchy() || !image->sprite) return nullptr;
+    return image->sprite->texture;
+}
+
 }  // namespace
 
 json SessionState::Read() {
@@ -97,6 +136,10 @@ json SessionState::Read() {
     out["buttons"] = Buttons();
     out["camera"] = CameraState();
     out["texts"] = Texts();
+    out["controls"] = Controls();
+    out["focus"] = Focus();
+    out["levelPicture"] = LevelPicture();
+    out["quit"] = engine::Application::quitRequested();
     out["achievements"] = Achievements::completedIndexes;
 
     const auto& lines = engine::Log::Lines();

@@ -13,6 +13,11 @@
 //                            interactable, scale, pos}
 //   camera                  the main camera's {pos, fov}
 //   texts                   every visible text label {name, text}, in draw order
+//   controls                every visible control {name, interactable, value
+//                           (sliders)}, in draw order
+//   focus                   the keyboard and pad's selected control, or null
+//   levelPicture            the map's picture of the selected level, or null
+//   quit                    the game has been asked to quit
 //   achievements            indexes reported in this run, in order
 //   log                     log lines since the previous read
 //   puzzle                  in a puzzle scene, the board as `sluice-cli play` prints it

@@ -14,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/board/SuccessSound.h"
 #include "game/progress/SaveData.h"
@@ -99,6 +100,12 @@ void ButtonLevel::Awake() {
 }
 
 void ButtonLevel::Update() {
+    // Keys or a pad moved the focus here: choose this level as a first press
+    // would, so the next press plays it.
+    if (const engine::EventSystem* events = engine::EventSystem::current();
+        events && events->focusVisible() && events->currentSelectedGameObject() == &gameObject() &&
+        selectedButton.get() != this && !Unlocker::unlocking)
+        MoveCamToButton();
     if (Unlocker::newlyUnlockedLevel == gameObject().name) return;
     const float amount = selectedButton.get() == this ? 10.0f : 5.0f;
     const float n = engine::Perlin::Noise(static_cast<float>(engine::Time::time()) + static_cast<float>(noise),

@@ -83,7 +83,9 @@ void SaveData::SolvedPuzzle(const std::string& puzzleName) {
 void SaveData::DeleteGame() {
     const std::string path = SaveFilePath();
     if (!engine::FileIO::Exists(path)) return;
-    if (!engine::FileIO::RemoveFile(path)) {
+    // The file is kept aside rather than removed, so a mistaken delete can
+    // be undone by hand; an older copy gives way to it.
+    if (!engine::FileIO::Rename(path, path + "." + kDeletedTag)) {
         // Progress in memory stays as it is, matching the file that is still there.
         engine::Log::Warning("Could not delete the save file " + path + ".");
         return;

@@ -18,6 +18,8 @@ public:
     static constexpr const char* kFileName = "/pipe.dat";
     // Where a save file we cannot read is kept: pipe.dat.damaged.
     static constexpr const char* kDamagedTag = "damaged";
+    // Where a deleted save is kept, replacing an older one: pipe.dat.deleted.
+    static constexpr const char* kDeletedTag = "deleted";
     static constexpr const char* kFirstIsland = "Island";
 
     // The surviving instance.
@@ -44,7 +46,8 @@ public:
     static bool SaveGame();
     // Records a solve once; does not save.
     static void SolvedPuzzle(const std::string& puzzleName);
-    // Only when a save file exists: removes it, resets progress to a fresh
+    // Only when a save file exists: moves it aside as pipe.dat.deleted (the
+    // one copy kept, for undoing a mistake by hand), resets progress to a fresh
     // game and runs the delete hooks (the main menu shows its title again).
     static void DeleteGame();
     // "12 / 50"; the 50 is fixed.

@@ -1,47 +1,110 @@
 #pragma once
-// The island map's main menu on the object named "MainUI": the title screen,
-// the map overlay with the selected level's name and picture, the overlay
-// of the citizens, the loading panel and the menu panel with its pages.
-// Every object and control is scene configuration; one left empty is
-// skipped, so a map without a title screen goes straight to play.
+// The island's main menu, on "MainUI": the title screen once per run, the
+// map overlay with the selected level's picture and the loading panel, and
+// the menu panel with its main page (solved count), settings page (volumes,
+// language) and delete confirmation. The first frame records the island in
+// the save file. Every object and control is scene configuration; one left
+// empty is skipped, so a map without a title screen goes straight to play.
+#include <array>
 #include <memory>
+#include <string>
 
-#include "engine/render/Sprite.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
+class AudioMixer;
+class AudioSource;
+class Button;
 class Image;
+class Slider;
 class Text;
+struct Sprite;
 }  // namespace engine
 
 class Menu : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> titleUI, mainUI, npcUI, menuButton, menu, menuMain, menuSettings, menuDelete;
+    static constexpr const char* kObjectName = "MainUI";
+    static constexpr const char* kFirstIsland = "Island";
+    static constexpr const char* kBootScene = "Intro";
+    static constexpr const char* kCreditsScene = "Credits";
+    static constexpr const char* kPicturesFolder = "screenshots/";
+
+    engine::Ref<engine::GameObject> titleUI;
+    engine::Ref<engine::GameObject> mainUI;
+    // Overlay of the island's citizens; hidden while a level is selected.
+    engine::Ref<engine::GameObject> npcUI;
+    engine::Ref<engine::GameObject> menuButton;
+    engine::Ref<engine::GameObject> menu;
+    engine::Ref<engine::GameObject> menuMain;
+    engine::Ref<engine::GameObject> menuSettings;
+    engine::Ref<engine::GameObject> menuDelete;
     engine::Ref<engine::Text> levelCount;
+    // The world's mixer when not set.
+    engine::AudioMixer* masterMixer = nullptr;
+    // In decibels; the lowest position (-35) silences the group.
+    engine::Ref<engine::Slider> musicSlider;
+    engine::Ref<engine::Slider> fxSlider;
+    std::array<std::string, 10> languages;
+    // Position of the shown language in `languages`; -1 when it is not there.
+    int languageIndex = -1;
+    engine::Ref<engine::Text> currentLanguage;
+    engine::Ref<engine::Button> langDownButton;
+    engine::Ref<engine::Button> langUpButton;
+    engine::Ref<engine::AudioSource> submitSource;
+    engine::Ref<engine::AudioSource> toggleSource;
+    // Its parent object is the loading panel.
     engine::Ref<engine::Text> loadingLevelName;
     engine::Ref<engine::Image> loadingDifficulty;
-    // The selected level's picture; its parent object is the picture panel.
+    // Its parent object is the picture panel.
     engine::Ref<engine::Image> levelImage;
     engine::Ref<engine::Image> menuIcon;
-    std::shared_ptr<engine::Sprite> hamburgerSprite, crossSprite;
+    std::shared_ptr<engine::Sprite> hamburgerSprite;
+    std::shared_ptr<engine::Sprite> crossSprite;
 
-    // The title screen has been shown in this run.
+    // The title has been shown in this run. Deleting the save and the
+    // endings clear it.
     static thread_local bool seenIt;
 
     // The menu of the active scene's "MainUI", or null.
     static Menu* Find();
+    // Shows or hides an object that may be missing.
+    static void Show(const engine::Ref<engine::GameObject>& object, bool shown);
 
     void Awake() override;
-    // Records the island the player is on, then the title once per run.
     void Start() override;
+    void Update() override;
 
+    // Press handlers.
     void PlayGame();
-    // The picture "screenshots/" + the selected button's name, when there is one.
+    void ToggleMenu();
+    void ButtonBack();
+    void ButtonDelete();
+    void ButtonSettings();
+    void ButtonCredits();
+    void YesDeleteIt();
+    void SetMusicVolume();
+    void SetFXVolume();
+    void LanguageDown();
+    void LanguageUp();
+
+    // For the level buttons.
     void UpdateLevelImage();
     void HideLevelImage();
     void ShowLoading(const std::string& levelName, const std::shared_ptr<engine::Sprite>& difficultyIcon);
 
-    static void Show(const engine::Ref<engine::GameObject>& object, bool shown);
+    void PlaySubmitSound();
+    void PlayToggleSound();
+
+    // The title screen is up.
+    bool onTitle() const;
+
+private:
+    engine::AudioMixer& mixer() const;
+    void SetVolume(const engine::Ref<engine::Slider>& slider, const char* key);
+    void ChangeLanguage(int step);
+    void ShowMapOverlayIfSelected();
+    // Keys and a pad reach the map's buttons only while no page covers them.
+    static void SetMapNavigable(bool navigable);
 };

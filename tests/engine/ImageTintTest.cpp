@@ -70,6 +70,22 @@ TEST_F(ImageTintTest, PressedDarkensAndReleasedRestores) {
     ExpectColor(Drawn(), Color(0.5f, 1.0f, 0.25f, 0.8f));
 }
 
+TEST_F(ImageTintTest, KeyboardSelectionLightensUntilAFingerTakesOver) {
+    EventSystem* events = EventSystem::current();
+    events->SetSelectedGameObject(&button->gameObject());
+    ExpectColor(Drawn(), Color(0.5f, 1.0f, 0.25f, 0.8f));  // nobody has used keys yet
+    Input::feed().PressKey(KeyCode::RightArrow);
+    World::Current().Frame(1.0f / 60.0f);
+    Input::feed().ReleaseKey(KeyCode::RightArrow);
+    World::Current().Frame(1.0f / 60.0f);
+    ASSERT_EQ(events->currentSelectedGameObject(), &button->gameObject());
+    ExpectColor(Drawn(), Color(0.675f, 1.0f, 0.5125f, 0.8f));
+    Input::feed().BeginTouch(0, Vec2(300, 250));
+    World::Current().Frame(1.0f / 60.0f);
+    events->SetSelectedGameObject(&button->gameObject());
+    ExpectColor(Drawn(), Color(0.5f, 1.0f, 0.25f, 0.8f));
+}
+
 TEST_F(ImageTintTest, NotInteractableFadesByItselfOrThroughItsGroup) {
     button->interactable = false;
     ExpectColor(Drawn(), Color(0.5f, 1.0f, 0.25f, 0.4f));

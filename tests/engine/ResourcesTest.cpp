@@ -130,6 +130,23 @@ TEST_F(ResourcesTest, PicturesAreDecodedToRgbaWithOrWithoutExtension) {
     EXPECT_TRUE(Log::Lines().empty());
 }
 
+TEST_F(ResourcesTest, BuiltFolderIsSearchedAfterTheContentFolder) {
+    const std::string built = root + "/built";
+    WriteRaw(built + "/screenshots/1-1.png", EncodePng());
+    WriteRaw(built + "/languages/German.po", "built");
+    WriteRaw(content + "/languages/German.po", "shipped");
+    WriteRaw(root + "/secret.txt", "outside");
+    EXPECT_EQ(Resources::LoadPicture("screenshots/1-1"), std::nullopt);
+
+    Resources::SetBuiltRoot(built);
+    EXPECT_EQ(Resources::BuiltRoot(), built);
+    auto picture = Resources::LoadPicture("screenshots/1-1");
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->rgba, kPixels);
+    EXPECT_EQ(Resources::LoadText("Languages/German.po"), "shipped") << "the content folder wins";
+    EXPECT_EQ(Resources::LoadText("../secret.txt"), std::nullopt);
+}
+
 TEST_F(ResourcesTest, DamagedPictureIsLoggedAndMissing) {
     std::string png = EncodePng();
     WriteRaw(content + "/screenshots/cut.png", png.substr(0, png.size() / 2));

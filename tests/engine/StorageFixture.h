@@ -38,6 +38,7 @@ protected:
         Paths::SetDataFolder("");
         Paths::SetAfterWriteHook({});
         Resources::SetRoot("");
+        Resources::SetBuiltRoot("");
         RunWorldResets();
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);

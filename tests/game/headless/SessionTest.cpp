@@ -26,56 +26,15 @@
 #include "game/headless/PuzzleRun.h"
 #include "game/headless/SessionRunner.h"
 #include "game/headless/SessionState.h"
+#include "tests/game/headless/SessionFixture.h"
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Whole sessions through the command's own front end, over the shipped
-// content and a scratch data folder.
-class SessionTest : public ::testing::Test {
+class SessionTest : public SessionFixture {
 protected:
-    struct Outcome {
-        int code = 0;
-        std::vector<json> shows;  // one per show, in order
-        std::string err;
-    };
-
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "sluice-session-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        data = root + "/data";
-        engine::SystemLocale::SetOverride("en_US.UTF-8");
-        engine::Resources::SetRoot(SLUICE_CONTENT_DIR);
-        echo_ = engine::Log::echo();
-        engine::Log::SetEcho(false);
-    }
-    void TearDown() override {
-        engine::World::Reset();
-        engine::Log::SetEcho(echo_);
-        engine::SystemLocale::SetOverride(std::nullopt);
-        engine::Resources::SetRoot("");
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-
-    Outcome Session(const std::string& script, std::vector<std::string> args = {}) {
-        if (std::find(args.begin(), args.end(), "--data") == args.end()) args.insert(args.end(), {"--data", data});
-        std::istringstream in(script);
-        std::ostringstream out, err;
-        Outcome outcome;
-        outcome.code = SessionCommand(args, in, out, err);
-        outcome.err = err.str();
-        std::istringstream lines(out.str());
-        for (std::string line; std::getline(lines, line);) {
-            outcome.shows.push_back(json::parse(line, nullptr, false));
-            EXPECT_FALSE(outcome.shows.back().is_discarded()) << line;
-        }
-        return outcome;
-    }
-
     // A save in the data folder, written as `sluice-cli save write` does.
     void WriteSave(const std::vector<std::string>& completed, const std::string& last = "") {
         std::string joined;
@@ -128,16 +87,6 @@ protected:
 
     const std::string kSolutions = SLUICE_FIXTURES_DIR "/solutions.json";
 
-    static std::vector<std::string> Names(const json& list) {
-        std::vector<std::string> out;
-        for (const json& item : list) out.push_back(item["name"]);
-        return out;
-    }
-
-    std::string root, data;
-
-private:
-    bool echo_ = true;
 };
 
 // A new game shows both logos, then the map; nothing is written until boot.
@@ -332,6 +281,8 @@ TEST_F(SessionTest, APuzzleInTheGameReadsAsPlayPrintsIt) {
 TEST_F(SessionTest, ANewGameSolvesItsFirstPuzzleAndOpensTheNextButtons) {
     const Outcome run = Session(
         "until Island\n"
+        "wait 0.1\n"
+        "press PlayButton   # past the title\n"
         "show\n"
         "press 1-Door Mat   # preselected: one press loads it\n"
         "until 1-Door Mat 5\n"
@@ -427,6 +378,8 @@ TEST_F(SessionTest, AReplayGoesStraightBackToTheMap) {
     WriteSave({"1-Door Mat"}, "1-Door Mat");
     const Outcome run = Session(
         "until Island\n"
+        "wait 0.1\n"
+        "press PlayButton   # past the title\n"
         "press 1-Door Mat\n"
         "until 1-Door Mat 5\n"
         "wait 3             # the walk in\n"
@@ -451,6 +404,8 @@ TEST_F(SessionTest, AReplayGoesStraightBackToTheMap) {
 TEST_F(SessionTest, TheInLevelMenuAndAHeldEscapeLeadBackToTheMap) {
     const Outcome run = Session(
         "until Island\n"
+        "wait 0.1\n"
+        "press PlayButton   # past the title\n"
         "press 1-Door Mat\n"
         "until 1-Door Mat 5\n"
         "wait 3\n"
@@ -494,6 +449,8 @@ TEST_F(SessionTest, FortyNineSolvedOpenEveryButton) {
 TEST_F(SessionTest, EscapeOnTheCompletionScreenGoesOnAtOnce) {
     const Outcome run = Session(
         "until Island\n"
+        "wait 0.1\n"
+        "press PlayButton   # past the title\n"
         "press 1-Door Mat\n"
         "until 1-Door Mat 5\n"
         "solve\n"
@@ -532,6 +489,8 @@ TEST_F(SessionTest, TheLastPuzzlesLeadToTheEndings) {
     WriteSave(puzzles, nearest);
     const Outcome ending = Session(
         "until Island\n"
+        "wait 0.1\n"
+        "press PlayButton   # past the title\n"
         "press 7-Apogee\n"
         "wait 1\n"
         "press 7-Apogee\n"
@@ -539,7 +498,13 @@ TEST_F(SessionTest, TheLastPuzzlesLeadToTheEndings) {
         "solve\n"
         "until Ending 10\n"
         "show\n"
-        "until Island 30\n"
+        "wait 4.5   # the keeper turns, then talks\n"
+        "press NextButton\n"
+        "press NextButton\n"
+        "press NextButton\n"
+        "until Credits 5\n"
+        "tap 640 360\n"
+        "until Island 5\n"
         "show\n",
         {"--solutions", solutions, "--puzzle", apogee});
     ASSERT_EQ(ending.code, 0) << ending.err;
@@ -553,6 +518,8 @@ TEST_F(SessionTest, TheLastPuzzlesLeadToTheEndings) {
     WriteSave(all, "1-Coupling");
     const Outcome last = Session(
         "until Island\n"
+        "wait 0.1\n"
+        "press PlayButton   # past the title\n"
         "press 1-Door Mat\n"
         "wait 1\n"
         "press 1-Door Mat\n"
@@ -578,6 +545,8 @@ TEST_F(SessionTest, AnAreaFinishedOnTheMapIsReportedAsAnAchievement) {
     WriteSave({area.begin() + 1, area.end()}, "1-Coupling");
     const Outcome run = Session(
         "until Island\n"
+        "wait 0.1\n"
+        "press PlayButton   # past the title\n"
         "show\n"
         "press 1-Door Mat\n"
         "wait 1\n"
@@ -604,6 +573,7 @@ TEST_F(SessionTest, TouchesReachTheMapThroughTheInputFeed) {
     const Outcome run = Session(
         "until Island\n"
         "wait 1\n"
+        "press PlayButton   # past the title\n"
         "show\n"
         "drag 900 600 800 600 10\n"
         "show\n"
@@ -621,6 +591,8 @@ TEST_F(SessionTest, TouchesReachTheMapThroughTheInputFeed) {
 TEST_F(SessionTest, ARunIsTheSameEachTime) {
     const std::string script =
         "until Island\n"
+        "wait 0.1\n"
+        "press PlayButton   # past the title\n"
         "press 1-Door Mat\n"
         "until 1-Door Mat 5\n"
         "moves LR\n"

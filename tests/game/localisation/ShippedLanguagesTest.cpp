@@ -9,7 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "engine/storage/Resources.h"
+#include "game/content/BootScenes.h"
+#include "engine/ui/Text.h"
+#include "game/localisation/StringLocalizer.h"
+#include "game/scenes/Ending.h"
 #include "game/localisation/TextManager.h"
 #include "tests/game/localisation/LanguageFixture.h"
 
@@ -100,6 +106,26 @@ TEST_F(ShippedLanguagesTest, EveryEnglishTextIsTranslatedEverywhere) {
             ASSERT_NE(found, TextManager::textTable->end()) << key;
             EXPECT_FALSE(found->second.empty()) << key;
         }
+    }
+}
+
+// Every text a scene shows through the language table is in the tables, so
+// a label added to a menu or an ending cannot go out untranslated.
+TEST_F(ShippedLanguagesTest, EveryTranslatedTextOfTheMenusAndEndingsIsInTheTables) {
+    ASSERT_TRUE(TextManager::LoadLanguage("English"));
+    const std::set<std::string> english = Keys();
+    ASSERT_TRUE(BootScenes::RegisterGameScenes(SLUICE_CONTENT_DIR).empty());
+    for (const char* scene : {"Island", "Ending", "Credits", "EndingTwo"}) {
+        SCOPED_TRACE(scene);
+        engine::World::Current().LoadSceneNow(scene);
+        std::set<std::string> shown;
+        // Labels not shown yet have not taken their text; English shows the keys.
+        for (StringLocalizer* label : engine::World::Current().FindObjectsOfType<StringLocalizer>(true))
+            shown.insert(label->gameObject().GetComponent<engine::Text>()->text);
+        for (Ending* ending : engine::World::Current().FindObjectsOfType<Ending>(true))
+            for (const Ending::Conversation& line : ending->dialogue) shown.insert(line.dialogue);
+        EXPECT_FALSE(shown.empty());
+        for (const std::string& text : shown) EXPECT_TRUE(english.count(text)) << text;
     }
 }
 

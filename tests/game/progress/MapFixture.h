@@ -24,6 +24,7 @@
 #include "game/progress/ButtonLevel.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
+#include "game/scenes/Menu.h"
 #include "tests/game/scenes/BootFixture.h"
 
 class MapFixture : public BootFixture {
@@ -69,8 +70,9 @@ protected:
         engine::Scenes::Register(data->name, [data] { IslandBuilder::Build(*data); });
     }
 
-    // Loads the island and runs its first frame.
+    // Loads the island past its title screen and runs its first frame.
     static void Open(const std::string& island = "Island") {
+        Menu::seenIt = true;
         world().LoadSceneNow(island);
         Frame();
     }

@@ -148,15 +148,21 @@ TEST_F(SaveDataTest, ASaveThatCannotBeWrittenIsReported) {
     EXPECT_EQ(ReadRaw(root + "/blocker"), "x");
 }
 
-TEST_F(SaveDataTest, DeleteWithAFileStartsANewGame) {
-    SetProgress({"1-Door Mat", "2-Elbow"}, "2-Elbow", "IslandTwo");
+TEST_F(SaveDataTest, DeleteWithAFileStartsANewGameAndKeepsTheOldFileAside) {
+    // An older kept copy gives way to the newer one.
+    SetProgress({"1-Door Mat"}, "1-Door Mat", "Island");
     ASSERT_TRUE(SaveData::SaveGame());
     SaveData::DeleteGame();
+    SetProgress({"1-Door Mat", "2-Elbow"}, "2-Elbow", "IslandTwo");
+    ASSERT_TRUE(SaveData::SaveGame());
+    const std::string saved = ReadRaw(SavePath());
+    SaveData::DeleteGame();
     EXPECT_FALSE(std::filesystem::exists(SavePath()));
+    EXPECT_EQ(ReadRaw(SavePath() + ".deleted"), saved);
     EXPECT_TRUE(SaveData::completedPuzzles.empty());
     EXPECT_EQ(SaveData::lastPuzzlePlayed, std::optional<std::string>(""));
     EXPECT_EQ(SaveData::currentIsland, std::optional<std::string>("Island"));
-    EXPECT_EQ(deletesSeen, 1);
+    EXPECT_EQ(deletesSeen, 2);
     EXPECT_EQ(SaveData::PuzzleCount(), "0 / 50");
 }
 

@@ -13,8 +13,6 @@ protected:
     void SetUp() override {
         MapFixture::SetUp();
         engine::Scenes::Register("Complete", &CompletionBuilder::BuildComplete);
-        for (const char* name : {"Ending", "EndingTwo"})
-            engine::Scenes::Register(name, [name] { CompletionBuilder::BuildLeadOn(name); });
     }
     static void Solved(int count) {
         for (int i = 0; i < count; ++i) SaveData::SolvedPuzzle("x-" + std::to_string(i));
@@ -97,15 +95,11 @@ TEST_F(CompletionTest, NextSceneTable) {
     }
 }
 
-TEST_F(CompletionTest, AReplayGoesStraightBackAndTheLeadOnsReachTheIsland) {
+TEST_F(CompletionTest, AReplayGoesStraightBack) {
     Solved(3);
     SaveData::SolvedPuzzle("1-C");
     Win("1-C");
     Frame();
-    EXPECT_EQ(engine::Scenes::ActiveName(), "Island");
-
-    world().LoadSceneNow("Ending");
-    Run(2.1);
     EXPECT_EQ(engine::Scenes::ActiveName(), "Island");
 }
 

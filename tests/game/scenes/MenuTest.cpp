@@ -1,0 +1,316 @@
+// The island's main menu, driven as a player would: named controls pressed,
+// sliders moved, keys tapped, on the island scene headless.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/storage/Preferences.h"
+#include "engine/ui/Image.h"
+#include "game/ambience/CitizenTrigger.h"
+#include "game/localisation/TextManager.h"
+#include "game/progress/ButtonLevel.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/Unlocker.h"
+#include "game/scenes/Menu.h"
+#include "tests/game/scenes/MenuFixture.h"
+
+namespace {
+
+using engine::KeyCode;
+using engine::Preferences;
+
+// A 1 x 1 PNG, the smallest picture the loader takes.
+const unsigned char kTinyPngBytes[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+    0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00,
+    0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x00, 0x05, 0x00, 0x01, 0xff,
+    0x89, 0x99, 0x3d, 0x1d, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
+};
+const std::string kTinyPng(reinterpret_cast<const char*>(kTinyPngBytes), sizeof kTinyPngBytes);
+
+class MenuTest : public MenuFixture {
+protected:
+    static Menu* TheMenu() {
+        engine::GameObject* go = Object(Menu::kObjectName);
+        return go ? go->GetComponent<Menu>() : nullptr;
+    }
+    static bool Shown(const char* name) { return Object(name) != nullptr; }
+    // The island past its title, with the menu's settings page open.
+    static void OpenSettings() {
+        Enter("Island");
+        ASSERT_TRUE(Press("PlayButton"));
+        ASSERT_TRUE(Press("MenuButton"));
+        ASSERT_TRUE(Press("SettingsButton"));
+    }
+    // A map button as the level buttons make them, selected.
+    static void SelectLevel(const char* name) {
+        engine::GameObject* go = engine::GameObject::Create(name);
+        ButtonLevel::selectedButton = go->AddComponent<ButtonLevel>();
+        go->transform().SetLocalScale(engine::Vec3(1.2f, 1.2f, 1));
+    }
+};
+
+TEST_F(MenuTest, TitleShowsOnTheFirstIslandOfARunOnly) {
+    Enter("Island");
+    EXPECT_TRUE(Shown("TitleUI"));
+    EXPECT_FALSE(Shown("MenuButton"));
+    EXPECT_TRUE(Menu::seenIt);
+    ASSERT_TRUE(Press("PlayButton"));
+    EXPECT_FALSE(Shown("TitleUI"));
+    EXPECT_TRUE(Shown("MenuButton"));
+    EXPECT_TRUE(Shown("MapOverlay"));  // a new game has the first puzzle selected
+
+    // Back from a puzzle: straight to the map.
+    Enter("Complete");
+    Enter("Island");
+    EXPECT_FALSE(Shown("TitleUI"));
+    EXPECT_TRUE(Shown("MenuButton"));
+}
+
+TEST_F(MenuTest, AnIslandOtherThanTheSavedOneIsRecordedAndSaved) {
+    Enter("Island");
+    EXPECT_FALSE(std::filesystem::exists(SaveData::SaveFilePath()));  // nothing new to record
+    Enter("IslandTwo");
+    EXPECT_EQ(SaveData::currentIsland, std::optional<std::string>("IslandTwo"));
+    SaveData::currentIsland = "Island";
+    SaveData::LoadGame();
+    EXPECT_EQ(SaveData::currentIsland, std::optional<std::string>("IslandTwo"));
+}
+
+TEST_F(MenuTest, MenuButtonIsIgnoredWhileButtonsUnlock) {
+    Enter("Island");
+    Press("PlayButton");
+    Unlocker::unlocking = true;
+    Press("MenuButton");
+    EXPECT_FALSE(Shown("MenuPanel"));
+    Unlocker::unlocking = false;
+    Press("MenuButton");
+    EXPECT_TRUE(Shown("MenuMain"));
+    SaveData::completedPuzzles = {"1-Door Mat", "1-Coupling"};
+    Press("MenuButton");
+    EXPECT_FALSE(Shown("MenuPanel"));
+    Press("MenuButton");
+    EXPECT_EQ(Label("LevelCount"), "2 / 50");
+}
+
+TEST_F(MenuTest, VolumeSlidersStoreDecibelsAndTheLowestSilences) {
+    struct Case {
+        float slid, stored;
+    };
+    const Case cases[] = {{-35, -80}, {-34.5f, -34.5f}, {-12, -12}, {0, 0}};
+    OpenSettings();
+    for (const char* slider : {"MusicSlider", "FxSlider"}) {
+        const char* key = std::string(slider) == "MusicSlider" ? "VolumeMusic" : "VolumeFX";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(slider) + " " + std::to_string(c.slid));
+            Slide(slider, c.slid);
+            EXPECT_EQ(Preferences::GetFloat(key, 999), c.stored);
+            EXPECT_EQ(MixerValue(key), c.stored);
+        }
+    }
+}
+
+TEST_F(MenuTest, SettingsPageShowsTheStoredVolumes) {
+    Preferences::SetFloat("VolumeMusic", -80);
+    Preferences::SetFloat("VolumeFX", -20);
+    OpenSettings();
+    EXPECT_EQ(Object("MusicSlider")->GetComponent<engine::Slider>()->value(), -35);
+    EXPECT_EQ(Object("FxSlider")->GetComponent<engine::Slider>()->value(), -20);
+    EXPECT_EQ(Preferences::GetFloat("VolumeMusic", 999), -80);
+}
+
+TEST_F(MenuTest, LanguageArrowsStopAtTheEndsOfTheList) {
+    struct Case {
+        const char* stored;
+        bool downUsable, upUsable;
+        const char* afterUp;    // language after one press of up ("" when it cannot)
+        const char* afterDown;  // after one press of down from the start
+    };
+    const Case cases[] = {
+        {"English", false, true, "French", ""},
+        {"German", true, true, "Spanish", "Italian"},
+        {"Korean", true, false, "", "Japanese"},
+        {"Klingon", false, true, "English", ""},  // a stored name we do not offer
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Restart();
+        Preferences::SetString("Language", c.stored);
+        OpenSettings();
+        EXPECT_EQ(Label("CurrentLanguage"), c.stored);
+        EXPECT_EQ(Interactable("LanguageDown"), c.downUsable);
+        EXPECT_EQ(Interactable("LanguageUp"), c.upUsable);
+
+        // The handlers, as a press of a disabled arrow cannot reach them.
+        TheMenu()->LanguageDown();
+        Frame();
+        EXPECT_EQ(Label("CurrentLanguage"), *c.afterDown ? c.afterDown : c.stored);
+        EXPECT_EQ(Preferences::GetString("Language"), *c.afterDown ? c.afterDown : c.stored);
+
+        Restart();
+        Preferences::SetString("Language", c.stored);
+        OpenSettings();
+        TheMenu()->LanguageUp();
+        Frame();
+        EXPECT_EQ(Label("CurrentLanguage"), *c.afterUp ? c.afterUp : c.stored);
+        EXPECT_EQ(Preferences::GetString("Language"), *c.afterUp ? c.afterUp : c.stored);
+    }
+}
+
+TEST_F(MenuTest, WalkingTheWholeListDisablesEachArrowAtItsEnd) {
+    Preferences::SetString("Language", "English");
+    OpenSettings();
+    for (int i = 0; i < 9; ++i) ASSERT_TRUE(Press("LanguageUp")) << i;
+    EXPECT_EQ(Label("CurrentLanguage"), "Korean");
+    EXPECT_FALSE(Interactable("LanguageUp"));
+    EXPECT_FALSE(Press("LanguageUp"));
+    for (int i = 0; i < 9; ++i) ASSERT_TRUE(Press("LanguageDown")) << i;
+    EXPECT_EQ(Label("CurrentLanguage"), "English");
+    EXPECT_FALSE(Interactable("LanguageDown"));
+    EXPECT_TRUE(Interactable("LanguageUp"));
+}
+
+TEST_F(MenuTest, ALanguageChangeTranslatesTheSettingsPageAtOnce) {
+    WriteLanguage("French", "msgid \"Music\"\nmsgstr \"Musique\"\n\nmsgid \"Back\"\nmsgstr \"Retour\"\n\n");
+    WriteLanguage("English", "msgid \"Music\"\nmsgstr \"Music\"\n\n");
+    Preferences::SetString("Language", "English");
+    OpenSettings();
+    EXPECT_EQ(Label("MusicSliderLabel"), "Music");
+    ASSERT_TRUE(Press("LanguageUp"));
+    EXPECT_EQ(Label("MusicSliderLabel"), "Musique");
+    EXPECT_EQ(TextManager::GetText("Back"), "Retour");
+    ASSERT_TRUE(Press("LanguageDown"));
+    EXPECT_EQ(Label("MusicSliderLabel"), "Music");
+}
+
+TEST_F(MenuTest, DeleteRestartsFromBootAndKeepsTheOldSaveAside) {
+    SaveData::completedPuzzles = {"1-Door Mat"};
+    SaveData::lastPuzzlePlayed = "1-Door Mat";
+    ASSERT_TRUE(SaveData::SaveGame());
+    const std::string saved = ReadRaw(SaveData::SaveFilePath());
+    Unlocker::newlyUnlockedLevel = "1-Door Mat";
+    CitizenTrigger::sawIntro = true;
+
+    Enter("Island");
+    Press("PlayButton");
+    Press("MenuButton");
+    ASSERT_TRUE(Press("DeleteButton"));
+    EXPECT_TRUE(Shown("MenuDelete"));
+    EXPECT_FALSE(Shown("MenuMain"));
+    // Back first: leaving the page changes nothing.
+    ASSERT_TRUE(Press("BackButton"));
+    EXPECT_TRUE(std::filesystem::exists(SaveData::SaveFilePath()));
+    ASSERT_TRUE(Press("DeleteButton"));
+    ASSERT_TRUE(Press("YesDeleteButton"));
+
+    EXPECT_EQ(engine::Scenes::ActiveName(), "Intro");
+    EXPECT_FALSE(std::filesystem::exists(SaveData::SaveFilePath()));
+    EXPECT_EQ(ReadRaw(SaveData::SaveFilePath() + ".deleted"), saved);
+    EXPECT_TRUE(SaveData::completedPuzzles.empty());
+    EXPECT_EQ(SaveData::lastPuzzlePlayed, std::optional<std::string>(""));
+    EXPECT_FALSE(Unlocker::newlyUnlockedLevel.has_value());
+    EXPECT_FALSE(CitizenTrigger::sawIntro);
+    EXPECT_FALSE(Menu::seenIt);
+}
+
+TEST_F(MenuTest, BackKeyQuitsOnTheTitleAndReturnsToItElsewhere) {
+    for (KeyCode back : {KeyCode::Escape, KeyCode::PadEast}) {
+        SCOPED_TRACE(static_cast<int>(back));
+        Restart();
+        Enter("Island");
+        Press("PlayButton");
+        Press("MenuButton");
+        Press("SettingsButton");
+        Key(back);
+        EXPECT_TRUE(Shown("TitleUI"));
+        EXPECT_FALSE(Shown("MenuPanel"));
+        EXPECT_FALSE(Shown("MenuButton"));
+        EXPECT_FALSE(engine::Application::quitRequested());
+        Key(back);
+        EXPECT_TRUE(engine::Application::quitRequested());
+    }
+}
+
+TEST_F(MenuTest, KeyboardAloneReachesEveryPage) {
+    Enter("Island");
+    Frame();
+    EXPECT_EQ(Selected(), "PlayButton");
+    Key(KeyCode::Return);
+    EXPECT_FALSE(Shown("TitleUI"));
+    EXPECT_EQ(Selected(), "MenuButton");
+    Key(KeyCode::Return);
+    EXPECT_EQ(Selected(), "SettingsButton");
+    Key(KeyCode::DownArrow);
+    EXPECT_EQ(Selected(), "CreditsButton");
+    Key(KeyCode::UpArrow);
+    Key(KeyCode::Return);
+    EXPECT_TRUE(Shown("MenuSettings"));
+    EXPECT_EQ(Selected(), "MusicSlider");
+    // Left and right move the slider that has the focus.
+    const float before = Object("MusicSlider")->GetComponent<engine::Slider>()->value();
+    Key(KeyCode::LeftArrow);
+    EXPECT_LT(Object("MusicSlider")->GetComponent<engine::Slider>()->value(), before);
+    // A tap on empty space does not leave the keyboard without a control.
+    engine::Input::feed().BeginTouch(0, {5, 5});
+    Frame();
+    engine::Input::feed().EndTouch(0, {5, 5});
+    Frame();
+    Frame();
+    EXPECT_EQ(Selected(), "MusicSlider");
+    // The delete page opens on Back, so a stray Enter keeps the save.
+    TheMenu()->ButtonBack();
+    TheMenu()->ButtonDelete();
+    Frame();
+    EXPECT_EQ(Selected(), "BackButton");
+}
+
+TEST_F(MenuTest, LevelPictureShowsWhenTheLevelHasOne) {
+    WriteRaw(content + "/screenshots/1-Door Mat.png", kTinyPng);
+    Enter("Island");
+    Press("PlayButton");
+    Menu* menu = TheMenu();
+    SelectLevel("1-Door Mat");
+    menu->mainUI->SetActive(true);  // as the level button does on selection
+    menu->UpdateLevelImage();
+    ASSERT_TRUE(Shown("LevelPicture"));
+    EXPECT_EQ(Object("LevelImage")->GetComponent<engine::Image>()->sprite->texture, "screenshots/1-Door Mat");
+
+    menu->HideLevelImage();
+    SelectLevel("2-Nothing Drawn");
+    menu->UpdateLevelImage();
+    EXPECT_FALSE(Shown("LevelPicture"));
+
+    // Deselecting drops the picture, the overlay and the selection.
+    SelectLevel("1-Door Mat");
+    menu->UpdateLevelImage();
+    engine::GameObject* button = &ButtonLevel::selectedButton->gameObject();
+    ASSERT_TRUE(Press("DeselectButton"));
+    EXPECT_FALSE(Shown("LevelPicture"));
+    EXPECT_FALSE(Shown("MapOverlay"));
+    EXPECT_FALSE(ButtonLevel::selectedButton);
+    EXPECT_EQ(button->transform().localScale(), engine::Vec3(1, 1, 1));
+}
+
+TEST_F(MenuTest, LoadingPanelShowsTheLevelName) {
+    Enter("Island");
+    Press("PlayButton");
+    TheMenu()->mainUI->SetActive(true);
+    TheMenu()->ShowLoading("1-Door Mat", nullptr);
+    EXPECT_TRUE(Shown("LoadingPanel"));
+    EXPECT_EQ(Label("LoadingLevelName"), "1-Door Mat");
+}
+
+TEST_F(MenuTest, MuteButtonSilencesAndRestoresEverything) {
+    Enter("Island");
+    Press("PlayButton");
+    Press("MenuButton");
+    ASSERT_TRUE(Press("MuteButton"));
+    EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+    ASSERT_TRUE(Press("MuteButton"));
+    EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
+}
+
+}  // namespace
