@@ -2,8 +2,4 @@
 
 #include "engine/core/WorldReset.h"
 
-thread_local bool CitizenTrigger::sawIntro = false;
-
-namespace {
-const engine::WorldResetHook resetCitizens([] { CitizenTrigger::sawIntro = false; });
-}  // namespace
+SLUICE_WORLD_STATIC(CitizenTrigger::sawIntro, false);
