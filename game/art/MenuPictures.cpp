@@ -1,4 +1,4 @@
-#include "game/content/MenuPictures.h"
+#include "game/art/MenuPictures.h"
 
 #include <algorithm>
 #include <cmath>
