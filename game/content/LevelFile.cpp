@@ -10,6 +10,7 @@
 
 #include "engine/storage/FileIO.h"
 #include "game/board/Symbols.h"
+#include "game/content/PuzzleRun.h"
 
 using Sokoban::TileTypes;
 using json = nlohmann::json;
@@ -191,12 +192,13 @@ public:
     bool Read(const json& root, LevelFile::Data& data) {
         if (!root.is_object()) return Fail("", "not a level: the file must hold one JSON object");
         std::string unknown;
-        if (!OnlyKeys(root, {"name", "board", "exit", "pieces", "magnetic", "blocks", "switches", "final"},
+        if (!OnlyKeys(root, {"name", "board", "exit", "pieces", "magnetic", "blocks", "switches", "final",
+                                 "solution", "par"},
                       unknown))
             return Fail("", "unknown extra '" + unknown + "'");
         data_ = &data;
         return ReadBoard(root) && ReadName(root) && ReadExit(root) && ReadPieces(root) &&
-               ReadMagnetic(root) && ReadBlocks(root) && ReadSwitches(root) && ReadFinal(root);
+               ReadMagnetic(root) && ReadBlocks(root) && ReadSwitches(root) && ReadFinal(root) && ReadSolution(root);
     }
 
 private:
@@ -261,6 +263,21 @@ private:
         if (it == root.end()) return true;
         if (!it->is_boolean()) return Fail("final", "must be true or false");
         data_->final = it->get<bool>();
+        return true;
+    }
+
+    bool ReadSolution(const json& root) {
+        if (const auto it = root.find("solution"); it != root.end()) {
+            if (!it->is_string()) return Fail("solution", "must be a move list (a string)");
+            if (std::string problem = PuzzleRun::CheckMoves(it->get_ref<const std::string&>()); !problem.empty())
+                return Fail("solution", problem);
+            data_->solution = it->get<std::string>();
+        }
+        if (const auto it = root.find("par"); it != root.end()) {
+            int par = 0;
+            if (!ToInt(*it, par) || par < 1) return Fail("par", "must be a whole number of steps, 1 or more");
+            data_->par = par;
+        }
         return true;
     }
 

@@ -209,8 +209,13 @@ PuzzleRun::~PuzzleRun() {
 std::string PuzzleRun::Open(const std::string& levelPath) {
     LevelFile::Result loaded = LevelFile::Load(levelPath);
     if (!loaded.ok()) return loaded.error;
+    Open(*loaded.data);
+    return {};
+}
+
+void PuzzleRun::Open(const LevelFile::Data& data) {
     World::Reset();
-    level_ = std::make_unique<LevelFile::Data>(std::move(*loaded.data));
+    level_ = std::make_unique<LevelFile::Data>(data);
     loadRequested_.reset();
     timedOut_ = false;
     lastBoard_ = json();
@@ -224,7 +229,6 @@ std::string PuzzleRun::Open(const std::string& levelPath) {
         }
     };
     World::Current().LoadSceneNow(level->name);
-    return {};
 }
 
 void PuzzleRun::RunFrame() { World::Current().Frame(options_.dt); }

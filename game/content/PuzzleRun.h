@@ -69,6 +69,8 @@ public:
     // Resets the current world and builds the puzzle there; the message of a
     // refused file, or "".
     std::string Open(const std::string& levelPath);
+    // The same for a puzzle already read.
+    void Open(const LevelFile::Data& level);
     // Runs frames until the board is idle (at least one frame).
     void Settle();
     // One step: an arrow held for one frame ('L', 'R', 'U', 'D') or one second
