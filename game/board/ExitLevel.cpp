@@ -10,6 +10,9 @@ void ExitLevel::OnTriggerEnter(engine::Collider& other) {
     auto* player = entered.GetComponent<Sokoban::PlayerController>();
     // Walking in, or being put back by an undo, is not leaving.
     if (!player || !player->canMove) return;
+    // A nudge against the closed gate reaches into the exit's cell; only an
+    // open exit can be walked out of.
+    if (const engine::GameObject* wall = tempWall.get(); wall && wall->activeSelf()) return;
     engine::GameObject* hudObject = engine::GameObject::Find("GameHud");
     auto* hud = hudObject ? hudObject->GetComponent<Sokoban::GameHud>() : nullptr;
     if (hud) StartSequence(hud->WinLevel());

@@ -1,5 +1,6 @@
 #include "game/content/BoardSnapshot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Mathf.h"
@@ -28,6 +29,18 @@ bool MovesItsCells(const Sokoban::CubeController& piece) { return piece.isS || p
 
 Sokoban::GameHud* Hud() { return World::Current().FindObjectOfType<Sokoban::GameHud>(); }
 
+// The level's pieces by name: the order of the level's list is not the same
+// in every world, their names are.
+std::vector<Sokoban::CubeController*> Pieces(const Sokoban::GameHud& hud) {
+    std::vector<Sokoban::CubeController*> pieces;
+    for (const auto& ref : hud.cubes)
+        if (Sokoban::CubeController* piece = ref.get()) pieces.push_back(piece);
+    std::sort(pieces.begin(), pieces.end(), [](const Sokoban::CubeController* a, const Sokoban::CubeController* b) {
+        return a->gameObject().name < b->gameObject().name;
+    });
+    return pieces;
+}
+
 void Push(std::vector<float>& out, Vec3 v) {
     out.push_back(v.x);
     out.push_back(v.y);
@@ -48,9 +61,7 @@ BoardSnapshot BoardSnapshot::Take() {
     if (!player) return shot;
     Push(shot.values_, player->transform().position());
     shot.values_.push_back(FacingOf(*player));
-    for (const auto& ref : hud->cubes) {
-        const Sokoban::CubeController* piece = ref.get();
-        if (!piece) continue;
+    for (const Sokoban::CubeController* piece : Pieces(*hud)) {
         Push(shot.values_, piece->transform().localPosition());
         Push(shot.values_, piece->transform().localEulerAngles());
         std::uint8_t cells = 0;
@@ -69,9 +80,7 @@ bool BoardSnapshot::Show() const {
     Sokoban::GameHud* hud = Hud();
     Sokoban::PlayerController* player = hud ? hud->player.get() : nullptr;
     if (!player || values_.empty()) return false;
-    std::vector<Sokoban::CubeController*> pieces;
-    for (const auto& ref : hud->cubes)
-        if (Sokoban::CubeController* piece = ref.get()) pieces.push_back(piece);
+    const std::vector<Sokoban::CubeController*> pieces = Pieces(*hud);
     if (pieces.size() != cellsPerPiece_.size()) return false;
 
     player->undoPositions.assign(1, At(values_, 0));
