@@ -259,13 +259,18 @@ void PuzzleRun::Step(char move) {
             RunFrame();
         }
     } else {
-        const engine::KeyCode key = KeyOf(move);
-        if (key == engine::KeyCode::None) return;
-        engine::Input::feed().PressKey(key);
-        RunFrame();
-        engine::Input::feed().ReleaseKey(key);
+        Press(move);
     }
     Settle();
+}
+
+void PuzzleRun::Press(char arrow) {
+    if (!level_ || ended()) return;
+    const engine::KeyCode key = KeyOf(arrow);
+    if (key == engine::KeyCode::None) return;
+    engine::Input::feed().PressKey(key);
+    RunFrame();
+    engine::Input::feed().ReleaseKey(key);
 }
 
 bool PuzzleRun::TouchFrame() {

@@ -76,6 +76,8 @@ public:
     // One step: an arrow held for one frame ('L', 'R', 'U', 'D') or one second
     // passing ('.'), then Settle. Does nothing once the run has ended.
     void Step(char move);
+    // The first part of a step: the arrow held for one frame, no settling.
+    void Press(char arrow);
     // Any step, then Settle. Touches begin, move (at most 8 pixels a frame)
     // and end through the input feed, one change per frame.
     void Play(const Move& move);

@@ -54,7 +54,11 @@ public:
         for (int d = 0; d < 4; ++d) {
             Child& child = children[d];
             from.Show();
-            run_->Step(kSteps[d]);
+            run_->Press(kSteps[d]);
+            // The pieces a granted step pushes are listed once its first frame has run.
+            if (const Sokoban::PlayerController* player = Player())
+                child.pushed = player->isMoving && !player->notActuallyMoving && !player->cubesToMove.empty();
+            run_->Settle();
             if (run_->ended()) {
                 child.won = run_->loadRequested().has_value();
                 Reopen();
@@ -62,14 +66,17 @@ public:
             }
             child.board = BoardSnapshot::Take();
             child.key = child.board.Key();
-            const auto* hud = engine::World::Current().FindObjectOfType<Sokoban::GameHud>();
-            const Sokoban::PlayerController* player = hud ? hud->player.get() : nullptr;
-            child.pushed = player && !player->cubesToMove.empty();
+            const Sokoban::PlayerController* player = Player();
             child.stuck = !player || player->isDead;
         }
     }
 
 private:
+    static const Sokoban::PlayerController* Player() {
+        const auto* hud = engine::World::Current().FindObjectOfType<Sokoban::GameHud>();
+        return hud ? hud->player.get() : nullptr;
+    }
+
     void Reopen() {
         run_->Open(level_);
         run_->Settle();
