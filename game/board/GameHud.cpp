@@ -312,6 +312,25 @@ void GameHud::UIUndo() {
 
 void GameHud::UIUndoUp() { holdingUndo = false; }
 
+bool GameHud::CanRedo() const {
+    const PlayerController* p = player.get();
+    if (!p || undoPositionIndex < 0) return false;
+    const auto next = static_cast<std::size_t>(undoPositionIndex) + 1;
+    if (next >= p->undoPositions.size()) return false;
+    // Every piece must still hold the entry (a piece drops its own with the player's).
+    for (const auto& ref : cubes)
+        if (const CubeController* piece = ref.get(); piece && piece->undoPositions.size() <= next) return false;
+    return true;
+}
+
+void GameHud::UIRedo() {
+    if (!CanRedo() || holdingUndo) return;
+    if (PlayerController* p = player.get(); p && p->isMoving) return;
+    UndoRedo(+1);
+    ClearPath();
+    AStarPath::isProcessing = false;
+}
+
 void GameHud::UIRestart() {
     PlayerController* p = player.get();
     if (p && p->isMoving) return;

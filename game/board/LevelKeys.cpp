@@ -17,8 +17,13 @@ bool Usable(const ButtonController* controller) {
 }  // namespace
 
 void LevelKeys::Update() {
+    const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
+    const bool control = Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl);
+    const bool redoDown = (shift && Input::GetKeyDown(KeyCode::Z)) || (control && Input::GetKeyDown(KeyCode::Y));
+    if (redoDown)
+        if (ButtonController* r = redo.get(); Usable(r)) r->UIRedo();
     // Ctrl+Z is the Z key with Ctrl held: the same press either way.
-    const bool undoDown = Input::GetKeyDown(KeyCode::Z) || Input::GetKeyDown(KeyCode::Backspace);
+    const bool undoDown = !shift && (Input::GetKeyDown(KeyCode::Z) || Input::GetKeyDown(KeyCode::Backspace));
     const bool undoKeyHeld = Input::GetKey(KeyCode::Z) || Input::GetKey(KeyCode::Backspace);
     if (ButtonController* u = undo.get()) {
         if (undoDown && !undoHeld_ && Usable(u)) {

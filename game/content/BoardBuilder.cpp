@@ -536,21 +536,33 @@ private:
             if (ButtonController* c = restartRef.get()) c->UIRestart();
         });
 
-        // The keyboard's undo and restart go through the same controllers.
+        // Redo beside undo, once there is something undone to take again.
+        ButtonController* redo = LevelButton("RedoButton", "Redo", 0.0f, controller, gameHud, 1);
+        redo->stepsForward = true;
+        const engine::Ref<ButtonController> redoRef(redo);
+        redo->theButton->onClick.AddListener([redoRef] {
+            if (ButtonController* c = redoRef.get()) c->UIRedo();
+        });
+
+        // The keyboard's undo, redo and restart go through the same controllers.
         auto* keys = events->AddComponent<LevelKeys>();
         keys->undo = undo;
         keys->restart = restart;
+        keys->redo = redo;
     }
 
     // A button at the top of the level canvas, at the left (side 0) or right
     // (side 1), with its label in the chosen language.
+    // `slot` counts buttons in from that side.
     ButtonController* LevelButton(const char* name, const char* label, float side,
-                                  Sokoban::PlayerController* player, Sokoban::GameHud* gameHud) {
+                                  Sokoban::PlayerController* player, Sokoban::GameHud* gameHud, int slot = 0) {
         constexpr float kInset = 24.0f;
+        constexpr float kSlotWidth = 224.0f;
         GameObject* go = Child(name, levelCanvas_);
         auto* rect = go->AddComponent<engine::RectTransform>();
         rect->anchorMin = rect->anchorMax = rect->pivot = engine::Vec2(side, 1.0f);
-        rect->anchoredPosition = engine::Vec2(side == 0.0f ? kInset : -kInset, -kInset);
+        const float inset = kInset + kSlotWidth * static_cast<float>(slot);
+        rect->anchoredPosition = engine::Vec2(side == 0.0f ? inset : -inset, -kInset);
         rect->sizeDelta = engine::Vec2(200, 80);
         go->AddComponent<engine::Image>()->color = kButtonColour;
         auto* button = go->AddComponent<engine::Button>();

@@ -269,8 +269,12 @@ private:
     bool ReadSolution(const json& root) {
         if (const auto it = root.find("solution"); it != root.end()) {
             if (!it->is_string()) return Fail("solution", "must be a move list (a string)");
-            if (std::string problem = PuzzleRun::CheckMoves(it->get_ref<const std::string&>()); !problem.empty())
-                return Fail("solution", problem);
+            if (std::string problem = PuzzleRun::CheckMoves(it->get_ref<const std::string&>()); !problem.empty()) {
+                // The step's own words, without the option name and the list of steps.
+                constexpr std::string_view kOption = "--moves: ";
+                if (problem.rfind(kOption, 0) == 0) problem.erase(0, kOption.size());
+                return Fail("solution", problem.substr(0, problem.find(';')));
+            }
             data_->solution = it->get<std::string>();
         }
         if (const auto it = root.find("par"); it != root.end()) {

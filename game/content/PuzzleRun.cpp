@@ -103,11 +103,12 @@ std::string Shown(char c) {
 constexpr const char* kStepsHelp =
     "; steps are L R U D (one arrow press), . (one second), T<col>,<row>; (a tap on a cell), "
     "S<col>,<row>,<L|R|U|D>,<n>; (a swipe from a cell n cells on), P (a tap on the player), "
-    "z (a tap on undo), Z (undo held until the board is idle) and r (a tap on restart)";
+    "z (a tap on undo), Z (undo held until the board is idle), r (a tap on restart) and y (a tap on redo)";
 
 // The level canvas's buttons (named by the board builder).
 constexpr const char* kUndoButton = "UndoButton";
 constexpr const char* kRestartButton = "RestartButton";
+constexpr const char* kRedoButton = "RedoButton";
 
 // Reads a touch step's fields after its letter; advances `i` past the ';'.
 class TouchReader {
@@ -168,6 +169,8 @@ std::string PuzzleRun::ParseMoves(std::string_view moves, std::vector<Move>* out
             move.kind = Move::Kind::HoldUndo;
         } else if (c == 'r') {
             move.kind = Move::Kind::Restart;
+        } else if (c == 'y') {
+            move.kind = Move::Kind::Redo;
         } else if (c == 'T' || c == 'S') {
             TouchReader read(moves, i);
             bool ok = read.Number(0, kMaxTouchCell, move.col) && read.Char(',') &&
@@ -298,6 +301,7 @@ void PuzzleRun::Play(const Move& move) {
         case Move::Kind::Undo: PressButton(kUndoButton, false); return;
         case Move::Kind::HoldUndo: PressButton(kUndoButton, true); return;
         case Move::Kind::Restart: PressButton(kRestartButton, false); return;
+        case Move::Kind::Redo: PressButton(kRedoButton, false); return;
         default: break;
     }
     // One finger, made through the main camera as a player's would be.
