@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "game/board/ButtonController.h"
+#include "game/navigation/HintController.h"
 
 using engine::Input;
 using engine::KeyCode;
@@ -34,6 +35,8 @@ void LevelKeys::Update() {
             u->UIUndoUp();
         }
     }
+    if (Input::GetKeyDown(KeyCode::H))
+        if (HintController* h = hint.get()) h->Ask();
     if (Input::GetKeyDown(KeyCode::R))
         if (ButtonController* r = restart.get(); Usable(r)) r->UIRestart();
 }

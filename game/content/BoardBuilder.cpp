@@ -50,6 +50,7 @@
 #include "game/content/BoardPictures.h"
 #include "game/content/SoundBank.h"
 #include "game/localisation/StringLocalizer.h"
+#include "game/navigation/HintController.h"
 #include "game/pieces/CubeController.h"
 #include "game/scenes/Fading.h"
 #include "game/scenes/Music.h"
@@ -549,6 +550,18 @@ private:
         keys->undo = undo;
         keys->restart = restart;
         keys->redo = redo;
+
+        // Hint beside restart.
+        GameObject* hintButton = Child("HintButton", levelCanvas_);
+        auto* hint = hintButton->AddComponent<HintController>();
+        hint->level = std::make_shared<const LevelFile::Data>(level_);
+        hint->undoButton = &undo->gameObject();
+        StyleButton(hintButton, "Hint", 1.0f, 1);
+        const engine::Ref<HintController> hintRef(hint);
+        hintButton->GetComponent<engine::Button>()->onClick.AddListener([hintRef] {
+            if (HintController* h = hintRef.get()) h->Ask();
+        });
+        keys->hint = hint;
     }
 
     // A button at the top of the level canvas, at the left (side 0) or right
@@ -556,9 +569,18 @@ private:
     // `slot` counts buttons in from that side.
     ButtonController* LevelButton(const char* name, const char* label, float side,
                                   Sokoban::PlayerController* player, Sokoban::GameHud* gameHud, int slot = 0) {
+        GameObject* go = Child(name, levelCanvas_);
+        engine::Button* button = StyleButton(go, label, side, slot);
+        auto* controller = go->AddComponent<ButtonController>();
+        controller->theButton = button;
+        controller->player = player;
+        controller->gameHud = gameHud;
+        return controller;
+    }
+
+    engine::Button* StyleButton(GameObject* go, const char* label, float side, int slot) {
         constexpr float kInset = 24.0f;
         constexpr float kSlotWidth = 224.0f;
-        GameObject* go = Child(name, levelCanvas_);
         auto* rect = go->AddComponent<engine::RectTransform>();
         rect->anchorMin = rect->anchorMax = rect->pivot = engine::Vec2(side, 1.0f);
         const float inset = kInset + kSlotWidth * static_cast<float>(slot);
@@ -576,12 +598,7 @@ private:
         text->alignment = engine::TextAnchor::MiddleCenter;
         text->raycastTarget = false;  // the button's picture takes the touch
         caption->AddComponent<StringLocalizer>();
-
-        auto* controller = go->AddComponent<ButtonController>();
-        controller->theButton = button;
-        controller->player = player;
-        controller->gameHud = gameHud;
-        return controller;
+        return button;
     }
 
     // The touch navigation: its walk grid covers every cell (and the exit)

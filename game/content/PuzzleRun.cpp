@@ -18,6 +18,7 @@
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
 #include "game/navigation/AStarPath.h"
+#include "game/navigation/HintController.h"
 #include "game/pieces/CubeController.h"
 #include "game/scenes/Fading.h"
 
@@ -86,6 +87,8 @@ bool PuzzleRun::BoardIsIdle() {
         if (player->isMoving || !player->canMove) return false;
     for (const auto* cube : world.FindObjectsOfType<Sokoban::CubeController>())
         if (cube->isMoving || cube->isFalling) return false;
+    for (const auto* hint : world.FindObjectsOfType<HintController>())
+        if (hint->IsThinking()) return false;
     for (const auto* hud : world.FindObjectsOfType<Sokoban::GameHud>())
         if (hud->pipesAreFalling || hud->isAnimating || hud->freeze || hud->isUndoing) return false;
     return true;
@@ -103,7 +106,7 @@ std::string Shown(char c) {
 constexpr const char* kStepsHelp =
     "; steps are L R U D (one arrow press), . (one second), T<col>,<row>; (a tap on a cell), "
     "S<col>,<row>,<L|R|U|D>,<n>; (a swipe from a cell n cells on), P (a tap on the player), "
-    "z (a tap on undo), Z (undo held until the board is idle), r (a tap on restart) and y (a tap on redo)";
+    "z (a tap on undo), Z (undo held until the board is idle), r (a tap on restart), y (a tap on redo) and h (H pressed for a hint)";
 
 // The level canvas's buttons (named by the board builder).
 constexpr const char* kUndoButton = "UndoButton";
@@ -171,6 +174,8 @@ std::string PuzzleRun::ParseMoves(std::string_view moves, std::vector<Move>* out
             move.kind = Move::Kind::Restart;
         } else if (c == 'y') {
             move.kind = Move::Kind::Redo;
+        } else if (c == 'h') {
+            move.kind = Move::Kind::Hint;
         } else if (c == 'T' || c == 'S') {
             TouchReader read(moves, i);
             bool ok = read.Number(0, kMaxTouchCell, move.col) && read.Char(',') &&
@@ -302,6 +307,15 @@ void PuzzleRun::Play(const Move& move) {
         case Move::Kind::HoldUndo: PressButton(kUndoButton, true); return;
         case Move::Kind::Restart: PressButton(kRestartButton, false); return;
         case Move::Kind::Redo: PressButton(kRedoButton, false); return;
+        case Move::Kind::Hint: {
+            engine::Input::feed().PressKey(engine::KeyCode::H);
+            RunFrame();
+            engine::Input::feed().ReleaseKey(engine::KeyCode::H);
+            for (const auto* hint : World::Current().FindObjectsOfType<HintController>()) hint->WaitForAnswer();
+            // The answer is drawn in the next frame.
+            Settle();
+            return;
+        }
         default: break;
     }
     // One finger, made through the main camera as a player's would be.

@@ -40,9 +40,10 @@ public:
     // swipe from a cell n cells along a direction (S<col>,<row>,<L|R|U|D>,<n>;)
     // or a tap on the player (P); or the level's buttons pressed as a finger
     // would: undo tapped (z), undo held until the board is idle (Z), restart
-    // tapped (r), redo tapped (y).
+    // tapped (r), redo tapped (y); or H pressed for a hint (h), settled once
+    // the hint is shown.
     struct Move {
-        enum class Kind { Key, Wait, Tap, Swipe, TapPlayer, Undo, HoldUndo, Restart, Redo };
+        enum class Kind { Key, Wait, Tap, Swipe, TapPlayer, Undo, HoldUndo, Restart, Redo, Hint };
         Kind kind = Kind::Wait;
         char key = 0;  // Key: 'L' 'R' 'U' 'D'; Swipe: its direction
         int col = 0;

@@ -120,12 +120,14 @@ PuzzleSolver::Result PuzzleSolver::Solve(const LevelFile::Data& level, const Opt
 
     auto finish = [&](std::size_t goal, char lastStep, bool lastPushed) {
         std::string moves(1, lastStep);
-        result.pushes = lastPushed ? 1 : 0;
+        std::vector<bool> pushed(1, lastPushed);
         for (std::size_t n = goal; nodes[n].parent != kNoParent; n = nodes[n].parent) {
             moves.push_back(nodes[n].step);
-            result.pushes += nodes[n].pushed ? 1 : 0;
+            pushed.push_back(nodes[n].pushed);
         }
         result.moves.assign(moves.rbegin(), moves.rend());
+        result.pushSteps.assign(pushed.rbegin(), pushed.rend());
+        result.pushes = static_cast<int>(std::count(pushed.begin(), pushed.end(), true));
         result.solvable = true;
     };
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/content/BoardSnapshot.h"
 #include "game/content/LevelFile.h"
@@ -35,6 +36,7 @@ public:
         std::optional<bool> solvable;
         std::string moves;  // a shortest solution in arrow steps (L R U D)
         int pushes = 0;     // steps of it that push a piece
+        std::vector<bool> pushSteps;  // per step of moves: whether it pushes
         std::size_t states = 0;
         double seconds = 0;
     };
