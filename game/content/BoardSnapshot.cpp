@@ -5,6 +5,7 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/core/Quat.h"
+#include "engine/core/WorldReset.h"
 #include "engine/scene/World.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
@@ -27,7 +28,16 @@ float FacingOf(const Sokoban::PlayerController& player) {
 
 bool MovesItsCells(const Sokoban::CubeController& piece) { return piece.isS || piece.trackTiles; }
 
-Sokoban::GameHud* Hud() { return World::Current().FindObjectOfType<Sokoban::GameHud>(); }
+// Searches take and show boards thousands of times a second: the level is
+// found once per world.
+thread_local engine::Ref<Sokoban::GameHud> cachedHud;
+const engine::WorldResetHook resetCachedHud([] { cachedHud.Reset(); });
+
+Sokoban::GameHud* Hud() {
+    if (Sokoban::GameHud* hud = cachedHud.get()) return hud;
+    cachedHud = World::Current().FindObjectOfType<Sokoban::GameHud>();
+    return cachedHud.get();
+}
 
 // The level's pieces by name: the order of the level's list is not the same
 // in every world, their names are.
@@ -127,6 +137,11 @@ std::string BoardSnapshot::Key() const {
             for (std::size_t k = 0; k < 3; ++k) key.push_back(Half(values_[i + k]));
     }
     return key;
+}
+
+Sokoban::PlayerController* BoardSnapshot::Player() {
+    const Sokoban::GameHud* hud = Hud();
+    return hud ? hud->player.get() : nullptr;
 }
 
 Vec3 BoardSnapshot::player() const { return values_.empty() ? Vec3::zero() : At(values_, 0); }

@@ -10,6 +10,10 @@
 
 #include "engine/core/Vec3.h"
 
+namespace Sokoban {
+class PlayerController;
+}
+
 class BoardSnapshot {
 public:
     // The board of the current world; empty when no puzzle is built.
@@ -23,6 +27,9 @@ public:
     // What decides the rest of the puzzle: the player's cell and every piece's
     // cells and turn (not the facing). Equal boards give equal keys.
     std::string Key() const;
+
+    // The level's player in the current world, or null.
+    static Sokoban::PlayerController* Player();
 
     bool empty() const { return values_.empty(); }
     engine::Vec3 player() const;

@@ -237,6 +237,35 @@ void PuzzleRun::Open(const LevelFile::Data& data) {
         }
     };
     World::Current().LoadSceneNow(level->name);
+    const World& world = World::Current();
+    parts_ = {};
+    for (auto* c : world.FindObjectsOfType<AStarPath>(true)) parts_.paths.emplace_back(c);
+    for (auto* c : world.FindObjectsOfType<Sokoban::PlayerController>(true)) parts_.players.emplace_back(c);
+    for (auto* c : world.FindObjectsOfType<Sokoban::CubeController>(true)) parts_.cubes.emplace_back(c);
+    for (auto* c : world.FindObjectsOfType<Sokoban::GameHud>(true)) parts_.huds.emplace_back(c);
+    for (auto* c : world.FindObjectsOfType<HintController>(true)) parts_.hints.emplace_back(c);
+}
+
+bool PuzzleRun::Idle() const {
+    if (Fading::isFading) return false;
+    if (AStarPath::isEntering || AStarPath::isExiting || AStarPath::solvedPuzzle) return false;
+    // Only parts on active objects count, as for BoardIsIdle.
+    auto live = [](const auto& ref) {
+        const auto* c = ref.get();
+        return c && c->gameObject().activeInHierarchy() ? c : nullptr;
+    };
+    for (const auto& ref : parts_.paths)
+        if (const auto* path = live(ref); path && path->IsWalking()) return false;
+    for (const auto& ref : parts_.players)
+        if (const auto* player = live(ref); player && (player->isMoving || !player->canMove)) return false;
+    for (const auto& ref : parts_.cubes)
+        if (const auto* cube = live(ref); cube && (cube->isMoving || cube->isFalling)) return false;
+    for (const auto& ref : parts_.hints)
+        if (const auto* hint = live(ref); hint && hint->IsThinking()) return false;
+    for (const auto& ref : parts_.huds)
+        if (const auto* hud = live(ref); hud && (hud->pipesAreFalling || hud->isAnimating || hud->freeze || hud->isUndoing))
+            return false;
+    return true;
 }
 
 void PuzzleRun::RunFrame() { World::Current().Frame(options_.dt); }
@@ -250,7 +279,7 @@ void PuzzleRun::Settle() {
             return;
         }
         RunFrame();
-    } while (!ended() && !BoardIsIdle());
+    } while (!ended() && !Idle());
 }
 
 void PuzzleRun::Step(char move) {
@@ -365,7 +394,7 @@ void PuzzleRun::PressButton(const char* name, bool hold) {
     if (!TouchFrame()) return;
     // A held undo keeps repeating until it runs out of history, so the board
     // turns idle only when the repeat has stopped.
-    while (hold && !BoardIsIdle())
+    while (hold && !Idle())
         if (!TouchFrame()) return;
     feed.EndTouch(kFinger, at);
     if (!TouchFrame()) return;

@@ -14,7 +14,16 @@
 
 #include "engine/core/Vec2.h"
 #include "engine/core/Vec3.h"
+#include "engine/scene/Object.h"
 #include "game/content/LevelFile.h"
+
+class AStarPath;
+class HintController;
+namespace Sokoban {
+class CubeController;
+class GameHud;
+class PlayerController;
+}  // namespace Sokoban
 
 class PuzzleRun {
 public:
@@ -94,6 +103,9 @@ public:
     nlohmann::ordered_json State() const;
 
 private:
+    // BoardIsIdle for this run's board, on the parts it found when it opened
+    // (a search asks after every frame; finding them anew each time is most of a step).
+    bool Idle() const;
     void RunFrame();
     // One frame unless the run has ended or its time is up; false then.
     bool TouchFrame();
@@ -108,4 +120,11 @@ private:
     std::optional<std::string> loadRequested_;
     bool timedOut_ = false;
     nlohmann::ordered_json lastBoard_;  // read in the frame that asked for the load
+    struct Parts {
+        std::vector<engine::Ref<AStarPath>> paths;
+        std::vector<engine::Ref<Sokoban::PlayerController>> players;
+        std::vector<engine::Ref<Sokoban::CubeController>> cubes;
+        std::vector<engine::Ref<Sokoban::GameHud>> huds;
+        std::vector<engine::Ref<HintController>> hints;
+    } parts_;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 #include "game/content/PuzzleRun.h"
@@ -53,12 +54,7 @@ public:
     void Expand(const BoardSnapshot& from, Child* children) {
         for (int d = 0; d < 4; ++d) {
             Child& child = children[d];
-            from.Show();
-            run_->Press(kSteps[d]);
-            // The pieces a granted step pushes are listed once its first frame has run.
-            if (const Sokoban::PlayerController* player = Player())
-                child.pushed = player->isMoving && !player->notActuallyMoving && !player->cubesToMove.empty();
-            run_->Settle();
+            child.pushed = PuzzleSolver::StepFrom(*run_, from, kSteps[d]);
             if (run_->ended()) {
                 child.won = run_->loadRequested().has_value();
                 Reopen();
@@ -72,14 +68,15 @@ public:
     }
 
 private:
-    static const Sokoban::PlayerController* Player() {
-        const auto* hud = engine::World::Current().FindObjectOfType<Sokoban::GameHud>();
-        return hud ? hud->player.get() : nullptr;
-    }
+    static const Sokoban::PlayerController* Player() { return BoardSnapshot::Player(); }
 
     void Reopen() {
         run_->Open(level_);
         run_->Settle();
+        // Nobody looks at the search's boards: its canvases (the level's
+        // buttons, the fader) would only lay themselves out every frame.
+        for (engine::Canvas* canvas : engine::World::Current().FindObjectsOfType<engine::Canvas>())
+            canvas->gameObject().SetActive(false);
     }
 
     const LevelFile::Data& level_;
@@ -94,6 +91,18 @@ struct Node {
 };
 
 }  // namespace
+
+bool PuzzleSolver::StepFrom(PuzzleRun& run, const BoardSnapshot& from, char step) {
+    from.Show();
+    if (Sokoban::PlayerController* player = BoardSnapshot::Player()) player->failingToPush = true;
+    run.Press(step);
+    bool pushed = false;
+    // The pieces a granted step pushes are listed once its first frame has run.
+    if (const Sokoban::PlayerController* player = BoardSnapshot::Player())
+        pushed = player->isMoving && !player->notActuallyMoving && !player->cubesToMove.empty();
+    run.Settle();
+    return pushed;
+}
 
 PuzzleSolver::Result PuzzleSolver::Solve(const LevelFile::Data& level, const Options& options,
                                          const BoardSnapshot* from) {

@@ -13,6 +13,8 @@
 #include "game/content/BoardSnapshot.h"
 #include "game/content/LevelFile.h"
 
+class PuzzleRun;
+
 class PuzzleSolver {
 public:
     PuzzleSolver() = delete;
@@ -40,6 +42,12 @@ public:
         std::size_t states = 0;
         double seconds = 0;
     };
+
+    // One step of the search in `run`'s world: `from` shown, then the arrow
+    // `step` pressed and settled. A refused step is taken silently, as the
+    // game does right after a granted one (the nudge changes nothing but
+    // costs frames). True when the step pushed a piece.
+    static bool StepFrom(PuzzleRun& run, const BoardSnapshot& from, char step);
 
     // From the board after the walk-in, or from `from` (a board of this puzzle).
     static Result Solve(const LevelFile::Data& level, const Options& options,

@@ -110,13 +110,14 @@ TEST_F(PuzzleSolverTest, LongFramesAndShownBoardsGiveTheOutcomesOfNormalPlay) {
             run.Settle();
             const BoardSnapshot start = BoardSnapshot::Take();
             for (const char step : moves) {
-                // Through a world that has just shown another board.
+                // As the search steps: through a world that has just shown another board.
                 if (reshow) {
                     const BoardSnapshot here = BoardSnapshot::Take();
                     start.Show();
-                    here.Show();
+                    PuzzleSolver::StepFrom(run, here, step);
+                } else {
+                    run.Step(step);
                 }
-                run.Step(step);
                 out.push_back(run.ended() ? (run.State()["won"].get<bool>() ? "won" : "ended")
                                           : BoardSnapshot::Take().Key());
                 if (run.ended()) break;
