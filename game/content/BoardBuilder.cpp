@@ -48,6 +48,7 @@
 #include "game/board/WaterController.h"
 #include "game/content/BoardLook.h"
 #include "game/content/BoardPictures.h"
+#include "game/content/LevelMenuBuilder.h"
 #include "game/content/SoundBank.h"
 #include "game/localisation/StringLocalizer.h"
 #include "game/navigation/HintController.h"
@@ -549,6 +550,8 @@ private:
         redo->theButton->onClick.AddListener([redoRef] {
             if (ButtonController* c = redoRef.get()) c->UIRedo();
         });
+
+        LevelMenuBuilder::Build(levelCanvas_);
 
         // The keyboard's undo, redo and restart go through the same controllers.
         auto* keys = events->AddComponent<LevelKeys>();

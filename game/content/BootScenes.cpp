@@ -13,6 +13,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/content/BoardBuilder.h"
+#include "game/content/CompletionBuilder.h"
+#include "game/content/IslandBuilder.h"
 #include "game/progress/SaveData.h"
 #include "game/scenes/Fading.h"
 #include "game/scenes/Intro.h"
@@ -82,7 +84,14 @@ void BootScenes::RegisterBootScenes() {
 
 std::vector<std::string> BootScenes::RegisterGameScenes(const std::string& contentDir) {
     RegisterBootScenes();
-    return BoardBuilder::RegisterPuzzleScenes(contentDir);
+    std::vector<std::string> refused = IslandBuilder::RegisterIslandScenes(contentDir);
+    engine::Scenes::Register("Complete", &CompletionBuilder::BuildComplete);
+    // Still to come; until then each leads on to the first island.
+    for (const char* name : {"Ending", "EndingTwo", "Credits"})
+        engine::Scenes::Register(name, [name] { CompletionBuilder::BuildLeadOn(name); });
+    std::vector<std::string> puzzles = BoardBuilder::RegisterPuzzleScenes(contentDir);
+    refused.insert(refused.end(), puzzles.begin(), puzzles.end());
+    return refused;
 }
 
 void BootScenes::BuildIntro() {

@@ -27,8 +27,10 @@ public:
     // each scene of kSceneFlow that is not registered yet. Call it first in a
     // new world so "Intro" gets position 0.
     static void RegisterBootScenes();
-    // RegisterBootScenes, then one scene per puzzle listed in
-    // contentDir/levels/index.json; returns the puzzle files refused.
+    // RegisterBootScenes, then the island maps of contentDir/islands/, the
+    // completion screen, lead-ons for the scenes still to come ("Ending",
+    // "EndingTwo", "Credits" go on to "Island") and one scene per puzzle
+    // listed in contentDir/levels/index.json; returns the files refused.
     static std::vector<std::string> RegisterGameScenes(const std::string& contentDir);
 
     // The boot scene's objects: camera, logos, the persistent music player
