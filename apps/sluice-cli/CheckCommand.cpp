@@ -43,11 +43,19 @@ bool IsPuzzleName(const std::string& name) { return name.size() > 2 && std::isdi
 }  // namespace
 
 int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() > 1 || (!args.empty() && args[0].rfind("--", 0) == 0)) {
-        err << "usage: sluice-cli check [DIR]\n";
-        return 2;
+    bool allowMissing = false;
+    std::optional<fs::path> given;
+    for (const std::string& a : args) {
+        if (a == "--allow-missing") {
+            allowMissing = true;
+        } else if (a.rfind("--", 0) == 0 || given) {
+            err << "usage: sluice-cli check [DIR] [--allow-missing]\n";
+            return 2;
+        } else {
+            given = a;
+        }
     }
-    const fs::path dir = args.empty() ? fs::path(SLUICE_CONTENT_DIR) / "levels" : fs::path(args[0]);
+    const fs::path dir = given ? *given : fs::path(SLUICE_CONTENT_DIR) / "levels";
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         err << "sluice-cli check: " << dir.string() << " is not a folder\n";
@@ -59,6 +67,7 @@ int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     std::sort(files.begin(), files.end());
 
     int failures = 0;
+    int missing = 0;
     auto fail = [&](const std::string& what, const std::string& problem) {
         out << "FAIL " << what << ": " << problem << "\n";
         ++failures;
@@ -120,7 +129,13 @@ int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::o
             const std::string name = button.is_object() ? button.value("name", "") : "";
             if (!IsPuzzleName(name)) continue;
             buttons.insert(name);
-            if (!names.count(name)) fail(entry.path().filename().string(), "button \"" + name + "\" names no puzzle");
+            if (names.count(name)) continue;
+            if (allowMissing) {
+                out << "missing " << name << " (a button on " << entry.path().filename().string() << ")\n";
+                ++missing;
+            } else {
+                fail(entry.path().filename().string(), "button \"" + name + "\" names no puzzle");
+            }
         }
     }
     if (!anyMap) {
@@ -129,6 +144,8 @@ int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         for (const std::string& name : names)
             if (!buttons.count(name)) fail(name, "has no button on a map");
     }
-    out << files.size() << " puzzles, " << failures << " problems\n";
+    out << files.size() << " puzzles, " << failures << " problems";
+    if (missing > 0) out << ", " << missing << " puzzles named on the maps not made yet";
+    out << "\n";
     return failures == 0 ? 0 : 1;
 }

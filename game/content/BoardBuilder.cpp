@@ -543,8 +543,9 @@ private:
             if (ButtonController* c = restartRef.get()) c->UIRestart();
         });
 
-        // Redo beside undo, once there is something undone to take again.
-        ButtonController* redo = LevelButton("RedoButton", "Redo", 0.0f, controller, gameHud, 1);
+        // Redo at the bottom, beside the level menu's button in the corner;
+        // usable once there is something undone to take again.
+        ButtonController* redo = LevelButton("RedoButton", "Redo", 0.0f, controller, gameHud, true);
         redo->stepsForward = true;
         const engine::Ref<ButtonController> redoRef(redo);
         redo->theButton->onClick.AddListener([redoRef] {
@@ -559,12 +560,12 @@ private:
         keys->restart = restart;
         keys->redo = redo;
 
-        // Hint beside restart.
+        // Hint in the bottom corner below restart.
         GameObject* hintButton = Child("HintButton", levelCanvas_);
         auto* hint = hintButton->AddComponent<HintController>();
         hint->level = std::make_shared<const LevelFile::Data>(level_);
         hint->undoButton = &undo->gameObject();
-        StyleButton(hintButton, "Hint", 1.0f, 1);
+        StyleButton(hintButton, "Hint", 1.0f, true);
         const engine::Ref<HintController> hintRef(hint);
         hintButton->GetComponent<engine::Button>()->onClick.AddListener([hintRef] {
             if (HintController* h = hintRef.get()) h->Ask();
@@ -574,11 +575,11 @@ private:
 
     // A button at the top of the level canvas, at the left (side 0) or right
     // (side 1), with its label in the chosen language.
-    // `slot` counts buttons in from that side.
+    // `bottom` puts it in the bottom corner instead.
     ButtonController* LevelButton(const char* name, const char* label, float side,
-                                  Sokoban::PlayerController* player, Sokoban::GameHud* gameHud, int slot = 0) {
+                                  Sokoban::PlayerController* player, Sokoban::GameHud* gameHud, bool bottom = false) {
         GameObject* go = Child(name, levelCanvas_);
-        engine::Button* button = StyleButton(go, label, side, slot);
+        engine::Button* button = StyleButton(go, label, side, bottom);
         auto* controller = go->AddComponent<ButtonController>();
         controller->theButton = button;
         controller->player = player;
@@ -586,13 +587,14 @@ private:
         return controller;
     }
 
-    engine::Button* StyleButton(GameObject* go, const char* label, float side, int slot) {
+    engine::Button* StyleButton(GameObject* go, const char* label, float side, bool bottom) {
         constexpr float kInset = 24.0f;
-        constexpr float kSlotWidth = 224.0f;
         auto* rect = go->AddComponent<engine::RectTransform>();
-        rect->anchorMin = rect->anchorMax = rect->pivot = engine::Vec2(side, 1.0f);
-        const float inset = kInset + kSlotWidth * static_cast<float>(slot);
-        rect->anchoredPosition = engine::Vec2(side == 0.0f ? inset : -inset, -kInset);
+        rect->anchorMin = rect->anchorMax = rect->pivot = engine::Vec2(side, bottom ? 0.0f : 1.0f);
+        // The level menu's 80-pixel button holds the bottom left corner.
+        constexpr float kBesideMenu = kInset + 80.0f + kInset;
+        const float across = side == 0.0f ? (bottom ? kBesideMenu : kInset) : -kInset;
+        rect->anchoredPosition = engine::Vec2(across, bottom ? kInset : -kInset);
         rect->sizeDelta = engine::Vec2(200, 80);
         go->AddComponent<engine::Image>()->color = kButtonColour;
         auto* button = go->AddComponent<engine::Button>();

@@ -50,7 +50,7 @@ HintController::Plan HintController::Stretch(const PuzzleSolver::Result& solutio
 HintController::Plan HintController::Work(const LevelFile::Data& level, const BoardSnapshot& board,
                                           const std::atomic<bool>* cancel) {
     PuzzleSolver::Options options;
-    options.seconds = kSeconds;
+    options.maxStates = kMaxBoards;
     options.cancel = cancel;
     const PuzzleSolver::Result result = PuzzleSolver::Solve(level, options, &board);
     if (!result.solvable) return {};

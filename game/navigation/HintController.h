@@ -32,8 +32,9 @@ public:
         engine::Vec3 pushDir;             // zero when the stretch ends without a push
     };
 
-    // The search's limits: a hint that takes longer is no help.
-    static constexpr double kSeconds = 5.0;
+    // The search's limit, in boards rather than seconds so that a hint is the
+    // same on every machine (the largest shipped search sees about 14 000).
+    static constexpr std::size_t kMaxBoards = 200'000;
 
     std::shared_ptr<const LevelFile::Data> level;
     engine::Ref<AStarPath> path;
