@@ -543,8 +543,7 @@ private:
             if (ButtonController* c = restartRef.get()) c->UIRestart();
         });
 
-        // Redo at the bottom, beside the level menu's button in the corner;
-        // usable once there is something undone to take again.
+        // Redo, small, beside undo; usable once there is something undone to take again.
         ButtonController* redo = LevelButton("RedoButton", "Redo", 0.0f, controller, gameHud, true);
         redo->stepsForward = true;
         const engine::Ref<ButtonController> redoRef(redo);
@@ -560,7 +559,7 @@ private:
         keys->restart = restart;
         keys->redo = redo;
 
-        // Hint in the bottom corner below restart.
+        // Hint, small, beside restart.
         GameObject* hintButton = Child("HintButton", levelCanvas_);
         auto* hint = hintButton->AddComponent<HintController>();
         hint->level = std::make_shared<const LevelFile::Data>(level_);
@@ -575,11 +574,12 @@ private:
 
     // A button at the top of the level canvas, at the left (side 0) or right
     // (side 1), with its label in the chosen language.
-    // `bottom` puts it in the bottom corner instead.
+    // A `small` one stands beside the corner's button, still in the band the
+    // board camera keeps clear (a narrow window has room for two small ones).
     ButtonController* LevelButton(const char* name, const char* label, float side,
-                                  Sokoban::PlayerController* player, Sokoban::GameHud* gameHud, bool bottom = false) {
+                                  Sokoban::PlayerController* player, Sokoban::GameHud* gameHud, bool small = false) {
         GameObject* go = Child(name, levelCanvas_);
-        engine::Button* button = StyleButton(go, label, side, bottom);
+        engine::Button* button = StyleButton(go, label, side, small);
         auto* controller = go->AddComponent<ButtonController>();
         controller->theButton = button;
         controller->player = player;
@@ -587,15 +587,16 @@ private:
         return controller;
     }
 
-    engine::Button* StyleButton(GameObject* go, const char* label, float side, bool bottom) {
+    engine::Button* StyleButton(GameObject* go, const char* label, float side, bool small) {
         constexpr float kInset = 24.0f;
+        constexpr float kWide = 200.0f;
+        constexpr float kSmall = 80.0f;
+        constexpr float kGap = 12.0f;
         auto* rect = go->AddComponent<engine::RectTransform>();
-        rect->anchorMin = rect->anchorMax = rect->pivot = engine::Vec2(side, bottom ? 0.0f : 1.0f);
-        // The level menu's 80-pixel button holds the bottom left corner.
-        constexpr float kBesideMenu = kInset + 80.0f + kInset;
-        const float across = side == 0.0f ? (bottom ? kBesideMenu : kInset) : -kInset;
-        rect->anchoredPosition = engine::Vec2(across, bottom ? kInset : -kInset);
-        rect->sizeDelta = engine::Vec2(200, 80);
+        rect->anchorMin = rect->anchorMax = rect->pivot = engine::Vec2(side, 1.0f);
+        const float across = small ? kInset + kWide + kGap : kInset;
+        rect->anchoredPosition = engine::Vec2(side == 0.0f ? across : -across, -kInset);
+        rect->sizeDelta = engine::Vec2(small ? kSmall : kWide, 80);
         go->AddComponent<engine::Image>()->color = kButtonColour;
         auto* button = go->AddComponent<engine::Button>();
         button->navigable = false;
@@ -604,7 +605,7 @@ private:
         caption->AddComponent<engine::RectTransform>()->Stretch();
         auto* text = caption->AddComponent<engine::Text>();
         text->text = label;
-        text->fontSize = 36;
+        text->fontSize = small ? 24 : 36;
         text->alignment = engine::TextAnchor::MiddleCenter;
         text->raycastTarget = false;  // the button's picture takes the touch
         caption->AddComponent<StringLocalizer>();

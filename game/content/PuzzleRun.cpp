@@ -87,8 +87,6 @@ bool PuzzleRun::BoardIsIdle() {
         if (player->isMoving || !player->canMove || player->PressWaiting()) return false;
     for (const auto* cube : world.FindObjectsOfType<Sokoban::CubeController>())
         if (cube->isMoving || cube->isFalling) return false;
-    for (const auto* hint : world.FindObjectsOfType<HintController>())
-        if (hint->IsThinking()) return false;
     for (const auto* hud : world.FindObjectsOfType<Sokoban::GameHud>())
         if (hud->pipesAreFalling || hud->isAnimating || hud->freeze || hud->isUndoing) return false;
     return true;
@@ -260,8 +258,6 @@ bool PuzzleRun::Idle() const {
         if (const auto* player = live(ref); player && (player->isMoving || !player->canMove)) return false;
     for (const auto& ref : parts_.cubes)
         if (const auto* cube = live(ref); cube && (cube->isMoving || cube->isFalling)) return false;
-    for (const auto& ref : parts_.hints)
-        if (const auto* hint = live(ref); hint && hint->IsThinking()) return false;
     for (const auto& ref : parts_.huds)
         if (const auto* hud = live(ref); hud && (hud->pipesAreFalling || hud->isAnimating || hud->freeze || hud->isUndoing))
             return false;
@@ -340,7 +336,10 @@ void PuzzleRun::Play(const Move& move) {
             engine::Input::feed().PressKey(engine::KeyCode::H);
             RunFrame();
             engine::Input::feed().ReleaseKey(engine::KeyCode::H);
-            for (const auto* hint : World::Current().FindObjectsOfType<HintController>()) hint->WaitForAnswer();
+            // A hint is help beside the board, not part of it: the board may be
+            // idle while one is worked out, so wait for the answer here.
+            for (const auto& ref : parts_.hints)
+                if (const HintController* hint = ref.get()) hint->WaitForAnswer();
             // The answer is drawn in the next frame.
             Settle();
             return;

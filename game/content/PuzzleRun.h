@@ -125,6 +125,6 @@ private:
         std::vector<engine::Ref<Sokoban::PlayerController>> players;
         std::vector<engine::Ref<Sokoban::CubeController>> cubes;
         std::vector<engine::Ref<Sokoban::GameHud>> huds;
-        std::vector<engine::Ref<HintController>> hints;
+        std::vector<engine::Ref<HintController>> hints;  // waited for by the hint step only
     } parts_;
 };

@@ -16,7 +16,9 @@ namespace {
 class BestMovesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::string(SLUICE_TEST_TMP_DIR) + "/best-moves";
+        // One folder per test: the suite's tests may run side by side.
+        folder_ = std::string(SLUICE_TEST_TMP_DIR) + "/best-moves-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(folder_);
         engine::Paths::SetDataFolder(folder_);
         engine::World::Reset();
