@@ -40,16 +40,26 @@ std::string BoardOf(json file) {
 
 bool IsPuzzleName(const std::string& name) { return name.size() > 2 && std::isdigit(static_cast<unsigned char>(name[0])) && name[1] == '-'; }
 
+constexpr const char* kUsage =
+    "  sluice-cli check [DIR] [--allow-missing]\n"
+    "       every puzzle in DIR (content/levels): loads, its solution wins, the solver proves its par,\n"
+    "       no shared boards, one map button each; --allow-missing lists map buttons without a puzzle";
+
 }  // namespace
+
+const char* CheckCommandUsage() { return kUsage; }
 
 int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     bool allowMissing = false;
     std::optional<fs::path> given;
     for (const std::string& a : args) {
-        if (a == "--allow-missing") {
+        if (a == "--help" || a == "-h") {
+            out << "usage:\n" << kUsage << "\n";
+            return 0;
+        } else if (a == "--allow-missing") {
             allowMissing = true;
         } else if (a.rfind("--", 0) == 0 || given) {
-            err << "usage: sluice-cli check [DIR] [--allow-missing]\n";
+            err << "sluice-cli check: unknown option or second folder '" << a << "'\nusage:\n" << kUsage << "\n";
             return 2;
         } else {
             given = a;

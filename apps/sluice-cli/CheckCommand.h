@@ -11,3 +11,6 @@
 // 2 for a folder that cannot be read. With --allow-missing a button whose
 // puzzle is not made yet is listed, not failed (the game is being filled in).
 int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The command's usage lines.
+const char* CheckCommandUsage();

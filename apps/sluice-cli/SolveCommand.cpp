@@ -13,9 +13,9 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: sluice-cli solve LEVEL.json [--max-states N] [--seconds S] [--threads N]\n"
-    "prints {solvable, moves, steps, pushes, states, seconds}; exit 0 solved, 1 proved unsolvable,\n"
-    "3 stopped by a limit, 2 bad input";
+    "  sluice-cli solve LEVEL.json [--max-states N] [--seconds S] [--threads N]\n"
+    "       a shortest solution on the game's own rules, as JSON {solvable, moves, steps, pushes,\n"
+    "       states, seconds}; exit 0 solved, 1 proven unsolvable, 3 stopped by a limit, 2 bad input";
 
 std::optional<double> Number(const std::string& text) {
     double value = 0;
@@ -46,18 +46,23 @@ nlohmann::ordered_json SolveReport(const PuzzleSolver::Result& result) {
     return out;
 }
 
+const char* SolveCommandUsage() { return kUsage; }
+
 int SolveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string level;
     PuzzleSolver::Options options;
     const auto fail = [&](const std::string& message) {
-        err << "sluice-cli solve: " << message << "\n" << kUsage << "\n";
+        err << "sluice-cli solve: " << message << "\nusage:\n" << kUsage << "\n";
         return 2;
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (a == "--max-states") {
+        if (a == "--help" || a == "-h") {
+            out << "usage:\n" << kUsage << "\n";
+            return 0;
+        } else if (a == "--max-states") {
             const auto v = hasValue ? Whole(args[++i]) : std::nullopt;
             if (!v || *v < 1) return fail("--max-states needs a whole number of boards, 1 or more");
             options.maxStates = static_cast<std::size_t>(*v);

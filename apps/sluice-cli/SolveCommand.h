@@ -9,5 +9,8 @@
 // sluice-cli solve LEVEL.json [--max-states N] [--seconds S] [--threads N]
 int SolveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// The command's usage lines.
+const char* SolveCommandUsage();
+
 // The JSON that solve prints for one result.
 nlohmann::ordered_json SolveReport(const PuzzleSolver::Result& result);

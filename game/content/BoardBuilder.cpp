@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -39,16 +40,18 @@
 #include "game/board/ButtonController.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
+#include "game/board/LevelHudLayout.h"
 #include "game/board/LevelKeys.h"
 #include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
+#include "game/board/PlateRings.h"
 #include "game/board/PlayerController.h"
 #include "game/board/STilePosition.h"
 #include "game/board/SuccessSound.h"
 #include "game/board/WaterController.h"
+#include "game/board/WetPipes.h"
 #include "game/content/BoardLook.h"
 #include "game/content/BoardPictures.h"
-#include "game/content/LevelMenuBuilder.h"
 #include "game/content/SoundBank.h"
 #include "game/localisation/StringLocalizer.h"
 #include "game/navigation/HintController.h"
@@ -71,10 +74,15 @@ constexpr Color kWaterColour = BoardLook::kWaterColour;
 constexpr Color kFootprintColour{1, 1, 1, 0.75f};
 constexpr Color kMarkerColour{0.3f, 0.75f, 1.0f, 0.9f};
 constexpr Color kSparkColour{1.0f, 0.9f, 0.55f, 1};
-constexpr Color kButtonColour{0.2f, 0.36f, 0.5f, 0.92f};
-// The camera keeps the board out of the top band where the level's buttons
-// sit (their inset and height, and a little air), in canvas units.
-constexpr float kButtonBand = 24.0f + 80.0f + 16.0f;
+constexpr Color kLegendColour{1, 1, 1, 0.95f};
+
+// What a first-time player needs: the goal, the keys and the touches.
+constexpr const char* kLegend =
+    "Wet every end pipe, then walk out through the exit.\n"
+    "Arrows or WASD: walk, and push a pipe in the way\n"
+    "Z: undo (hold it to keep undoing)    R: restart\n"
+    "Tap a cell: walk there    Swipe a pipe: push it\n"
+    "F1 or ?: show or hide this help";
 
 // Switch plates: the picture's height and the trigger's square and depth span.
 constexpr float kPlateHeight = 0.4f;
@@ -124,7 +132,8 @@ bool HasFloor(TileTypes type) {
 // Everything one build shares: meshes, clips and the level's materials.
 class Scene {
 public:
-    explicit Scene(const LevelFile::Data& level) : level_(level), sounds_(SoundBank::Current()) {
+    Scene(const LevelFile::Data& level, bool firstPuzzle)
+        : level_(level), sounds_(SoundBank::Current()), firstPuzzle_(firstPuzzle) {
         BoardPictures::Register();
         pipeMaterial_ = engine::Material::Create(engine::ShaderKind::Standard, "Pipe");
         pipeMaterial_->SetColor("_Color", kPipeColour);
@@ -136,6 +145,7 @@ public:
         BuildStatics();
         GameObject* hud = BuildHud();
         BuildPieces(hud);
+        BuildWetPipes(hud);
         BuildSwitches(hud);
         GameObject* exit = BuildExit();
         GameObject* player = BuildPlayer(exit);
@@ -154,10 +164,12 @@ public:
 private:
     const LevelFile::Data& level_;
     SoundBank& sounds_;
+    bool firstPuzzle_ = false;
     BoardLook look_;
     std::shared_ptr<engine::Material> pipeMaterial_, magnetMaterial_;
     GameObject* levelPipes_ = nullptr;
     GameObject* levelCanvas_ = nullptr;
+    std::map<GameObject*, std::vector<engine::Ref<GameObject>>> wetParts_;
 
     Vec3 World(LevelFile::Cell cell) const { return level_.ToWorld(cell); }
 
@@ -288,6 +300,10 @@ private:
         GameObject* pipe = Child("PipeMesh", tile);
         pipe->tag = "PipeMesh";
         BoardLook::Show(pipe, look_.PipeMesh(open, kind, magnetic), colour);
+        // Water seen in the pipe while it is wet (WetPipes shows and hides it).
+        GameObject* water = Child("Water", tile);
+        BoardLook::Show(water, look_.WaterMesh(open, kind), kWaterColour, engine::ShaderKind::Water);
+        wetParts_[root].emplace_back(water);
         for (const Side side : open) {
             GameObject* opening = Child("Opening", tile);
             opening->tag = "Opening";
@@ -368,6 +384,13 @@ private:
         }
     }
 
+    void BuildWetPipes(GameObject* hud) {
+        auto* wet = hud->AddComponent<WetPipes>();
+        for (auto& [root, parts] : wetParts_)
+            wet->pieces.push_back({root->GetComponent<WaterController>(), std::move(parts), true});
+        wetParts_.clear();
+    }
+
     // A plate lies just above the floor; its trigger reaches from just above
     // the play plane down to the floor, across the middle of the cell only,
     // so the player stepping on enters it and pieces on next-door plates do not.
@@ -377,6 +400,7 @@ private:
         const auto down = engine::Sprite::Create("SwitchDown", BoardPictures::kSwitchDown, engine::Vec2(0.9f, 0.9f));
         auto* gameHud = hud->GetComponent<Sokoban::GameHud>();
         GameObject* switches = Child("Switches", nullptr);
+        auto* rings = switches->AddComponent<PlateRings>();
         for (std::size_t g = 0; g < level_.switches.size(); ++g) {
             // Plates of one group share a parent: that is how they find their partners.
             GameObject* group = Child("SwitchGroup-" + std::to_string(g), switches);
@@ -391,12 +415,20 @@ private:
                 trigger->isTrigger = true;
                 auto* picture = plate->AddComponent<engine::SpriteRenderer>();
                 picture->sprite = up;
+                // The group's ring: plates that turn each other share its colour.
+                GameObject* ring = Child("GroupRing", plate, Vec3(0, 0, -0.01f));
+                auto* ringPicture = ring->AddComponent<engine::SpriteRenderer>();
+                ringPicture->sprite = engine::Sprite::Create("GroupRing", BoardPictures::GroupRing(static_cast<int>(g)),
+                                                             engine::Vec2(0.9f, 0.9f));
+                ringPicture->color = BoardLook::GroupColour(static_cast<int>(g));
+                ringPicture->sortingOrder = 1;
                 auto* rotator = plate->AddComponent<SwitchRotator>();
                 rotator->switchUp = up;
                 rotator->switchDown = down;
                 rotator->spriteRenderer = picture;
                 rotator->gameHud = gameHud;
                 rotator->hitMetalSound = sounds_.metalHit;
+                rings->rings.push_back({rotator, ringPicture, ringPicture->color});
             }
         }
     }
@@ -467,6 +499,8 @@ private:
         GameObject* canvas = Child("LevelCanvas", nullptr);
         levelCanvas_ = canvas;
         auto* ui = canvas->AddComponent<engine::Canvas>();
+        // Without its own rectangle the canvas's scale would not reach its children.
+        canvas->AddComponent<engine::RectTransform>();
         ui->referenceResolution = engine::Vec2(1280, 720);
         ui->matchWidthOrHeight = 0.5f;
         GameObject* dead = Child("DeadText", canvas);
@@ -499,8 +533,9 @@ private:
         });
         framing->boundsMin = middle - half + Vec3(0, 0, raised ? -1.5f : -0.6f);
         framing->boundsMax = middle + half + Vec3(0, 0, 1.9f);
-        framing->topReserve = kButtonBand;
-        framing->canvas = levelCanvas_ ? levelCanvas_->GetComponent<engine::Canvas>() : nullptr;
+        // The level's controls take a band at the top; their layout tells the
+        // camera how tall it is for the screen at hand.
+        if (levelCanvas_) levelCanvas_->GetComponent<LevelHudLayout>()->boardCamera = framing;
         auto* fading = go->AddComponent<Fading>();
 
         GameObject* light = Child("Directional Light", nullptr);
@@ -518,16 +553,19 @@ private:
         fading->fadeImage = image;
     }
 
-    // Undo and restart in the top corners, clear of the board the camera
-    // frames. Undo acts on press and stops a held repeat on release (a click
-    // as well would undo twice per tap); restart acts on a full click. Arrow
-    // keys belong to the player, so the event system does not navigate.
+    // Undo, the help toggle, the puzzle's name and restart, laid out from the
+    // screen (LevelHudLayout). Undo acts on press and stops a held repeat on
+    // release (a click as well would undo twice per tap); restart acts on a
+    // full click. Arrow keys belong to the player, so the event system does
+    // not navigate.
     void BuildButtons(GameObject* player, Sokoban::GameHud* gameHud) {
         GameObject* events = Child("EventSystem", nullptr);
         events->AddComponent<engine::EventSystem>()->sendNavigationEvents = false;
+        auto* layout = levelCanvas_->AddComponent<LevelHudLayout>();
+        layout->canvas = levelCanvas_->GetComponent<engine::Canvas>();
 
         auto* controller = player->GetComponent<Sokoban::PlayerController>();
-        ButtonController* undo = LevelButton("UndoButton", "Undo", 0.0f, controller, gameHud);
+        ButtonController* undo = LevelButton("UndoButton", "Undo", controller, gameHud);
         engine::Button* undoButton = undo->theButton.get();
         const engine::Ref<ButtonController> undoRef(undo);
         undoButton->onPress.AddListener([undoRef] {
@@ -537,67 +575,75 @@ private:
             if (ButtonController* c = undoRef.get()) c->UIUndoUp();
         });
 
-        ButtonController* restart = LevelButton("RestartButton", "Restart", 1.0f, controller, gameHud);
+        ButtonController* restart = LevelButton("RestartButton", "Restart", controller, gameHud);
         const engine::Ref<ButtonController> restartRef(restart);
         restart->theButton->onClick.AddListener([restartRef] {
             if (ButtonController* c = restartRef.get()) c->UIRestart();
         });
 
-        // Redo, small, beside undo; usable once there is something undone to take again.
-        ButtonController* redo = LevelButton("RedoButton", "Redo", 0.0f, controller, gameHud, true);
+        // Redo steps forward again through undone steps, once there are some.
+        ButtonController* redo = LevelButton("RedoButton", "Redo", controller, gameHud);
         redo->stepsForward = true;
         const engine::Ref<ButtonController> redoRef(redo);
         redo->theButton->onClick.AddListener([redoRef] {
             if (ButtonController* c = redoRef.get()) c->UIRedo();
         });
 
-        LevelMenuBuilder::Build(levelCanvas_);
+        // Hint: the next walk and push of a shortest solution from here.
+        engine::Button* hintButton = ButtonShape("HintButton", "Hint");
+        auto* hint = hintButton->gameObject().AddComponent<HintController>();
+        hint->level = std::make_shared<const LevelFile::Data>(level_);
+        hint->undoButton = &undo->gameObject();
+        const engine::Ref<HintController> hintRef(hint);
+        hintButton->onClick.AddListener([hintRef] {
+            if (HintController* h = hintRef.get()) h->Ask();
+        });
 
-        // The keyboard's undo, redo and restart go through the same controllers.
+        engine::Button* help = ButtonShape("HelpButton", "?");
+        const engine::Ref<LevelHudLayout> layoutRef(layout);
+        help->onClick.AddListener([layoutRef] {
+            if (LevelHudLayout* l = layoutRef.get()) l->ShowLegend(!l->legendShown);
+        });
+
+        layout->undo = undoButton;
+        layout->restart = restart->theButton;
+        layout->help = help;
+        layout->redo = redo->theButton;
+        layout->hint = hintButton;
+        layout->title = Caption("LevelTitle", level_.name, false);
+        layout->legend = Caption("Legend", kLegend, true);
+        layout->legend->color = kLegendColour;
+        layout->legend->alignment = engine::TextAnchor::UpperLeft;
+        layout->legendShown = layout->greeting = firstPuzzle_;
+        layout->gameHud = gameHud;
+
+        // The keyboard's undo, redo, restart and hint go through the same controllers.
         auto* keys = events->AddComponent<LevelKeys>();
         keys->undo = undo;
         keys->restart = restart;
         keys->redo = redo;
-
-        // Hint, small, beside restart.
-        GameObject* hintButton = Child("HintButton", levelCanvas_);
-        auto* hint = hintButton->AddComponent<HintController>();
-        hint->level = std::make_shared<const LevelFile::Data>(level_);
-        hint->undoButton = &undo->gameObject();
-        StyleButton(hintButton, "Hint", 1.0f, true);
-        const engine::Ref<HintController> hintRef(hint);
-        hintButton->GetComponent<engine::Button>()->onClick.AddListener([hintRef] {
-            if (HintController* h = hintRef.get()) h->Ask();
-        });
         keys->hint = hint;
     }
 
-    // A button at the top of the level canvas, at the left (side 0) or right
-    // (side 1), with its label in the chosen language.
-    // A `small` one stands beside the corner's button, still in the band the
-    // board camera keeps clear (a narrow window has room for two small ones).
-    ButtonController* LevelButton(const char* name, const char* label, float side,
-                                  Sokoban::PlayerController* player, Sokoban::GameHud* gameHud, bool small = false) {
+    // A line of text on the level canvas that takes no touches.
+    engine::Text* Caption(const char* name, const std::string& words, bool translated) {
         GameObject* go = Child(name, levelCanvas_);
-        engine::Button* button = StyleButton(go, label, side, small);
-        auto* controller = go->AddComponent<ButtonController>();
-        controller->theButton = button;
-        controller->player = player;
-        controller->gameHud = gameHud;
-        return controller;
+        go->AddComponent<engine::RectTransform>();
+        auto* text = go->AddComponent<engine::Text>();
+        text->text = words;
+        text->fontSize = 28;
+        text->alignment = engine::TextAnchor::MiddleCenter;
+        text->raycastTarget = false;
+        if (translated) go->AddComponent<StringLocalizer>();
+        return text;
     }
 
-    engine::Button* StyleButton(GameObject* go, const char* label, float side, bool small) {
-        constexpr float kInset = 24.0f;
-        constexpr float kWide = 200.0f;
-        constexpr float kSmall = 80.0f;
-        constexpr float kGap = 12.0f;
-        auto* rect = go->AddComponent<engine::RectTransform>();
-        rect->anchorMin = rect->anchorMax = rect->pivot = engine::Vec2(side, 1.0f);
-        const float across = small ? kInset + kWide + kGap : kInset;
-        rect->anchoredPosition = engine::Vec2(side == 0.0f ? across : -across, -kInset);
-        rect->sizeDelta = engine::Vec2(small ? kSmall : kWide, 80);
-        go->AddComponent<engine::Image>()->color = kButtonColour;
+    // A button on the level canvas with its label (in the chosen language);
+    // LevelHudLayout places and sizes it.
+    engine::Button* ButtonShape(const char* name, const char* label) {
+        GameObject* go = Child(name, levelCanvas_);
+        go->AddComponent<engine::RectTransform>()->sizeDelta = engine::Vec2(200, 80);
+        go->AddComponent<engine::Image>()->color = LevelHudLayout::kButtonColour;
         auto* button = go->AddComponent<engine::Button>();
         button->navigable = false;
 
@@ -605,11 +651,21 @@ private:
         caption->AddComponent<engine::RectTransform>()->Stretch();
         auto* text = caption->AddComponent<engine::Text>();
         text->text = label;
-        text->fontSize = small ? 24 : 36;
+        text->fontSize = 36;
         text->alignment = engine::TextAnchor::MiddleCenter;
         text->raycastTarget = false;  // the button's picture takes the touch
         caption->AddComponent<StringLocalizer>();
         return button;
+    }
+
+    ButtonController* LevelButton(const char* name, const char* label, Sokoban::PlayerController* player,
+                                  Sokoban::GameHud* gameHud) {
+        engine::Button* button = ButtonShape(name, label);
+        auto* controller = button->gameObject().AddComponent<ButtonController>();
+        controller->theButton = button;
+        controller->player = player;
+        controller->gameHud = gameHud;
+        return controller;
     }
 
     // The touch navigation: its walk grid covers every cell (and the exit)
@@ -688,7 +744,7 @@ bool SafeFileName(const std::string& name) {
 
 }  // namespace
 
-void BoardBuilder::Build(const LevelFile::Data& level) { Scene(level).Build(); }
+void BoardBuilder::Build(const LevelFile::Data& level, bool firstPuzzle) { Scene(level, firstPuzzle).Build(); }
 
 std::string BoardBuilder::PieceName(const std::string& kind, const LevelFile::Cell& cell) {
     std::string name = kind + "-" + std::to_string(cell.col) + "-" + std::to_string(cell.row);
@@ -696,7 +752,8 @@ std::string BoardBuilder::PieceName(const std::string& kind, const LevelFile::Ce
     return name;
 }
 
-std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::string* sceneName, bool replace) {
+std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::string* sceneName, bool replace,
+                                              bool firstPuzzle) {
     LevelFile::Result loaded = LevelFile::Load(path);
     if (!loaded.ok()) return loaded.error;
     auto data = std::make_shared<const LevelFile::Data>(std::move(*loaded.data));
@@ -705,7 +762,7 @@ std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::stri
         return (slash == std::string::npos ? path : path.substr(slash + 1)) + ": name: the scene '" + data->name +
                "' already exists";
     }
-    engine::Scenes::Register(data->name, [data] { BoardBuilder::Build(*data); });
+    engine::Scenes::Register(data->name, [data, firstPuzzle] { BoardBuilder::Build(*data, firstPuzzle); });
     if (sceneName) *sceneName = data->name;
     return {};
 }
@@ -740,7 +797,10 @@ std::vector<std::string> BoardBuilder::RegisterPuzzleScenes(const std::string& c
             problems.push_back("levels/index.json: " + entry.dump() + " is not a puzzle file name");
             continue;
         }
-        if (std::string problem = RegisterPuzzleScene(folder + entry.get<std::string>()); !problem.empty())
+        // The game's first puzzle greets a new player with the legend.
+        const bool first = &entry == &index["puzzles"].front();
+        if (std::string problem = RegisterPuzzleScene(folder + entry.get<std::string>(), nullptr, false, first);
+            !problem.empty())
             problems.push_back(std::move(problem));
     }
     return problems;

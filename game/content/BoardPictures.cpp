@@ -79,6 +79,24 @@ engine::Picture SwitchPlate(bool pressed) {
     });
 }
 
+// The rim's ring in white (the renderer tints it) with `pips` dark notches.
+engine::Picture GroupRingPicture(int pips) {
+    return Paint(128, [pips](float x, float y, float pixel) {
+        const float r = std::hypot(x, y);
+        Color c = WithAlpha(Color(1, 1, 1), Cover(std::fabs(r - 0.885f) - 0.075f, pixel));
+        for (int k = 0; k < pips; ++k) {
+            // Spread round the top of the ring, where the camera sees it best.
+            const float a = kPi * 0.5f + (static_cast<float>(k) - 0.5f * static_cast<float>(pips - 1)) * 0.42f;
+            const float d = std::hypot(x - 0.885f * std::cos(a), y - 0.885f * std::sin(a)) - 0.06f;
+            c = Over(WithAlpha(Color(0.08f, 0.08f, 0.1f), Cover(d, pixel)), c);
+        }
+        return c;
+    });
+}
+
+constexpr const char* kGroupRings[] = {"board/group-ring-1", "board/group-ring-2", "board/group-ring-3",
+                                       "board/group-ring-4", "board/group-ring"};
+
 engine::Picture Footprint() {
     // Two shoe prints side by side, toes up.
     return Paint(64, [](float x, float y, float pixel) {
@@ -127,6 +145,8 @@ engine::Picture Shadow() {
 
 }  // namespace
 
+const char* BoardPictures::GroupRing(int group) { return kGroupRings[std::clamp(group, 0, 4)]; }
+
 void BoardPictures::Register() {
     struct Drawn {
         const char* name;
@@ -137,6 +157,9 @@ void BoardPictures::Register() {
     static const std::vector<Drawn> pictures = {
         {kSwitchUp, SwitchPlate(false)}, {kSwitchDown, SwitchPlate(true)}, {kFootprint, Footprint()},
         {kLine, Line()},                 {kPush, PushArrow()},             {kShadow, Shadow()},
+        {kGroupRings[0], GroupRingPicture(1)}, {kGroupRings[1], GroupRingPicture(2)},
+        {kGroupRings[2], GroupRingPicture(3)}, {kGroupRings[3], GroupRingPicture(4)},
+        {kGroupRings[4], GroupRingPicture(0)},
     };
     for (const Drawn& drawn : pictures)
         if (!engine::TextureLibrary::Contains(drawn.name)) engine::TextureLibrary::Register(drawn.name, drawn.picture);

@@ -17,6 +17,7 @@
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
+#include "game/content/BoardText.h"
 #include "game/navigation/AStarPath.h"
 #include "game/navigation/HintController.h"
 #include "game/pieces/CubeController.h"
@@ -225,6 +226,7 @@ void PuzzleRun::Open(const LevelFile::Data& data) {
     loadRequested_.reset();
     timedOut_ = false;
     lastBoard_ = json();
+    lastBoardText_.clear();
     const LevelFile::Data* level = level_.get();
     engine::Scenes::Register(level->name, [level] { BoardBuilder::Build(*level); });
     engine::Scenes::Register(kCompleteScene, [] {});
@@ -232,6 +234,7 @@ void PuzzleRun::Open(const LevelFile::Data& data) {
         if (!loadRequested_ && World::Current().pendingSceneLoad()) {
             loadRequested_ = World::Current().pendingSceneLoad();
             lastBoard_ = ReadBoard();
+            lastBoardText_ = BoardText::Draw(*level_);
         }
     };
     World::Current().LoadSceneNow(level->name);
@@ -483,6 +486,11 @@ json PuzzleRun::ReadBoard() const {
     out["markers"] = std::move(markers);
     out["timedOut"] = false;
     return out;
+}
+
+std::string PuzzleRun::DrawBoard() const {
+    if (loadRequested_) return lastBoardText_;
+    return level_ ? BoardText::Draw(*level_) : std::string();
 }
 
 json PuzzleRun::State() const {

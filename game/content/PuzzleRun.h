@@ -101,6 +101,8 @@ public:
     // The board as the play command reports it (the last state before a
     // requested load replaced the scene).
     nlohmann::ordered_json State() const;
+    // The board as text (BoardText), likewise the last one before a load.
+    std::string DrawBoard() const;
 
 private:
     // BoardIsIdle for this run's board, on the parts it found when it opened
@@ -120,6 +122,7 @@ private:
     std::optional<std::string> loadRequested_;
     bool timedOut_ = false;
     nlohmann::ordered_json lastBoard_;  // read in the frame that asked for the load
+    std::string lastBoardText_;         // drawn then too
     struct Parts {
         std::vector<engine::Ref<AStarPath>> paths;
         std::vector<engine::Ref<Sokoban::PlayerController>> players;
