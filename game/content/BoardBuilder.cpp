@@ -52,6 +52,7 @@
 #include "game/board/WetPipes.h"
 #include "game/content/BoardLook.h"
 #include "game/content/BoardPictures.h"
+#include "game/content/LevelMenuBuilder.h"
 #include "game/content/SoundBank.h"
 #include "game/localisation/StringLocalizer.h"
 #include "game/navigation/HintController.h"
@@ -616,6 +617,8 @@ private:
         layout->legend->alignment = engine::TextAnchor::UpperLeft;
         layout->legendShown = layout->greeting = firstPuzzle_;
         layout->gameHud = gameHud;
+
+        LevelMenuBuilder::Build(levelCanvas_);
 
         // The keyboard's undo, redo, restart and hint go through the same controllers.
         auto* keys = events->AddComponent<LevelKeys>();
