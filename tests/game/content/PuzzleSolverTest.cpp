@@ -142,6 +142,9 @@ TEST_F(PuzzleSolverTest, LongFramesAndShownBoardsGiveTheOutcomesOfNormalPlay) {
 }
 
 TEST_F(PuzzleSolverTest, ThreadsChangeNothingButTheTime) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build has no threads";
+#endif
     const LevelFile::Data level = Load("2-sieve.json");
     PuzzleSolver::Options one;
     PuzzleSolver::Options three;

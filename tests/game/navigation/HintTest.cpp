@@ -18,7 +18,12 @@ const std::string kLevels = SLUICE_CONTENT_DIR "/levels/";
 
 class HintTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::World::Reset(); }
+    void SetUp() override {
+#ifdef __EMSCRIPTEN__
+        GTEST_SKIP() << "hints are worked out on a worker thread, which the web build does not have yet";
+#endif
+        engine::World::Reset();
+    }
     void TearDown() override { engine::World::Reset(); }
 
     // Plays `moves` in this thread's world and leaves the run open.
