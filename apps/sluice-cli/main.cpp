@@ -7,6 +7,7 @@
 #include "apps/sluice-cli/PlayCommand.h"
 #include "apps/sluice-cli/SaveCommand.h"
 #include "apps/sluice-cli/SolveCommand.h"
+#include "apps/sluice-cli/SessionCommand.h"
 
 namespace {
 
@@ -20,9 +21,12 @@ struct Command {
     int (*run)(const Args& args, std::ostream& out, std::ostream& err);
 };
 
+int RunSession(const Args& args, std::ostream& out, std::ostream& err) { return SessionCommand(args, std::cin, out, err); }
+
 const Command kCommands[] = {
     {"play", PlayCommandUsage(), PlayCommand},
     {"save", SaveCommandUsage(), SaveCommand},
+    {"session", SessionCommandUsage(), RunSession},
     {"solve", SolveCommandUsage(), SolveCommand},
     {"check", CheckCommandUsage(), CheckCommand},
 };

@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Color.h"
 #include "engine/core/Quat.h"
+#include "engine/core/WorldReset.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
@@ -739,6 +740,11 @@ private:
     }
 };
 
+// The puzzle behind each registered puzzle scene, for the tools that read a
+// running board back; scenes belong to the world, so this does too.
+thread_local std::map<std::string, std::shared_ptr<const LevelFile::Data>> puzzleScenes;
+engine::WorldResetHook resetPuzzleScenes([] { puzzleScenes.clear(); });
+
 bool SafeFileName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
            name.find('\0') == std::string::npos && name != "." && name != ".." && name.size() > 5 &&
@@ -766,8 +772,14 @@ std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::stri
                "' already exists";
     }
     engine::Scenes::Register(data->name, [data, firstPuzzle] { BoardBuilder::Build(*data, firstPuzzle); });
+    puzzleScenes[data->name] = data;
     if (sceneName) *sceneName = data->name;
     return {};
+}
+
+std::shared_ptr<const LevelFile::Data> BoardBuilder::PuzzleOfScene(const std::string& sceneName) {
+    const auto found = puzzleScenes.find(sceneName);
+    return found == puzzleScenes.end() ? nullptr : found->second;
 }
 
 std::string BoardBuilder::PuzzleFileNamed(const std::string& contentDir, const std::string& name) {

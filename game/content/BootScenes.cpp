@@ -20,6 +20,7 @@
 #include "game/content/BoardBuilder.h"
 #include "game/content/CompletionBuilder.h"
 #include "game/content/IslandBuilder.h"
+#include "game/content/MapPictures.h"
 #include "game/progress/SaveData.h"
 #include "game/scenes/Fading.h"
 #include "game/scenes/Intro.h"
@@ -100,6 +101,8 @@ std::vector<std::string> BootScenes::RegisterGameScenes(const std::string& conte
 }
 
 void BootScenes::BuildIntro() {
+    // The maps' pictures are painted behind the logos, not when the map opens.
+    MapPictures::Register();
     MainCamera();
 
     GameObject* canvas = UiCanvas("Canvas", 0);

@@ -18,6 +18,7 @@
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
 #include "game/content/BoardText.h"
+#include "game/content/StateJson.h"
 #include "game/navigation/AStarPath.h"
 #include "game/navigation/HintController.h"
 #include "game/pieces/CubeController.h"
@@ -43,13 +44,7 @@ public:
 // The scene a won puzzle asks for; a run ends there, so it holds nothing.
 constexpr const char* kCompleteScene = "Complete";
 
-double Tidy(float v) {
-    // Four decimals are plenty for cells; never print -0.
-    const double r = std::round(static_cast<double>(v) * 10000.0) / 10000.0;
-    return r == 0 ? 0.0 : r;
-}
-
-json Vector(Vec3 v) { return json::array({Tidy(v.x), Tidy(v.y), Tidy(v.z)}); }
+using StateJson::Vector;
 
 json Cell(const LevelFile::Data& level, Vec3 p) {
     const int col = engine::Mathf::RoundToInt(p.x) + level.Width() / 2;
@@ -105,7 +100,8 @@ std::string Shown(char c) {
 constexpr const char* kStepsHelp =
     "; steps are L R U D (one arrow press), . (one second), T<col>,<row>; (a tap on a cell), "
     "S<col>,<row>,<L|R|U|D>,<n>; (a swipe from a cell n cells on), P (a tap on the player), "
-    "z (a tap on undo), Z (undo held until the board is idle), r (a tap on restart), y (a tap on redo) and h (H pressed for a hint)";
+    "z (a tap on undo), Z (undo held until the board is idle), r (a tap on restart), y (a tap on redo) and h (H pressed "
+    "for a hint)";
 
 // The level canvas's buttons (named by the board builder).
 constexpr const char* kUndoButton = "UndoButton";
@@ -222,22 +218,22 @@ std::string PuzzleRun::Open(const std::string& levelPath) {
 
 void PuzzleRun::Open(const LevelFile::Data& data) {
     World::Reset();
-    level_ = std::make_unique<LevelFile::Data>(data);
-    loadRequested_.reset();
-    timedOut_ = false;
-    lastBoard_ = json();
-    lastBoardText_.clear();
-    const LevelFile::Data* level = level_.get();
+    level_ = std::make_shared<const LevelFile::Data>(data);
+    const std::shared_ptr<const LevelFile::Data> level = level_;
     engine::Scenes::Register(level->name, [level] { BoardBuilder::Build(*level); });
     engine::Scenes::Register(kCompleteScene, [] {});
-    World::Current().Get<LoadWatch>().onRender = [this] {
-        if (!loadRequested_ && World::Current().pendingSceneLoad()) {
-            loadRequested_ = World::Current().pendingSceneLoad();
-            lastBoard_ = ReadBoard();
-            lastBoardText_ = BoardText::Draw(*level_);
-        }
-    };
+    Watch();
     World::Current().LoadSceneNow(level->name);
+    FindParts();
+}
+
+void PuzzleRun::Attach(std::shared_ptr<const LevelFile::Data> level) {
+    level_ = std::move(level);
+    if (level_) Watch();
+    FindParts();
+}
+
+void PuzzleRun::FindParts() {
     const World& world = World::Current();
     parts_ = {};
     for (auto* c : world.FindObjectsOfType<AStarPath>(true)) parts_.paths.emplace_back(c);
@@ -248,6 +244,8 @@ void PuzzleRun::Open(const LevelFile::Data& data) {
 }
 
 bool PuzzleRun::Idle() const {
+    // Found when the run began: a run that found none asks the world.
+    if (parts_.players.empty()) return BoardIsIdle();
     if (Fading::isFading) return false;
     if (AStarPath::isEntering || AStarPath::isExiting || AStarPath::solvedPuzzle) return false;
     // Only parts on active objects count, as for BoardIsIdle.
@@ -267,13 +265,30 @@ bool PuzzleRun::Idle() const {
     return true;
 }
 
+void PuzzleRun::Watch() {
+    loadRequested_.reset();
+    timedOut_ = false;
+    lastBoard_ = json();
+    lastBoardText_.clear();
+    deadline_ = World::Current().time() + options_.maxSeconds;
+    World::Current().Get<LoadWatch>().onRender = [this] {
+        if (!loadRequested_ && World::Current().pendingSceneLoad()) {
+            loadRequested_ = World::Current().pendingSceneLoad();
+            lastBoard_ = BoardState(*level_);
+            lastBoardText_ = BoardText::Draw(*level_);
+        }
+    };
+}
+
+bool PuzzleRun::OutOfTime() const { return World::Current().time() >= deadline_; }
+
 void PuzzleRun::RunFrame() { World::Current().Frame(options_.dt); }
 
 void PuzzleRun::Settle() {
     if (!level_) return;
     do {
         if (ended()) return;
-        if (World::Current().time() >= options_.maxSeconds) {
+        if (OutOfTime()) {
             timedOut_ = true;
             return;
         }
@@ -288,7 +303,7 @@ void PuzzleRun::Step(char move) {
         const double until = world.time() + 1.0;
         // A whisker under the second so float sums of dt do not add a frame.
         while (!ended() && world.time() < until - 1e-6) {
-            if (world.time() >= options_.maxSeconds) {
+            if (OutOfTime()) {
                 timedOut_ = true;
                 return;
             }
@@ -311,7 +326,7 @@ void PuzzleRun::Press(char arrow) {
 
 bool PuzzleRun::TouchFrame() {
     if (ended()) return false;
-    if (World::Current().time() >= options_.maxSeconds) {
+    if (OutOfTime()) {
         timedOut_ = true;
         return false;
     }
@@ -403,9 +418,8 @@ void PuzzleRun::PressButton(const char* name, bool hold) {
     Settle();
 }
 
-json PuzzleRun::ReadBoard() const {
+json PuzzleRun::BoardState(const LevelFile::Data& level) {
     const World& world = World::Current();
-    const LevelFile::Data& level = *level_;
     json out;
     out["scene"] = world.activeSceneName();
     out["loadRequested"] = nullptr;
@@ -494,7 +508,7 @@ std::string PuzzleRun::DrawBoard() const {
 }
 
 json PuzzleRun::State() const {
-    json out = loadRequested_ ? lastBoard_ : ReadBoard();
+    json out = loadRequested_ || !level_ ? lastBoard_ : BoardState(*level_);
     if (loadRequested_) out["loadRequested"] = *loadRequested_;
     out["timedOut"] = timedOut_;
     return out;
