@@ -31,7 +31,7 @@ constexpr const char* kUsage =
     "       a run may take, 0 to 600 (default 60)\n"
     "       steps: L R U D (arrow press), . (one second), T<col>,<row>; (tap a cell),\n"
     "       S<col>,<row>,<L|R|U|D>,<n>; (swipe from a cell n cells on), P (tap the player),\n"
-    "       z (tap undo), Z (hold undo until the board is idle), r (tap restart)";
+    "       z (tap undo), Z (hold undo until the board is idle), r (tap restart), y (tap redo), h (a hint)";
 
 }  // namespace
 

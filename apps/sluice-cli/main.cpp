@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "apps/sluice-cli/CheckCommand.h"
 #include "apps/sluice-cli/PlayCommand.h"
 #include "apps/sluice-cli/SaveCommand.h"
+#include "apps/sluice-cli/SolveCommand.h"
 #include "apps/sluice-cli/SessionCommand.h"
 
 namespace {
@@ -25,6 +27,8 @@ const Command kCommands[] = {
     {"play", PlayCommandUsage(), PlayCommand},
     {"save", SaveCommandUsage(), SaveCommand},
     {"session", SessionCommandUsage(), RunSession},
+    {"solve", SolveCommandUsage(), SolveCommand},
+    {"check", CheckCommandUsage(), CheckCommand},
 };
 
 void PrintUsage(std::ostream& to) {

@@ -27,8 +27,8 @@ void ButtonController::Update() {
     if (!button) return;
     const Sokoban::PlayerController* p = player.get();
     const Sokoban::GameHud* hud = gameHud.get();
-    button->interactable =
-        !(p && p->isMoving) && hud && hud->undoPositionIndex != 0 && !WalkingInOrOut();
+    const bool history = hud && (stepsForward ? hud->CanRedo() : hud->undoPositionIndex != 0);
+    button->interactable = !(p && p->isMoving) && history && !WalkingInOrOut();
 }
 
 void ButtonController::UIUndo() {
@@ -38,6 +38,11 @@ void ButtonController::UIUndo() {
 
 void ButtonController::UIUndoUp() {
     if (Sokoban::GameHud* hud = gameHud.get()) hud->UIUndoUp();
+}
+
+void ButtonController::UIRedo() {
+    if (WalkingInOrOut()) return;
+    if (Sokoban::GameHud* hud = gameHud.get()) hud->UIRedo();
 }
 
 void ButtonController::UIRestart() {

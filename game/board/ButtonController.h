@@ -20,6 +20,8 @@ public:
     engine::Ref<Sokoban::PlayerController> player;
     // Found on "GameHud" on the first frame.
     engine::Ref<Sokoban::GameHud> gameHud;
+    // The redo button: usable while undone steps wait to be taken again.
+    bool stepsForward = false;
 
     void Start() override;
     void Update() override;
@@ -28,4 +30,5 @@ public:
     void UIUndo();
     void UIUndoUp();
     void UIRestart();
+    void UIRedo();
 };

@@ -24,6 +24,7 @@
 #include "game/board/WaterController.h"
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
+#include "game/progress/BestMoves.h"
 #include "game/progress/Unlocker.h"
 #include "game/scenes/Fading.h"
 #include "game/scenes/Music.h"
@@ -146,6 +147,9 @@ void GameHud::DidIWin() {
         for (const auto& ref : successHums)
             if (engine::AudioSource* hum = ref.get(); hum && !hum->isPlaying()) hum->Play();
         if (p) p->youDidIt = true;
+        // Kept for the best-moves table when the win is recorded on the map.
+        if (exit && ExitClosed(*exit) && !AStarPath::isEntering)
+            BestMoves::lastWin = BestMoves::Win{engine::World::Current().activeSceneName(), StepsFromStart()};
         // A board solved as it is entered opens once the walk-in is over:
         // the way out is the way in, and the walk-in keeps the player until then.
         if (exit && ExitClosed(*exit) && !AStarPath::isEntering) {
@@ -315,6 +319,45 @@ void GameHud::UIUndo() {
 }
 
 void GameHud::UIUndoUp() { holdingUndo = false; }
+
+int GameHud::StepsFromStart() const {
+    const PlayerController* p = player.get();
+    if (!p || undoPositionIndex <= 0) return 0;
+    auto atStart = [&](std::size_t i) {
+        if (i >= p->undoPositions.size() || !(p->undoPositions[i] == p->undoPositions[0])) return false;
+        for (const auto& ref : cubes) {
+            const CubeController* piece = ref.get();
+            if (!piece) continue;
+            if (i >= piece->undoPositions.size() || i >= piece->undoRotations.size()) return false;
+            if (!(piece->undoPositions[i] == piece->undoPositions[0])) return false;
+            if (!(engine::Quat::Euler(piece->undoRotations[i]) == engine::Quat::Euler(piece->undoRotations[0])))
+                return false;
+        }
+        return true;
+    };
+    auto i = static_cast<std::size_t>(undoPositionIndex);
+    while (i > 0 && !atStart(i)) --i;
+    return undoPositionIndex - static_cast<int>(i);
+}
+
+bool GameHud::CanRedo() const {
+    const PlayerController* p = player.get();
+    if (!p || undoPositionIndex < 0) return false;
+    const auto next = static_cast<std::size_t>(undoPositionIndex) + 1;
+    if (next >= p->undoPositions.size()) return false;
+    // Every piece must still hold the entry (a piece drops its own with the player's).
+    for (const auto& ref : cubes)
+        if (const CubeController* piece = ref.get(); piece && piece->undoPositions.size() <= next) return false;
+    return true;
+}
+
+void GameHud::UIRedo() {
+    if (!CanRedo() || holdingUndo) return;
+    if (PlayerController* p = player.get(); p && p->isMoving) return;
+    UndoRedo(+1);
+    ClearPath();
+    AStarPath::isProcessing = false;
+}
 
 void GameHud::UIRestart() {
     PlayerController* p = player.get();

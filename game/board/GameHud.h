@@ -107,6 +107,12 @@ public:
     void UIUndo();
     void UIUndoUp();
     void UIRestart();
+    // Steps forward again through undone steps; a new step drops them.
+    bool CanRedo() const;
+    void UIRedo();
+    // Steps of the history line since the board last showed its start (a
+    // restart, or the walk-in).
+    int StepsFromStart() const;
     // Shows history entry cursor + offset on every object and moves the cursor there.
     void UndoRedo(std::int32_t offset);
     // Held undo: one more step every 0.075 s after the first 0.5 s.

@@ -62,7 +62,7 @@ void LevelHudLayout::Start() { Layout(); }
 
 std::string LevelHudLayout::Texts() const {
     std::string all;
-    for (const engine::Button* button : {undo.get(), restart.get(), help.get()})
+    for (const engine::Button* button : {undo.get(), restart.get(), help.get(), redo.get(), hint.get()})
         if (const engine::Text* label = LabelOf(button)) all += label->text + '\n';
     for (const engine::Text* text : {title.get(), legend.get()})
         if (text) all += text->text + '\n';
@@ -80,7 +80,7 @@ void LevelHudLayout::Update() {
         Layout();
 
     // A control that cannot be used should not look as if it could.
-    for (engine::Button* button : {undo.get(), restart.get(), help.get()}) {
+    for (engine::Button* button : {undo.get(), restart.get(), help.get(), redo.get(), hint.get()}) {
         if (!button) continue;
         const bool usable = button->IsInteractable();
         if (auto* image = button->GetComponent<engine::Image>()) image->color = usable ? kButtonColour : kDisabledColour;
@@ -112,8 +112,10 @@ void LevelHudLayout::Layout() {
     engine::Text* restartLabel = LabelOf(restart.get());
     engine::Text* helpLabel = LabelOf(help.get());
     const float helpWidth = help ? touch : 0;
-    // What the two wide buttons may take between the margins and the "?".
-    const float room = std::max(0.0f, safe.width - 4 * gap - helpWidth);
+    const float redoWidth = redo ? touch : 0;
+    const float hintWidth = hint ? touch : 0;
+    // What the two wide buttons may take between the margins and the squares.
+    const float room = std::max(0.0f, safe.width - 6 * gap - helpWidth - redoWidth - hintWidth);
     const auto buttonWidth = [&](const engine::Text* label) {
         return std::clamp(TextWidth(label, font) + 2 * pad, touch, std::max(touch, room * 0.5f));
     };
@@ -130,7 +132,14 @@ void LevelHudLayout::Layout() {
     const Rect undoRect(safe.x + gap, rowBottom, undoWidth, touch);
     const Rect helpRect(undoRect.xMax() + gap, rowBottom, helpWidth, touch);
     const Rect restartRect(safe.xMax() - gap - restartWidth, rowBottom, restartWidth, touch);
+    const Rect redoRect(helpRect.xMax() + gap, rowBottom, redoWidth, touch);
+    const Rect hintRect(restartRect.x - gap - hintWidth, rowBottom, hintWidth, touch);
     float bottom = rowBottom;
+    for (auto [button, rect] : {std::pair{redo.get(), redoRect}, std::pair{hint.get(), hintRect}}) {
+        if (!button) continue;
+        Place(button->GetComponent<engine::RectTransform>(), rect, scale);
+        if (engine::Text* label = LabelOf(button)) label->fontSize = fitFont(label, rect.width) / scale;
+    }
 
     if (engine::Button* b = undo.get()) {
         Place(b->GetComponent<engine::RectTransform>(), undoRect, scale);
@@ -146,8 +155,8 @@ void LevelHudLayout::Layout() {
     }
 
     if (engine::Text* name = title.get()) {
-        const float left = (help ? helpRect.xMax() : undoRect.xMax()) + gap;
-        const float right = restartRect.x - gap;
+        const float left = (redo ? redoRect.xMax() : help ? helpRect.xMax() : undoRect.xMax()) + gap;
+        const float right = (hint ? hintRect.x : restartRect.x) - gap;
         const float wanted = TextWidth(name, font);
         Rect line;
         float size = font;

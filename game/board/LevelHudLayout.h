@@ -3,8 +3,8 @@
 // safe area (notches, rounded corners) and its density. Buttons are at least
 // a fingertip wide in millimetres, never overlap each other, and sit in a band
 // at the top that the board camera keeps clear, so no control covers a cell.
-// The band holds, left to right, Undo, the "?" that shows the legend, the
-// puzzle's name and Restart; when the name does not fit between them it gets
+// The band holds, left to right, Undo, the "?" that shows the legend, Redo,
+// the puzzle's name, Hint and Restart; when the name does not fit between them it gets
 // its own line below, and the legend, while shown, a block under that.
 // Buttons that cannot be used look plainly so (grey, with grey text).
 #include <string>
@@ -40,6 +40,8 @@ public:
 
     engine::Ref<engine::Canvas> canvas;
     engine::Ref<engine::Button> undo, restart, help;
+    // Square buttons beside "?" and before Restart.
+    engine::Ref<engine::Button> redo, hint;
     engine::Ref<engine::Text> title;
     engine::Ref<engine::Text> legend;
     engine::Ref<BoardCamera> boardCamera;

@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "game/board/ButtonController.h"
+#include "game/navigation/HintController.h"
 
 namespace Input = engine::Input;
 using engine::KeyCode;
@@ -17,8 +18,13 @@ bool Usable(const ButtonController* controller) {
 }  // namespace
 
 void LevelKeys::Update() {
+    const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
+    const bool control = Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl);
+    const bool redoDown = (shift && Input::GetKeyDown(KeyCode::Z)) || (control && Input::GetKeyDown(KeyCode::Y));
+    if (redoDown)
+        if (ButtonController* r = redo.get(); Usable(r)) r->UIRedo();
     // Ctrl+Z is the Z key with Ctrl held: the same press either way.
-    const bool undoDown = Input::GetKeyDown(KeyCode::Z) || Input::GetKeyDown(KeyCode::Backspace);
+    const bool undoDown = !shift && (Input::GetKeyDown(KeyCode::Z) || Input::GetKeyDown(KeyCode::Backspace));
     const bool undoKeyHeld = Input::GetKey(KeyCode::Z) || Input::GetKey(KeyCode::Backspace);
     if (ButtonController* u = undo.get()) {
         if (undoDown && !undoHeld_ && Usable(u)) {
@@ -29,6 +35,8 @@ void LevelKeys::Update() {
             u->UIUndoUp();
         }
     }
+    if (Input::GetKeyDown(KeyCode::H))
+        if (HintController* h = hint.get()) h->Ask();
     if (Input::GetKeyDown(KeyCode::R))
         if (ButtonController* r = restart.get(); Usable(r)) r->UIRestart();
 }

@@ -54,6 +54,7 @@
 #include "game/localisation/StringLocalizer.h"
 #include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
+#include "game/navigation/HintController.h"
 #include "game/pieces/CubeController.h"
 #include "game/scenes/Fading.h"
 #include "game/scenes/Music.h"
@@ -584,6 +585,24 @@ private:
             if (ButtonController* c = restartRef.get()) c->UIRestart();
         });
 
+        // Redo steps forward again through undone steps, once there are some.
+        ButtonController* redo = LevelButton("RedoButton", "Redo", controller, gameHud);
+        redo->stepsForward = true;
+        const engine::Ref<ButtonController> redoRef(redo);
+        redo->theButton->onClick.AddListener([redoRef] {
+            if (ButtonController* c = redoRef.get()) c->UIRedo();
+        });
+
+        // Hint: the next walk and push of a shortest solution from here.
+        engine::Button* hintButton = ButtonShape("HintButton", "Hint");
+        auto* hint = hintButton->gameObject().AddComponent<HintController>();
+        hint->level = std::make_shared<const LevelFile::Data>(level_);
+        hint->undoButton = &undo->gameObject();
+        const engine::Ref<HintController> hintRef(hint);
+        hintButton->onClick.AddListener([hintRef] {
+            if (HintController* h = hintRef.get()) h->Ask();
+        });
+
         engine::Button* help = ButtonShape("HelpButton", "?");
         const engine::Ref<LevelHudLayout> layoutRef(layout);
         help->onClick.AddListener([layoutRef] {
@@ -593,6 +612,8 @@ private:
         layout->undo = undoButton;
         layout->restart = restart->theButton;
         layout->help = help;
+        layout->redo = redo->theButton;
+        layout->hint = hintButton;
         layout->title = Caption("LevelTitle", level_.name, false);
         layout->legend = Caption("Legend", kLegend, true);
         layout->legend->color = kLegendColour;
@@ -602,10 +623,12 @@ private:
 
         LevelMenuBuilder::Build(levelCanvas_);
 
-        // The keyboard's undo and restart go through the same controllers.
+        // The keyboard's undo, redo, restart and hint go through the same controllers.
         auto* keys = events->AddComponent<LevelKeys>();
         keys->undo = undo;
         keys->restart = restart;
+        keys->redo = redo;
+        keys->hint = hint;
     }
 
     // A line of text on the level canvas that takes no touches.

@@ -15,6 +15,7 @@
 #include "engine/storage/FileIO.h"
 #include "game/board/Board.h"
 #include "game/board/Symbols.h"
+#include "game/headless/PuzzleRun.h"
 
 using Sokoban::TileTypes;
 using json = nlohmann::json;
@@ -209,13 +210,14 @@ public:
     bool Read(const json& root, LevelFile::Data& data) {
         if (!root.is_object()) return Fail("", "not a level: the file must hold one JSON object");
         std::string unknown;
-        if (!OnlyKeys(root, {"name", "board", "exit", "pieces", "magnetic", "blocks", "switches", "final"},
+        if (!OnlyKeys(root, {"name", "board", "exit", "pieces", "magnetic", "blocks", "switches", "final",
+                                 "solution", "par"},
                       unknown))
             return Fail("", "unknown extra '" + unknown + "'");
         data_ = &data;
         return ReadBoard(root) && ReadName(root) && ReadExit(root) && ReadPieces(root) &&
                ReadMagnetic(root) && ReadBlocks(root) && WalkInClear() && ReadSwitches(root) && ReadFinal(root) &&
-               CheckHangingPieces();
+               ReadSolution(root) && CheckHangingPieces();
     }
 
 private:
@@ -311,6 +313,25 @@ private:
         if (it == root.end()) return true;
         if (!it->is_boolean()) return Fail("final", "must be true or false");
         data_->final = it->get<bool>();
+        return true;
+    }
+
+    bool ReadSolution(const json& root) {
+        if (const auto it = root.find("solution"); it != root.end()) {
+            if (!it->is_string()) return Fail("solution", "must be a move list (a string)");
+            if (std::string problem = PuzzleRun::CheckMoves(it->get_ref<const std::string&>()); !problem.empty()) {
+                // The step's own words, without the option name and the list of steps.
+                constexpr std::string_view kOption = "--moves: ";
+                if (problem.rfind(kOption, 0) == 0) problem.erase(0, kOption.size());
+                return Fail("solution", problem.substr(0, problem.find(';')));
+            }
+            data_->solution = it->get<std::string>();
+        }
+        if (const auto it = root.find("par"); it != root.end()) {
+            int par = 0;
+            if (!ToInt(*it, par) || par < 1) return Fail("par", "must be a whole number of steps, 1 or more");
+            data_->par = par;
+        }
         return true;
     }
 

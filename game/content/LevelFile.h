@@ -71,6 +71,9 @@ public:
         std::vector<Cell> blocks;             // "WallPipe" blocks
         std::vector<std::vector<Cell>> switches;  // each group's plates are partners
         bool final = false;
+        // A move list that solves the puzzle, and the length of a shortest one.
+        std::optional<std::string> solution;
+        std::optional<int> par;
 
         int Width() const { return level.sizeX; }
         int Height() const { return level.sizeY; }

@@ -10,7 +10,7 @@
 #include "game/board/ExitLevel.h"
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
-#include "game/headless/BoardSnapshot.h"
+#include "game/headless/BoardStatus.h"
 #include "game/switches/SwitchRotator.h"
 
 using Sokoban::TileTypes;
@@ -72,7 +72,7 @@ std::string BoardText::Draw(const LevelFile::Data& level) {
 
     for (const auto& block : level.blocks) place(level.ToWorld(block), "X");
 
-    const BoardSnapshot board = BoardSnapshot::Read(world);
+    const BoardStatus board = BoardStatus::Read(world);
     const ExitLevel* exit = world.FindObjectOfType<ExitLevel>();
     if (exit) {
         const char* out = "=";

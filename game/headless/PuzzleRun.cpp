@@ -17,10 +17,11 @@
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
-#include "game/headless/BoardSnapshot.h"
+#include "game/headless/BoardStatus.h"
 #include "game/headless/BoardText.h"
 #include "game/headless/StateJson.h"
 #include "game/navigation/AStarPath.h"
+#include "game/navigation/HintController.h"
 #include "game/pieces/CubeController.h"
 #include "game/scenes/Fading.h"
 
@@ -100,11 +101,13 @@ std::string Shown(char c) {
 constexpr const char* kStepsHelp =
     "; steps are L R U D (one arrow press), . (one second), T<col>,<row>; (a tap on a cell), "
     "S<col>,<row>,<L|R|U|D>,<n>; (a swipe from a cell n cells on), P (a tap on the player), "
-    "z (a tap on undo), Z (undo held until the board is idle) and r (a tap on restart)";
+    "z (a tap on undo), Z (undo held until the board is idle), r (a tap on restart), y (a tap on redo) and h (H pressed "
+    "for a hint)";
 
 // The level canvas's buttons (named by the board builder).
 constexpr const char* kUndoButton = "UndoButton";
 constexpr const char* kRestartButton = "RestartButton";
+constexpr const char* kRedoButton = "RedoButton";
 
 // Reads a touch step's fields after its letter; advances `i` past the ';'.
 class TouchReader {
@@ -165,6 +168,10 @@ std::string PuzzleRun::ParseMoves(std::string_view moves, std::vector<Move>* out
             move.kind = Move::Kind::HoldUndo;
         } else if (c == 'r') {
             move.kind = Move::Kind::Restart;
+        } else if (c == 'y') {
+            move.kind = Move::Kind::Redo;
+        } else if (c == 'h') {
+            move.kind = Move::Kind::Hint;
         } else if (c == 'T' || c == 'S') {
             TouchReader read(moves, i);
             bool ok = read.Number(0, kMaxTouchCell, move.col) && read.Char(',') &&
@@ -206,19 +213,57 @@ PuzzleRun::~PuzzleRun() {
 std::string PuzzleRun::Open(const std::string& levelPath) {
     LevelFile::Result loaded = LevelFile::Load(levelPath);
     if (!loaded.ok()) return loaded.error;
+    Open(*loaded.data);
+    return {};
+}
+
+void PuzzleRun::Open(const LevelFile::Data& data) {
     World::Reset();
-    level_ = std::make_shared<const LevelFile::Data>(std::move(*loaded.data));
+    level_ = std::make_shared<const LevelFile::Data>(data);
     const std::shared_ptr<const LevelFile::Data> level = level_;
     engine::Scenes::Register(level->name, [level] { BoardBuilder::Build(*level); });
     engine::Scenes::Register(kCompleteScene, [] {});
     Watch();
     World::Current().LoadSceneNow(level->name);
-    return {};
+    FindParts();
 }
 
 void PuzzleRun::Attach(std::shared_ptr<const LevelFile::Data> level) {
     level_ = std::move(level);
     if (level_) Watch();
+    FindParts();
+}
+
+void PuzzleRun::FindParts() {
+    const World& world = World::Current();
+    parts_ = {};
+    for (auto* c : world.FindObjectsOfType<AStarPath>(true)) parts_.paths.emplace_back(c);
+    for (auto* c : world.FindObjectsOfType<Sokoban::PlayerController>(true)) parts_.players.emplace_back(c);
+    for (auto* c : world.FindObjectsOfType<Sokoban::CubeController>(true)) parts_.cubes.emplace_back(c);
+    for (auto* c : world.FindObjectsOfType<Sokoban::GameHud>(true)) parts_.huds.emplace_back(c);
+    for (auto* c : world.FindObjectsOfType<HintController>(true)) parts_.hints.emplace_back(c);
+}
+
+bool PuzzleRun::Idle() const {
+    // Found when the run began: a run that found none asks the world.
+    if (parts_.players.empty()) return BoardIsIdle();
+    if (Fading::isFading) return false;
+    if (AStarPath::isEntering || AStarPath::isExiting || AStarPath::solvedPuzzle) return false;
+    // Only parts on active objects count, as for BoardIsIdle.
+    auto live = [](const auto& ref) {
+        const auto* c = ref.get();
+        return c && c->gameObject().activeInHierarchy() ? c : nullptr;
+    };
+    for (const auto& ref : parts_.paths)
+        if (const auto* path = live(ref); path && path->IsWalking()) return false;
+    for (const auto& ref : parts_.players)
+        if (const auto* player = live(ref); player && (player->isMoving || !player->canMove)) return false;
+    for (const auto& ref : parts_.cubes)
+        if (const auto* cube = live(ref); cube && (cube->isMoving || cube->isFalling)) return false;
+    for (const auto& ref : parts_.huds)
+        if (const auto* hud = live(ref); hud && (hud->pipesAreFalling || hud->isAnimating || hud->freeze || hud->isUndoing))
+            return false;
+    return true;
 }
 
 void PuzzleRun::Watch() {
@@ -249,7 +294,7 @@ void PuzzleRun::Settle() {
             return;
         }
         RunFrame();
-    } while (!ended() && !BoardIsIdle());
+    } while (!ended() && !Idle());
 }
 
 void PuzzleRun::Step(char move) {
@@ -266,13 +311,18 @@ void PuzzleRun::Step(char move) {
             RunFrame();
         }
     } else {
-        const engine::KeyCode key = KeyOf(move);
-        if (key == engine::KeyCode::None) return;
-        engine::Input::feed().PressKey(key);
-        RunFrame();
-        engine::Input::feed().ReleaseKey(key);
+        Press(move);
     }
     Settle();
+}
+
+void PuzzleRun::Press(char arrow) {
+    if (!level_ || ended()) return;
+    const engine::KeyCode key = KeyOf(arrow);
+    if (key == engine::KeyCode::None) return;
+    engine::Input::feed().PressKey(key);
+    RunFrame();
+    engine::Input::feed().ReleaseKey(key);
 }
 
 bool PuzzleRun::TouchFrame() {
@@ -300,6 +350,19 @@ void PuzzleRun::Play(const Move& move) {
         case Move::Kind::Undo: PressButton(kUndoButton, false); return;
         case Move::Kind::HoldUndo: PressButton(kUndoButton, true); return;
         case Move::Kind::Restart: PressButton(kRestartButton, false); return;
+        case Move::Kind::Redo: PressButton(kRedoButton, false); return;
+        case Move::Kind::Hint: {
+            engine::Input::feed().PressKey(engine::KeyCode::H);
+            RunFrame();
+            engine::Input::feed().ReleaseKey(engine::KeyCode::H);
+            // A hint is help beside the board, not part of it: the board may be
+            // idle while one is worked out, so wait for the answer here.
+            for (const auto& ref : parts_.hints)
+                if (const HintController* hint = ref.get()) hint->WaitForAnswer();
+            // The answer is drawn in the next frame.
+            Settle();
+            return;
+        }
         default: break;
     }
     // One finger, made through the main camera as a player's would be.
@@ -349,7 +412,7 @@ void PuzzleRun::PressButton(const char* name, bool hold) {
     if (!TouchFrame()) return;
     // A held undo keeps repeating until it runs out of history, so the board
     // turns idle only when the repeat has stopped.
-    while (hold && !BoardIsIdle())
+    while (hold && !Idle())
         if (!TouchFrame()) return;
     feed.EndTouch(kFinger, at);
     if (!TouchFrame()) return;
@@ -400,7 +463,7 @@ json PuzzleRun::BoardState(const LevelFile::Data& level) {
     }
     out["waters"] = std::move(waters);
 
-    const BoardSnapshot board = BoardSnapshot::Read(world);
+    const BoardStatus board = BoardStatus::Read(world);
     out["endsWet"] = board.endsWet;
     out["endCount"] = board.endCount;
     out["exitOpen"] = board.exitOpen;

@@ -14,7 +14,16 @@
 
 #include "engine/core/Vec2.h"
 #include "engine/core/Vec3.h"
+#include "engine/scene/Object.h"
 #include "game/content/LevelFile.h"
+
+class AStarPath;
+class HintController;
+namespace Sokoban {
+class CubeController;
+class GameHud;
+class PlayerController;
+}  // namespace Sokoban
 
 class PuzzleRun {
 public:
@@ -40,9 +49,10 @@ public:
     // swipe from a cell n cells along a direction (S<col>,<row>,<L|R|U|D>,<n>;)
     // or a tap on the player (P); or the level's buttons pressed as a finger
     // would: undo tapped (z), undo held until the board is idle (Z), restart
-    // tapped (r).
+    // tapped (r), redo tapped (y); or H pressed for a hint (h), settled once
+    // the hint is shown.
     struct Move {
-        enum class Kind { Key, Wait, Tap, Swipe, TapPlayer, Undo, HoldUndo, Restart };
+        enum class Kind { Key, Wait, Tap, Swipe, TapPlayer, Undo, HoldUndo, Restart, Redo, Hint };
         Kind kind = Kind::Wait;
         char key = 0;  // Key: 'L' 'R' 'U' 'D'; Swipe: its direction
         int col = 0;
@@ -69,6 +79,8 @@ public:
     // Resets the current world and builds the puzzle there; the message of a
     // refused file, or "".
     std::string Open(const std::string& levelPath);
+    // The same for a puzzle already read.
+    void Open(const LevelFile::Data& level);
     // Plays on the puzzle already running in the current world (built from
     // `level`), as the whole game does; the time limit counts from now.
     void Attach(std::shared_ptr<const LevelFile::Data> level);
@@ -77,6 +89,8 @@ public:
     // One step: an arrow held for one frame ('L', 'R', 'U', 'D') or one second
     // passing ('.'), then Settle. Does nothing once the run has ended.
     void Step(char move);
+    // The first part of a step: the arrow held for one frame, no settling.
+    void Press(char arrow);
     // Any step, then Settle. Touches begin, move (at most 8 pixels a frame)
     // and end through the input feed, one change per frame.
     void Play(const Move& move);
@@ -97,6 +111,10 @@ public:
     static nlohmann::ordered_json BoardState(const LevelFile::Data& level);
 
 private:
+    // BoardIsIdle for this run's board, on the parts it found when it opened
+    // (a search asks after every frame; finding them anew each time is most of a step).
+    bool Idle() const;
+    void FindParts();
     void RunFrame();
     // One frame unless the run has ended or its time is up; false then.
     bool TouchFrame();
@@ -114,4 +132,11 @@ private:
     bool timedOut_ = false;
     nlohmann::ordered_json lastBoard_;  // read in the frame that asked for the load
     std::string lastBoardText_;         // drawn then too
+    struct Parts {
+        std::vector<engine::Ref<AStarPath>> paths;
+        std::vector<engine::Ref<Sokoban::PlayerController>> players;
+        std::vector<engine::Ref<Sokoban::CubeController>> cubes;
+        std::vector<engine::Ref<Sokoban::GameHud>> huds;
+        std::vector<engine::Ref<HintController>> hints;  // waited for by the hint step only
+    } parts_;
 };

@@ -584,6 +584,12 @@ bool AStarPath::OutsideGrid(Vec3 pos) const {
     return std::fabs(pos.x) > g->gridWorldSize.x * 0.5f || std::fabs(pos.y) > g->gridWorldSize.y * 0.5f;
 }
 
+void AStarPath::ShowPlan(const std::vector<Vec3>& cells, Vec3 pushAt, Vec3 pushDir) {
+    EraseFootprints();
+    for (const Vec3 cell : cells) PlaceMarker(footstepPrefab, cell, 0.0f);
+    if (pushDir != Vec3::zero()) PlaceMarker(pushstepPrefab, pushAt, PushAngle(pushDir));
+}
+
 void AStarPath::PlaceMarker(const engine::Ref<GameObject>& prefab, Vec3 at, float angle) {
     const GameObject* original = prefab.get();
     if (!original) return;

@@ -94,6 +94,9 @@ public:
     void ExitIt();
     engine::Sequence CantWalkAnim();
     void EraseFootprints();
+    // Draws a plan that is not a touch's: footprints on `cells`, then a push
+    // marker on `pushAt` turned along `pushDir` (none when it is zero).
+    void ShowPlan(const std::vector<engine::Vec3>& cells, engine::Vec3 pushAt, engine::Vec3 pushDir);
     void EraseFirstFootprint();
 
     // A walk or a tap on the player is under way (tools wait for it).

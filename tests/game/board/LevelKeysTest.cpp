@@ -102,3 +102,24 @@ TEST_F(LevelKeysTest, KeysAreRefusedWhileTheButtonsAre) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelKeysTest, ShiftZAndCtrlYRedoWhatWasUndone) {
+    for (const auto& keys : {std::initializer_list<KeyCode>{KeyCode::LeftShift, KeyCode::Z},
+                             {KeyCode::RightShift, KeyCode::Z}, {KeyCode::LeftControl, KeyCode::Y}}) {
+        SetUp();
+        WalkTwoSteps();
+        const Vec3 after = player();
+        Tap({KeyCode::Z});
+        ASSERT_EQ(hud().undoPositionIndex, 1);
+        Tap(keys);
+        EXPECT_EQ(hud().undoPositionIndex, 2);
+        EXPECT_EQ(player(), after);
+        // Nothing left to redo: the key does nothing (and Shift+Z never undoes).
+        Tap(keys);
+        EXPECT_EQ(hud().undoPositionIndex, 2);
+    }
+}
+
+}  // namespace

@@ -176,6 +176,10 @@ TEST(LevelFile, RefusesEachFaultWithOneMessage) {
          "t.json: pieces[0].cells[0]: key 'at' is given twice"},
         {Small(R"("name": "")"), "t.json: name: must be a non-empty string"},
         {Small(R"("final": 1)"), "t.json: final: must be true or false"},
+        {Small(R"("solution": 7)"), "t.json: solution: must be a move list (a string)"},
+        {Small(R"("solution": "LLx")"), "t.json: solution: bad step 'x' at position 3"},
+        {Small(R"("par": 0)"), "t.json: par: must be a whole number of steps, 1 or more"},
+        {Small(R"("par": "3")"), "t.json: par: must be a whole number of steps, 1 or more"},
 
         // the board
         {std::string("{") + kExit + "}", "t.json: board: missing; a level needs its rows of symbols"},

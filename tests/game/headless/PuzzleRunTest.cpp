@@ -183,7 +183,7 @@ TEST_F(PuzzleRunTest, UndoAndRestartStepsPressTheButtons) {
         EXPECT_FALSE(state["timedOut"]);
     }
     EXPECT_EQ(PuzzleRun::CheckMoves("zZrLz"), "");
-    EXPECT_NE(PuzzleRun::CheckMoves("y").find("z (a tap on undo), Z (undo held"), std::string::npos);
+    EXPECT_NE(PuzzleRun::CheckMoves("x").find("z (a tap on undo), Z (undo held"), std::string::npos);
     EXPECT_NE(PuzzleRun::CheckMoves("Lq").find("bad step 'q' at position 2"), std::string::npos);
 
     // An undo brings a piece back out of the hole it dropped into.

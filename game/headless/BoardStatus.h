@@ -1,12 +1,12 @@
 #pragma once
-// The puzzle in the current world as the headless readers report it, read in
-// one place: the board drawn as text and the JSON state both take the goal's
-// progress, the exit and the undo state from here.
+// How the puzzle in the current world stands, as the headless readers report
+// it, read in one place: the board drawn as text and the JSON state both take
+// the goal's progress, the exit and the undo state from here.
 namespace engine {
 class World;
 }  // namespace engine
 
-struct BoardSnapshot {
+struct BoardStatus {
     int endsWet = 0;   // end pipes with water in them
     int endCount = 0;  // all end pipes
     bool exitOpen = false;
@@ -14,5 +14,5 @@ struct BoardSnapshot {
     bool canUndo = true;
     bool won = false;  // the win sequence has started
 
-    static BoardSnapshot Read(const engine::World& world);
+    static BoardStatus Read(const engine::World& world);
 };

@@ -1,4 +1,4 @@
-#include "game/headless/BoardSnapshot.h"
+#include "game/headless/BoardStatus.h"
 
 #include "engine/scene/World.h"
 #include "game/board/ExitLevel.h"
@@ -6,8 +6,8 @@
 #include "game/board/WaterController.h"
 #include "game/navigation/AStarPath.h"
 
-BoardSnapshot BoardSnapshot::Read(const engine::World& world) {
-    BoardSnapshot board;
+BoardStatus BoardStatus::Read(const engine::World& world) {
+    BoardStatus board;
     if (const auto* hud = world.FindObjectOfType<Sokoban::GameHud>()) {
         for (const auto& end : hud->endPipes)
             if (end && end->isFlowing) ++board.endsWet;

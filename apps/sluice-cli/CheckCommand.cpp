@@ -1,0 +1,161 @@
+#include "apps/sluice-cli/CheckCommand.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/storage/FileIO.h"
+#include "game/content/LevelFile.h"
+#include "game/content/PuzzleSolver.h"
+#include "game/headless/PuzzleRun.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+// The solver's limits for one shipped puzzle.
+constexpr double kSolveSeconds = 120;
+constexpr std::size_t kSolveStates = 2'000'000;
+
+std::optional<json> ReadJson(const fs::path& path) {
+    const std::optional<std::string> text = engine::FileIO::ReadFile(path.string());
+    if (!text) return std::nullopt;
+    json value = json::parse(*text, nullptr, false);
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+}
+
+// What makes a board: everything but its name and the notes about solving it.
+std::string BoardOf(json file) {
+    for (const char* key : {"name", "solution", "par", "final"}) file.erase(key);
+    return file.dump();
+}
+
+bool IsPuzzleName(const std::string& name) { return name.size() > 2 && std::isdigit(static_cast<unsigned char>(name[0])) && name[1] == '-'; }
+
+constexpr const char* kUsage =
+    "  sluice-cli check [DIR] [--allow-missing]\n"
+    "       every puzzle in DIR (content/levels): loads, its solution wins, the solver proves its par,\n"
+    "       no shared boards, one map button each; --allow-missing lists map buttons without a puzzle";
+
+}  // namespace
+
+const char* CheckCommandUsage() { return kUsage; }
+
+int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    bool allowMissing = false;
+    std::optional<fs::path> given;
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            out << "usage:\n" << kUsage << "\n";
+            return 0;
+        } else if (a == "--allow-missing") {
+            allowMissing = true;
+        } else if (a.rfind("--", 0) == 0 || given) {
+            err << "sluice-cli check: unknown option or second folder '" << a << "'\nusage:\n" << kUsage << "\n";
+            return 2;
+        } else {
+            given = a;
+        }
+    }
+    const fs::path dir = given ? *given : fs::path(SLUICE_CONTENT_DIR) / "levels";
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        err << "sluice-cli check: " << dir.string() << " is not a folder\n";
+        return 2;
+    }
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".json" && entry.path().filename() != "index.json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+
+    int failures = 0;
+    int missing = 0;
+    auto fail = [&](const std::string& what, const std::string& problem) {
+        out << "FAIL " << what << ": " << problem << "\n";
+        ++failures;
+    };
+    PuzzleSolver::Options options;
+    options.seconds = kSolveSeconds;
+    options.maxStates = kSolveStates;
+    options.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+
+    std::map<std::string, std::string> boards;  // board -> file
+    std::set<std::string> names;
+    for (const fs::path& path : files) {
+        const std::string file = path.filename().string();
+        const LevelFile::Result loaded = LevelFile::Load(path.string());
+        if (!loaded.ok()) {
+            fail(file, loaded.error);
+            continue;
+        }
+        const LevelFile::Data& level = *loaded.data;
+        names.insert(level.name);
+        if (const auto raw = ReadJson(path)) {
+            const auto [at, fresh] = boards.emplace(BoardOf(*raw), file);
+            if (!fresh) fail(file, "the same board as " + at->second);
+        }
+        if (!level.solution || !level.par) {
+            fail(file, "needs a \"solution\" and a \"par\"");
+            continue;
+        }
+        const PuzzleRun::Outcome played = PuzzleRun::Play(path.string(), *level.solution, {});
+        const json state = json::parse(played.text, nullptr, false);
+        if (played.exitCode != 0 || !state.is_object() || !state.value("won", false))
+            fail(file, "its solution does not win");
+        const PuzzleSolver::Result solved = PuzzleSolver::Solve(level, options);
+        const auto steps = static_cast<int>(solved.moves.size());
+        if (!solved.solvable)
+            fail(file, "the solver stopped at its limits after " + std::to_string(solved.states) + " boards");
+        else if (!*solved.solvable)
+            fail(file, "proven unsolvable (" + std::to_string(solved.states) + " boards)");
+        else if (steps != *level.par)
+            fail(file, "par is " + std::to_string(*level.par) + " but a shortest solution takes " +
+                           std::to_string(steps) + " steps: " + solved.moves);
+        out << (solved.solvable && *solved.solvable ? "ok   " : "     ") << level.name << ": par " << *level.par
+            << ", " << solved.states << " boards, " << solved.seconds << " s\n";
+    }
+
+    // The maps: every puzzle has a button, every puzzle button a puzzle.
+    const fs::path islands = dir.parent_path() / "islands";
+    std::set<std::string> buttons;
+    bool anyMap = false;
+    for (const auto& entry : fs::directory_iterator(islands, ec)) {
+        if (entry.path().extension() != ".json") continue;
+        anyMap = true;
+        const auto map = ReadJson(entry.path());
+        if (!map || !map->is_object() || !map->contains("buttons") || !(*map)["buttons"].is_array()) {
+            fail(entry.path().filename().string(), "not a map file with a list of buttons");
+            continue;
+        }
+        for (const json& button : (*map)["buttons"]) {
+            const std::string name = button.is_object() ? button.value("name", "") : "";
+            if (!IsPuzzleName(name)) continue;
+            buttons.insert(name);
+            if (names.count(name)) continue;
+            if (allowMissing) {
+                out << "missing " << name << " (a button on " << entry.path().filename().string() << ")\n";
+                ++missing;
+            } else {
+                fail(entry.path().filename().string(), "button \"" + name + "\" names no puzzle");
+            }
+        }
+    }
+    if (!anyMap) {
+        out << "note: no map files in " << islands.string() << ", so no button checks\n";
+    } else {
+        for (const std::string& name : names)
+            if (!buttons.count(name)) fail(name, "has no button on a map");
+    }
+    out << files.size() << " puzzles, " << failures << " problems";
+    if (missing > 0) out << ", " << missing << " puzzles named on the maps not made yet";
+    out << "\n";
+    return failures == 0 ? 0 : 1;
+}

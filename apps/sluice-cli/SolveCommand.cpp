@@ -1,0 +1,99 @@
+#include "apps/sluice-cli/SolveCommand.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <cmath>
+#include <optional>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "game/content/LevelFile.h"
+#include "game/content/PuzzleSolver.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "  sluice-cli solve LEVEL.json [--max-states N] [--seconds S] [--threads N]\n"
+    "       a shortest solution on the game's own rules, as JSON {solvable, moves, steps, pushes,\n"
+    "       states, seconds}; exit 0 solved, 1 proven unsolvable, 3 stopped by a limit, 2 bad input";
+
+std::optional<double> Number(const std::string& text) {
+    // strtod, not from_chars: the web's library has no floating from_chars.
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<long long> Whole(const std::string& text) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+nlohmann::ordered_json SolveReport(const PuzzleSolver::Result& result) {
+    nlohmann::ordered_json out;
+    out["solvable"] = result.solvable ? nlohmann::ordered_json(*result.solvable) : nlohmann::ordered_json();
+    out["moves"] = result.moves;
+    out["steps"] = result.moves.size();
+    out["pushes"] = result.pushes;
+    out["states"] = result.states;
+    out["seconds"] = std::round(result.seconds * 1000.0) / 1000.0;
+    return out;
+}
+
+const char* SolveCommandUsage() { return kUsage; }
+
+int SolveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string level;
+    PuzzleSolver::Options options;
+    const auto fail = [&](const std::string& message) {
+        err << "sluice-cli solve: " << message << "\nusage:\n" << kUsage << "\n";
+        return 2;
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--help" || a == "-h") {
+            out << "usage:\n" << kUsage << "\n";
+            return 0;
+        } else if (a == "--max-states") {
+            const auto v = hasValue ? Whole(args[++i]) : std::nullopt;
+            if (!v || *v < 1) return fail("--max-states needs a whole number of boards, 1 or more");
+            options.maxStates = static_cast<std::size_t>(*v);
+        } else if (a == "--seconds") {
+            const auto v = hasValue ? Number(args[++i]) : std::nullopt;
+            if (!v || *v <= 0) return fail("--seconds needs a number of seconds above 0");
+            options.seconds = *v;
+        } else if (a == "--threads") {
+            const auto v = hasValue ? Whole(args[++i]) : std::nullopt;
+            if (!v || *v < 1 || *v > static_cast<long long>(cores) * 4)
+                return fail("--threads needs a whole number from 1 to " + std::to_string(cores * 4));
+            options.threads = static_cast<int>(*v);
+        } else if (a.rfind("--", 0) == 0) {
+            return fail("unknown option " + a);
+        } else if (level.empty()) {
+            level = a;
+        } else {
+            return fail("one level file only (got '" + level + "' and '" + a + "')");
+        }
+    }
+    if (level.empty()) return fail("no level file given");
+    LevelFile::Result loaded = LevelFile::Load(level);
+    if (!loaded.ok()) {
+        err << loaded.error << "\n";
+        return 2;
+    }
+    const PuzzleSolver::Result result = PuzzleSolver::Solve(*loaded.data, options);
+    out << SolveReport(result).dump() << "\n";
+    if (!result.solvable) return 3;
+    return *result.solvable ? 0 : 1;
+}

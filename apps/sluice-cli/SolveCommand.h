@@ -1,0 +1,16 @@
+#pragma once
+#include <ostream>
+#include <nlohmann/json.hpp>
+
+#include "game/content/PuzzleSolver.h"
+#include <string>
+#include <vector>
+
+// sluice-cli solve LEVEL.json [--max-states N] [--seconds S] [--threads N]
+int SolveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The command's usage lines.
+const char* SolveCommandUsage();
+
+// The JSON that solve prints for one result.
+nlohmann::ordered_json SolveReport(const PuzzleSolver::Result& result);

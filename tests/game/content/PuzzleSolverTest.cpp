@@ -1,0 +1,193 @@
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "apps/sluice-cli/SolveCommand.h"
+#include "engine/scene/World.h"
+#include "engine/storage/FileIO.h"
+#include "game/content/BoardSnapshot.h"
+#include "game/content/LevelFile.h"
+#include "game/content/PuzzleSolver.h"
+#include "game/headless/PuzzleRun.h"
+
+using json = nlohmann::json;
+
+namespace {
+
+const std::string kLevels = SLUICE_CONTENT_DIR "/levels/";
+
+LevelFile::Data Parse(const std::string& text) {
+    LevelFile::Result parsed = LevelFile::Parse(text, "test.json");
+    EXPECT_TRUE(parsed.ok()) << parsed.error;
+    return parsed.ok() ? *parsed.data : LevelFile::Data{};
+}
+
+LevelFile::Data Load(const std::string& file) {
+    LevelFile::Result loaded = LevelFile::Load(kLevels + file);
+    EXPECT_TRUE(loaded.ok()) << loaded.error;
+    return loaded.ok() ? *loaded.data : LevelFile::Data{};
+}
+
+std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = std::string(SLUICE_TEST_TMP_DIR) + "/" + name;
+    EXPECT_TRUE(engine::FileIO::WriteFileAtomic(path, text));
+    return path;
+}
+
+// A plate beside the entrance turns the straight pipe between the start and the end.
+constexpr const char* kSwitchTurn =
+    R"({"name":"t","board":["$$$$$","$dvD$","$***$","$$*$$"],"exit":{"at":[2,3],"facing":"up"},
+        "switches":[[[1,2],[2,1]]]})";
+// Two magnetic straights move as one: pushed up twice they join the start to the end.
+constexpr const char* kMagnetCluster =
+    R"({"name":"m","board":["$$$$$$$","$d**D*$","$*****$","$*hh**$","$*****$","$$$$$*$"],
+        "exit":{"at":[5,5],"facing":"up"},"magnetic":[[2,3],[3,3]]})";
+// An upright tube tipped over lies across the gap.
+constexpr const char* kTipOver =
+    R"({"name":"o","board":["$$$$$$$","$d**D*$","$*****$","$*****$","$$$$$*$"],"exit":{"at":[5,4],"facing":"up"},
+        "pieces":[{"cells":[{"at":[4,2],"open":["back","forward"]},{"at":[4,2,-1],"open":["back","forward"]}],
+                   "shape":"L","joints":[[4,2]]}]})";
+// A straight pushed into the hole bridges it; only then can the player reach the far one.
+constexpr const char* kHoleBridge =
+    R"({"name":"h","board":["$$$$$$","$d*D$$","$***$$","$$_$$$","$*vh*$","$****$","$$$$*$"],
+        "exit":{"at":[4,6],"facing":"up"}})";
+// No piece at all: the start can never reach the end.
+constexpr const char* kDeadEnd =
+    R"({"name":"d","board":["$$$$$","$d*D$","$***$","$$*$$"],"exit":{"at":[2,3],"facing":"up"}})";
+
+class PuzzleSolverTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::World::Reset(); }
+    void TearDown() override { engine::World::Reset(); }
+};
+
+TEST_F(PuzzleSolverTest, FindsShortestSolutionsOfTinyBoardsAndTheyReplayToAWin) {
+    struct Case {
+        const char* what;
+        const char* level;
+        bool solvable;
+        const char* moves;
+        int pushes;
+    };
+    const Case cases[] = {
+        {"switch turn", kSwitchTurn, true, "L", 0},
+        {"magnet cluster", kMagnetCluster, true, "LLUU", 2},
+        {"tip over", kTipOver, true, "ULDLU", 2},
+        {"hole bridged", kHoleBridge, true, "LLUDRRULDLUUU", 5},
+        {"dead end", kDeadEnd, false, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PuzzleSolver::Result result = PuzzleSolver::Solve(Parse(c.level), {});
+        ASSERT_TRUE(result.solvable.has_value());
+        EXPECT_EQ(*result.solvable, c.solvable);
+        EXPECT_EQ(result.moves, c.moves);
+        EXPECT_EQ(result.pushes, c.pushes);
+        EXPECT_GT(result.states, 0u);
+        if (!c.solvable) continue;
+        const auto played = PuzzleRun::Play(Write("solved.json", c.level), result.moves, {});
+        const json end = json::parse(played.text);
+        EXPECT_TRUE(end["won"]) << played.text;
+    }
+}
+
+// The solver's long frame and its way back to earlier boards change no
+// outcome: along each shipped solution and a seeded wander, the boards after
+// every step are those of the normal 1/60 s frame played straight through.
+TEST_F(PuzzleSolverTest, LongFramesAndShownBoardsGiveTheOutcomesOfNormalPlay) {
+    auto boards = [](const LevelFile::Data& level, const std::string& moves, float dt, bool reshow) {
+        PuzzleRun::Options options;
+        options.dt = dt;
+        options.maxSeconds = 1e9;
+        std::vector<std::string> out;
+        {
+            PuzzleRun run(options);
+            run.Open(level);
+            run.Settle();
+            const BoardSnapshot start = BoardSnapshot::Take();
+            for (const char step : moves) {
+                // As the search steps: through a world that has just shown another board.
+                if (reshow) {
+                    const BoardSnapshot here = BoardSnapshot::Take();
+                    start.Show();
+                    PuzzleSolver::StepFrom(run, here, step);
+                } else {
+                    run.Step(step);
+                }
+                out.push_back(run.ended() ? (run.State()["won"].get<bool>() ? "won" : "ended")
+                                          : BoardSnapshot::Take().Key());
+                if (run.ended()) break;
+            }
+        }
+        engine::World::Reset();
+        return out;
+    };
+    std::mt19937 random(18);
+    const json index = json::parse(*engine::FileIO::ReadFile(kLevels + "index.json"));
+    for (const auto& file : index["puzzles"]) {
+        SCOPED_TRACE(file.get<std::string>());
+        const LevelFile::Data level = Load(file.get<std::string>());
+        std::string wander;
+        for (int i = 0; i < 30; ++i) wander.push_back("LRUD"[random() % 4]);
+        for (const std::string& moves : {level.solution.value_or(""), wander}) {
+            const auto normal = boards(level, moves, 1.0f / 60.0f, false);
+            EXPECT_EQ(boards(level, moves, PuzzleSolver::kFrameTime, false), normal) << moves;
+            EXPECT_EQ(boards(level, moves, PuzzleSolver::kFrameTime, true), normal) << moves;
+        }
+    }
+}
+
+TEST_F(PuzzleSolverTest, ThreadsChangeNothingButTheTime) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build has no threads";
+#endif
+    const LevelFile::Data level = Load("2-sieve.json");
+    PuzzleSolver::Options one;
+    PuzzleSolver::Options three;
+    three.threads = 3;
+    const auto a = PuzzleSolver::Solve(level, one);
+    const auto b = PuzzleSolver::Solve(level, three);
+    EXPECT_EQ(a.moves, b.moves);
+    EXPECT_EQ(a.states, b.states);
+    EXPECT_EQ(a.solvable, b.solvable);
+}
+
+TEST_F(PuzzleSolverTest, SolveCommandReportsAndExits) {
+    const std::string solvable = Write("switch.json", kSwitchTurn);
+    const std::string dead = Write("dead.json", kDeadEnd);
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        const char* solvableField;  // dump of "solvable", or "" when nothing is printed
+    };
+    const Case cases[] = {
+        {{solvable}, 0, "true"},
+        {{dead}, 1, "false"},
+        {{kLevels + "1-last-one-out.json", "--max-states", "10"}, 3, "null"},
+        {{}, 2, ""},
+        {{solvable, "--threads", "0"}, 2, ""},
+        {{solvable, "--seconds", "x"}, 2, ""},
+        {{solvable, "--frobnicate"}, 2, ""},
+        {{std::string(SLUICE_TEST_TMP_DIR) + "/missing.json"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no args" : c.args.back());
+        std::ostringstream out, err;
+        EXPECT_EQ(SolveCommand(c.args, out, err), c.exit) << err.str();
+        if (*c.solvableField == 0) {
+            EXPECT_TRUE(out.str().empty());
+            EXPECT_FALSE(err.str().empty());
+            continue;
+        }
+        const json report = json::parse(out.str());
+        EXPECT_EQ(report["solvable"].dump(), c.solvableField);
+        EXPECT_EQ(report["steps"], report["moves"].get<std::string>().size());
+        for (const char* key : {"pushes", "states", "seconds"}) EXPECT_TRUE(report.contains(key)) << key;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/World.h"
+#include "engine/storage/FileIO.h"
+#include "engine/storage/Paths.h"
+#include "game/headless/PuzzleRun.h"
+#include "game/progress/BestMoves.h"
+#include "game/progress/SaveData.h"
+
+namespace {
+
+class BestMovesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // One folder per test: the suite's tests may run side by side.
+        folder_ = std::string(SLUICE_TEST_TMP_DIR) + "/best-moves-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(folder_);
+        engine::Paths::SetDataFolder(folder_);
+        engine::World::Reset();
+    }
+    void TearDown() override {
+        engine::World::Reset();
+        engine::Paths::SetDataFolder("");
+    }
+    std::string folder_;
+};
+
+TEST_F(BestMovesTest, KeepsTheFewestStepsInAFileOfItsOwn) {
+    EXPECT_FALSE(BestMoves::Best("1-Door Mat"));
+    EXPECT_TRUE(BestMoves::Record("1-Door Mat", 9));
+    EXPECT_TRUE(BestMoves::Record("1-Door Mat", 12));
+    EXPECT_TRUE(BestMoves::Record("2-Sieve", 30));
+    EXPECT_TRUE(BestMoves::Record("2-Sieve", 21));
+    // Read back from the file in a fresh world.
+    engine::World::Reset();
+    EXPECT_EQ(BestMoves::Best("1-Door Mat"), 9);
+    EXPECT_EQ(BestMoves::Best("2-Sieve"), 21);
+    EXPECT_EQ(BestMoves::FilePath(), folder_ + "/best.json");
+    // The save file is not touched.
+    EXPECT_FALSE(std::filesystem::exists(SaveData::SaveFilePath()));
+}
+
+TEST_F(BestMovesTest, ADamagedFileCountsAsEmptyAndIsReplacedOnTheNextRecord) {
+    ASSERT_TRUE(engine::FileIO::WriteFileAtomic(BestMoves::FilePath(), "{\"1-Door Mat\": \"nine\", \"2-Sieve\": -3"));
+    EXPECT_FALSE(BestMoves::Best("1-Door Mat"));
+    EXPECT_TRUE(BestMoves::Record("2-Sieve", 25));
+    engine::World::Reset();
+    EXPECT_EQ(BestMoves::Best("2-Sieve"), 25);
+}
+
+TEST_F(BestMovesTest, PanelText) {
+    struct Case {
+        std::optional<int> best, par;
+        const char* text;
+    };
+    const Case cases[] = {
+        {14, 12, "best 14 / par 12"}, {std::nullopt, 12, "par 12"}, {14, std::nullopt, "best 14"}, {std::nullopt, std::nullopt, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BestMoves::PanelText(c.best, c.par), c.text);
+    BestMoves::Record("1-Last One Out", 20);
+    EXPECT_EQ(BestMoves::PanelText("1-Last One Out", SLUICE_CONTENT_DIR), "best 20 / par 18");
+    EXPECT_EQ(BestMoves::PanelText("1-Coupling", SLUICE_CONTENT_DIR), "par 2");
+}
+
+// A win notes the steps since the board last showed its start: a restart
+// wipes the steps before it, undone steps do not count.
+TEST_F(BestMovesTest, AWinNotesTheStepsOfItsWinningLine) {
+    const std::string solution = "LUULUUURDLDDLDDRUU";
+    struct Case {
+        std::string moves;
+        int steps;
+    };
+    const Case cases[] = {
+        {solution, 18},
+        {"LUUDr" + solution, 18},
+        {"RR" + std::string("zz") + solution, 18},
+        {"LLR" + solution.substr(1), 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves);
+        const auto outcome = PuzzleRun::Play(SLUICE_CONTENT_DIR "/levels/1-last-one-out.json", c.moves, {});
+        ASSERT_TRUE(BestMoves::lastWin);
+        EXPECT_EQ(BestMoves::lastWin->puzzle, "1-Last One Out");
+        EXPECT_EQ(BestMoves::lastWin->steps, c.steps);
+        EXPECT_FALSE(BestMoves::RecordLastWin("2-Sieve"));
+        EXPECT_TRUE(BestMoves::RecordLastWin("1-Last One Out"));
+        EXPECT_FALSE(BestMoves::lastWin);
+    }
+    EXPECT_EQ(BestMoves::Best("1-Last One Out"), 18);
+}
+
+}  // namespace
