@@ -9,16 +9,13 @@
 #include "game/content/LevelFile.h"
 #include "game/content/PuzzleScenes.h"
 
-thread_local std::optional<BestMoves::Win> BestMoves::lastWin;
+SLUICE_WORLD_STATIC(BestMoves::lastWin);
 
 namespace {
 
 thread_local std::optional<std::map<std::string, int>> table;
 
-const engine::WorldResetHook resetBestMoves([] {
-    BestMoves::lastWin.reset();
-    table.reset();
-});
+const engine::WorldResetHook resetBestMoves([] { table.reset(); });
 
 }  // namespace
 
