@@ -122,16 +122,7 @@ bool SwitchRotator::Claimed(const GameObject* go) {
 }
 
 engine::Sequence SwitchRotator::Rotate() {
-    auto setAnimating = [this](bool on) {
-        if (GameHud* hud = gameHud.get()) hud->isAnimating = on;
-    };
-    auto rootOf = [this](std::size_t i) -> Transform* {
-        if (i >= passengers.size()) return nullptr;
-        GameObject* go = passengers[i].GO.get();
-        return go ? &go->transform() : nullptr;
-    };
-
-    setAnimating(true);
+    SetAnimating(true);
     isRotating = true;
     Transform& self = transform();
     const Vec3 startPosition = self.position();
@@ -147,27 +138,14 @@ engine::Sequence SwitchRotator::Rotate() {
     passengers.clear();
     if (GameHud* hud = gameHud.get()) hud->PlaySound(1.0f, 1.0f, hud->canSound, 0.45f);
     GatherPassengers();
-
-    // Each rider turns about the plate's centre: its root is moved onto the
-    // turning line while its cells stay put.
-    for (std::size_t i = 0; i < passengers.size(); ++i) {
-        Transform* root = rootOf(i);
-        if (!root) continue;
-        Passenger& p = passengers[i];
-        const Vec3 r = root->position();
-        p.offsetY = engine::Mathf::RoundToInt(startPosition.y - r.y);
-        p.offsetX = engine::Mathf::RoundToInt(startPosition.x - r.x);
-        ShiftRoot(*root, Vec3(static_cast<float>(p.offsetX), static_cast<float>(p.offsetY), 0.0f));
-        p.startPos = root->position();
-        p.endPos = p.startPos + Vec3::back();
-    }
+    PutRidersOnTurningLine(startPosition);
 
     float t = 0.0f;
     do {
         t += kLiftRate * engine::Time::deltaTime();
         self.SetPosition(Vec3::Lerp(startPosition, endPosition, t));
         for (std::size_t i = 0; i < passengers.size(); ++i)
-            if (Transform* root = rootOf(i))
+            if (Transform* root = RiderRoot(i))
                 root->SetPosition(Vec3::Lerp(passengers[i].startPos, passengers[i].endPos, t));
         co_await engine::NextFrame();
     } while (t < 1.0f);
@@ -183,50 +161,12 @@ engine::Sequence SwitchRotator::Rotate() {
         // Eases in: each frame covers a share of what is left.
         anglesFrom.z = engine::Mathf::LerpAngle(anglesFrom.z, anglesTo.z, t);
         self.SetEulerAngles(anglesFrom);
-        for (std::size_t i = 0; i < passengers.size(); ++i) {
-            Transform* root = rootOf(i);
-            if (!root) continue;
-            const Passenger& p = passengers[i];
-            if (p.canRotate) {
-                root->SetRotation(Quat::Slerp(p.fromRotation, p.toRotation, t));
-                continue;
-            }
-            const float m = p.rotatePercent;
-            const bool swingingBack = (m < 0.3f && t > 0.25f) || (m < 0.6f && t > 0.5f) || t > 0.75f;
-            if (swingingBack) {
-                root->SetRotation(Quat::Slerp(p.toRotation, p.fromRotation, t));
-                continue;
-            }
-            if (!hitPlayed) {
-                hitPlayed = true;
-                if (engine::AudioSource* source = audioSource.get()) {
-                    source->SetPitch(engine::Random::Range(0.37f, 0.43f));
-                    source->clip = hitMetalSound;
-                    source->Play();
-                }
-            }
-            root->SetRotation(Quat::Slerp(p.fromRotation, p.toRotation, t));
-        }
+        TurnRiders(t, hitPlayed);
         co_await engine::NextFrame();
     }
 
-    for (std::size_t i = 0; i < passengers.size(); ++i) {
-        WaterController* water = passengers[i].water.get();
-        if (water && water->isMagnetic) {
-            water->MagnetClear();
-            water->MagnetCheck();
-        }
-    }
-    // A rider that turned gets its root back on the cell its old root cell
-    // was carried to; one that swung back gets its old root back.
-    for (std::size_t i = 0; i < passengers.size(); ++i) {
-        Transform* root = rootOf(i);
-        if (!root) continue;
-        const Passenger& p = passengers[i];
-        const float ox = static_cast<float>(p.offsetX);
-        const float oy = static_cast<float>(p.offsetY);
-        ShiftRoot(*root, p.canRotate ? Vec3(-oy, ox, 0.0f) : Vec3(-ox, -oy, 0.0f));
-    }
+    RelinkMagnets();
+    GiveRidersTheirRoots();
 
     t = 0.0f;
     if (GameHud* hud = gameHud.get()) {
@@ -235,7 +175,7 @@ engine::Sequence SwitchRotator::Rotate() {
     }
     isRotating = false;
     // The player's step goes on from here: it brings the riders down.
-    setAnimating(false);
+    SetAnimating(false);
 
     while (t < 1.0f) {
         t += kLowerRate * engine::Time::deltaTime();
@@ -243,10 +183,92 @@ engine::Sequence SwitchRotator::Rotate() {
         co_await engine::NextFrame();
     }
 
+    WalkOutIfSolved();
+}
+
+void SwitchRotator::SetAnimating(bool on) {
+    if (GameHud* hud = gameHud.get()) hud->isAnimating = on;
+}
+
+Transform* SwitchRotator::RiderRoot(std::size_t i) const {
+    if (i >= passengers.size()) return nullptr;
+    GameObject* go = passengers[i].GO.get();
+    return go ? &go->transform() : nullptr;
+}
+
+// Each rider turns about the plate's centre: its root is moved onto the
+// turning line while its cells stay put.
+void SwitchRotator::PutRidersOnTurningLine(Vec3 centre) {
+    for (std::size_t i = 0; i < passengers.size(); ++i) {
+        Transform* root = RiderRoot(i);
+        if (!root) continue;
+        Passenger& p = passengers[i];
+        const Vec3 r = root->position();
+        p.offsetY = engine::Mathf::RoundToInt(centre.y - r.y);
+        p.offsetX = engine::Mathf::RoundToInt(centre.x - r.x);
+        ShiftRoot(*root, Vec3(static_cast<float>(p.offsetX), static_cast<float>(p.offsetY), 0.0f));
+        p.startPos = root->position();
+        p.endPos = p.startPos + Vec3::back();
+    }
+}
+
+// One frame of the turn at `t`: free riders turn, blocked ones go part of
+// the way, clang once, and swing back.
+void SwitchRotator::TurnRiders(float t, bool& hitPlayed) {
+    for (std::size_t i = 0; i < passengers.size(); ++i) {
+        Transform* root = RiderRoot(i);
+        if (!root) continue;
+        const Passenger& p = passengers[i];
+        if (p.canRotate) {
+            root->SetRotation(Quat::Slerp(p.fromRotation, p.toRotation, t));
+            continue;
+        }
+        const float m = p.rotatePercent;
+        const bool swingingBack = (m < 0.3f && t > 0.25f) || (m < 0.6f && t > 0.5f) || t > 0.75f;
+        if (swingingBack) {
+            root->SetRotation(Quat::Slerp(p.toRotation, p.fromRotation, t));
+            continue;
+        }
+        if (!hitPlayed) {
+            hitPlayed = true;
+            if (engine::AudioSource* source = audioSource.get()) {
+                source->SetPitch(engine::Random::Range(0.37f, 0.43f));
+                source->clip = hitMetalSound;
+                source->Play();
+            }
+        }
+        root->SetRotation(Quat::Slerp(p.fromRotation, p.toRotation, t));
+    }
+}
+
+void SwitchRotator::RelinkMagnets() {
+    for (const Passenger& p : passengers) {
+        WaterController* water = p.water.get();
+        if (water && water->isMagnetic) {
+            water->MagnetClear();
+            water->MagnetCheck();
+        }
+    }
+}
+
+// A rider that turned gets its root back on the cell its old root cell was
+// carried to; one that swung back gets its old root back.
+void SwitchRotator::GiveRidersTheirRoots() {
+    for (std::size_t i = 0; i < passengers.size(); ++i) {
+        Transform* root = RiderRoot(i);
+        if (!root) continue;
+        const Passenger& p = passengers[i];
+        const float ox = static_cast<float>(p.offsetX);
+        const float oy = static_cast<float>(p.offsetY);
+        ShiftRoot(*root, p.canRotate ? Vec3(-oy, ox, 0.0f) : Vec3(-ox, -oy, 0.0f));
+    }
+}
+
+// A turn that solved the board walks the player out.
+void SwitchRotator::WalkOutIfSolved() {
     if (!player)
         if (GameObject* go = GameObject::Find("Player")) player = go->GetComponent<PlayerController>();
     if (const PlayerController* walker = player.get(); walker && walker->youDidIt && !AStarPath::isExiting) {
-        // A turn that solved the board walks the player out.
         if (GameObject* gridPath = GameObject::Find("GridPath"))
             if (auto* path = gridPath->GetComponent<AStarPath>()) path->ExitIt();
     }
