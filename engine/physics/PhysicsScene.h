@@ -3,10 +3,12 @@
 // over their world boxes (so a probe on a board looks at one or two cells),
 // the probes themselves, and the trigger and collision events of frame step 3.
 //
-// Poses are read lazily: every probe first re-reads them if any transform
-// changed since the last read, so a piece moved a moment ago is probed where
-// it now stands.
+// Poses are read lazily: every probe first re-reads the poses of the
+// colliders below the transforms that changed since the last read, so a piece
+// moved a moment ago is probed where it now stands, and a probe after a move
+// costs what the move changed.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/OrientedBox.h"
@@ -42,9 +44,9 @@ public:
     void MarkShapesDirty() { dirty_ = shapesDirty_ = true; }
     void MarkBodiesDirty() { dirty_ = bodiesDirty_ = true; }
 
-    // Re-reads poses if anything moved since the last read.
+    // Re-reads the poses of what moved since the last read.
     void SyncTransforms() {
-        if (dirty_ || Transform::changeCount() != syncedChanges_) Sync();
+        if (dirty_ || !Transform::changed().empty()) Sync();
     }
 
     // Colliders touching the sphere, in creation order, into `out` (cleared
@@ -102,6 +104,12 @@ private:
     };
 
     void Sync();
+    // Re-reads one proxy's pose if it changed (or every shape when shapes
+    // changed); `rebuild` is set when the cells must be built afresh.
+    void UpdateProxy(uint32_t index, bool& rebuild);
+    // Proxies of the colliders at and below `t`, once each, into moved_.
+    void CollectMoved(const Transform& t, uint32_t stamp);
+    uint32_t IndexOf(const Collider& collider) const;
     static bool PoseUnchanged(const Proxy& p);
     static void ReadPose(Proxy& p);
     void RebuildHash();
@@ -125,7 +133,9 @@ private:
     uint32_t stamp_ = 0;
     std::vector<uint32_t> candidates_;
 
-    uint64_t syncedChanges_ = 0;
+    // The registered colliders on each transform, to find what a move moved.
+    std::unordered_map<const Transform*, std::vector<Collider*>> collidersOn_;
+    std::vector<uint32_t> moved_;
     bool dirty_ = true;
     bool structureDirty_ = true;
     bool shapesDirty_ = true;

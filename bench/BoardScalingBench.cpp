@@ -1,0 +1,135 @@
+// How the board's costs grow with its size: generated N x N puzzles with a
+// wall ring and a piece on every third cell (every third column, with an open
+// row every fourth row so the whole floor is one walkable area), played
+// headless as `sluice-cli play` plays them.
+//   idle frame   one frame of the board at rest, after the walk-in
+//   one push     the 12 frames of a push, from the key press
+//   far corner   a walk search from one inner corner to the other
+//   load         read, parse and build the puzzle into an empty world
+// Costs that grow with the square of N grow linearly with the objects.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/scene/World.h"
+#include "engine/storage/Resources.h"
+#include "game/content/PuzzleRun.h"
+#include "game/navigation/AStarPath.h"
+
+using namespace engine;
+
+namespace {
+
+// The board text of an N x N puzzle; the exit is in the bottom wall's middle,
+// the player walks in to the cell above it and the piece above that has a
+// free cell beyond, so 'U' pushes it. The end pipe stays dry, so no move
+// solves the board.
+std::string GeneratedLevel(int n) {
+    const int exitCol = n / 2;
+    std::string rows;
+    for (int r = 0; r < n; ++r) {
+        std::string row;
+        for (int c = 0; c < n; ++c) {
+            char s = '*';
+            if (r == 0 || c == 0 || r == n - 1 || c == n - 1)
+                s = (r == n - 1 && c == exitCol) ? '*' : '$';
+            else if (c % 3 == 2 && r % 4 != 2)
+                s = 'h';
+            if (c == exitCol && r == n - 2) s = '*';
+            if (c == exitCol && r == n - 3) s = 'h';
+            if (c == exitCol && r == n - 4) s = '*';
+            if ((c == 1 && r == n - 2) || (c == n - 2 && r == 1)) s = '*';  // the far corners
+            if (c == 1 && r == 1) s = 'd';                                   // a start pipe and an end pipe
+            if (c == n - 2 && r == n - 2) s = 'D';                           // that no move connects
+            row += s;
+        }
+        rows += std::string(rows.empty() ? "" : ",\n") + "    \"" + row + "\"";
+    }
+    return "{\n  \"name\": \"Generated " + std::to_string(n) + "\",\n  \"board\": [\n" + rows +
+           "\n  ],\n  \"exit\": { \"at\": [" + std::to_string(exitCol) + ", " + std::to_string(n - 1) +
+           "], \"facing\": \"up\" }\n}\n";
+}
+
+std::string WriteLevel(int n) {
+    const std::string path = std::string(SLUICE_TEST_TMP_DIR) + "/generated-" + std::to_string(n) + ".json";
+    std::ofstream(path) << GeneratedLevel(n);
+    return path;
+}
+
+bool OpenGenerated(PuzzleRun& run, int n, benchmark::State& state) {
+    Resources::SetRoot(SLUICE_CONTENT_DIR);
+    if (const std::string problem = run.Open(WriteLevel(n)); !problem.empty()) {
+        state.SkipWithError(problem.c_str());
+        return false;
+    }
+    run.Settle();
+    state.counters["objects"] = static_cast<double>(World::Current().AllObjects().size());
+    return true;
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int n : {7, 15, 31, 61, 121}) b->Arg(n);
+}
+
+void BM_IdleFrame(benchmark::State& state) {
+    PuzzleRun run;
+    if (!OpenGenerated(run, static_cast<int>(state.range(0)), state)) return;
+    for (auto _ : state) World::Current().Frame(1.0f / 60.0f);
+}
+BENCHMARK(BM_IdleFrame)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+
+void BM_OnePush(benchmark::State& state) {
+    PuzzleRun run(PuzzleRun::Options{.maxSeconds = 1e12});  // many pushes, no time limit
+    if (!OpenGenerated(run, static_cast<int>(state.range(0)), state)) return;
+    World& world = World::Current();
+    for (auto _ : state) {
+        Input::feed().PressKey(KeyCode::UpArrow);
+        world.Frame(1.0f / 60.0f);
+        Input::feed().ReleaseKey(KeyCode::UpArrow);
+        for (int i = 1; i < 12; ++i) world.Frame(1.0f / 60.0f);
+        state.PauseTiming();
+        run.Settle();
+        run.Play(PuzzleRun::Move{PuzzleRun::Move::Kind::Undo});
+        state.ResumeTiming();
+    }
+    // A solved or timed-out board would leave nothing to measure.
+    if (run.ended()) state.SkipWithError("the run ended");
+}
+BENCHMARK(BM_OnePush)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+
+void BM_FarCornerPath(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    PuzzleRun run;
+    if (!OpenGenerated(run, n, state)) return;
+    AStarPath* path = World::Current().FindObjectOfType<AStarPath>();
+    if (!path || !path->grid) {
+        state.SkipWithError("no walk grid");
+        return;
+    }
+    const float half = static_cast<float>(n / 2 - 1);
+    const Vec3 from{-half, -half, 0}, to{half, half, 0};
+    for (auto _ : state) path->FindPath(from, to, true);
+    state.counters["steps"] = static_cast<double>(path->grid->finalPath.size());
+}
+BENCHMARK(BM_FarCornerPath)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+
+void BM_Load(benchmark::State& state) {
+    const std::string level = WriteLevel(static_cast<int>(state.range(0)));
+    Resources::SetRoot(SLUICE_CONTENT_DIR);
+    PuzzleRun run;
+    for (auto _ : state) {
+        state.PauseTiming();
+        World::Reset();
+        state.ResumeTiming();
+        if (const std::string problem = run.Open(level); !problem.empty()) {
+            state.SkipWithError(problem.c_str());
+            return;
+        }
+    }
+    World::Reset();
+}
+BENCHMARK(BM_Load)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
