@@ -36,6 +36,8 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
+    // Destroyed this frame; gone at its end.
+    bool pendingDestroy() const { return pendingDestroy_; }
     bool isActiveAndEnabled() const;
 
     template <class T>

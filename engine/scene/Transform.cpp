@@ -8,6 +8,7 @@ namespace engine {
 
 namespace {
 thread_local uint64_t transformChanges = 0;
+thread_local uint64_t hierarchyChanges = 0;
 // The thread's world may outlive the list at thread exit; transforms
 // destroyed after it must not touch it.
 thread_local bool changedListGone = false;
@@ -20,6 +21,7 @@ std::vector<Transform*>& changedTransforms() { return changedList.items; }
 }  // namespace
 
 uint64_t Transform::changeCount() { return transformChanges; }
+uint64_t Transform::hierarchyVersion() { return hierarchyChanges; }
 const std::vector<Transform*>& Transform::changed() { return changedTransforms(); }
 
 void Transform::ClearChanged() {
@@ -100,6 +102,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    ++hierarchyChanges;
     Touch();
 }
 
@@ -114,6 +117,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(this);
+    ++hierarchyChanges;
     Touch();
     if (worldPositionStays) {
         SetPosition(pos);
@@ -172,6 +176,7 @@ void Transform::SetSiblingIndex(int index) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    ++hierarchyChanges;
 }
 
 void Transform::SetAsLastSibling() {

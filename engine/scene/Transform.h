@@ -65,6 +65,8 @@ public:
     // re-read only the subtrees that moved; destroyed transforms leave it.
     static const std::vector<Transform*>& changed();
     static void ClearChanged();
+    // Advances whenever a parent or a sibling order changes on this thread.
+    static uint64_t hierarchyVersion();
 
     // Hierarchy.
     Transform* parent() const { return parent_; }

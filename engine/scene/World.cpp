@@ -114,7 +114,26 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     return raw;
 }
 
+const std::vector<World::TypedComponent>& World::ComponentsOf(std::type_index type,
+                                                             void* (*cast)(Component*)) const {
+    TypeList& list = typeLists_[type];
+    if (list.version != componentsVersion_) {
+        list.items.clear();
+        for (const auto& go : objects_)
+            for (const auto& c : go->components_)
+                if (void* typed = cast(c.get())) list.items.push_back({c.get(), typed});
+        list.version = componentsVersion_;
+    }
+    return list.items;
+}
+
+bool World::Found(const Component& c, bool includeInactive) {
+    const GameObject& go = *c.gameObject_;
+    return !c.pendingDestroy_ && !go.pendingDestroy_ && (includeInactive || go.activeInHierarchy());
+}
+
 void World::OnAttached(Component* component) {
+    ++componentsVersion_;
     components_.push_back(component);
     if (buildDepth_ > 0)
         pendingWake_.push_back(component);
@@ -314,6 +333,7 @@ void World::DestroyPending() {
             }
         }
         CompactSequences();
+        ++componentsVersion_;
         components_.erase(std::remove_if(components_.begin(), components_.end(),
                                          [](Component* c) { return c->pendingDestroy_; }),
                           components_.end());
