@@ -146,6 +146,7 @@ void PhysicsScene::Register(Collider& collider) {
     collidersOn_[proxy.transform].push_back(&collider);
     collider.scene_ = this;
     dirty_ = structureDirty_ = true;
+    ++version_;
 }
 
 void PhysicsScene::Unregister(Collider& collider) {
@@ -163,6 +164,7 @@ void PhysicsScene::Unregister(Collider& collider) {
         proxies_.erase(at);
     }
     dirty_ = structureDirty_ = true;
+    ++version_;
     // A contact whose collider went away ends without an exit event.
     auto involves = [order](const Pair& p) { return p.orderA == order || p.orderB == order; };
     triggerPairs_.erase(std::remove_if(triggerPairs_.begin(), triggerPairs_.end(), involves), triggerPairs_.end());
@@ -240,7 +242,10 @@ uint32_t PhysicsScene::IndexOf(const Collider& collider) const {
 void PhysicsScene::UpdateProxy(uint32_t i, bool& rebuild) {
     Proxy& p = proxies_[i];
     const bool moved = !PoseUnchanged(p);
-    if (moved) ReadPose(p);
+    if (moved) {
+        ReadPose(p);
+        ++version_;
+    }
     if (moved || shapesDirty_) {
         p.box = p.collider->ShapeInFrame(p.worldPosition, p.worldRotation, p.worldScale);
         const Bounds b = p.box.bounds();

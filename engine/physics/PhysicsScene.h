@@ -41,8 +41,11 @@ public:
     // Colliders call these from OnEnable/OnDisable and when their shape changes.
     void Register(Collider& collider);
     void Unregister(Collider& collider);
-    void MarkShapesDirty() { dirty_ = shapesDirty_ = true; }
-    void MarkBodiesDirty() { dirty_ = bodiesDirty_ = true; }
+    void MarkShapesDirty() { dirty_ = shapesDirty_ = true; ++version_; }
+    void MarkBodiesDirty() { dirty_ = bodiesDirty_ = true; ++version_; }
+    // Advances when colliders or bodies come or go, change shape or move
+    // (a move shows once poses are re-read: call SyncTransforms first).
+    uint64_t version() const { return version_; }
 
     // Re-reads the poses of what moved since the last read.
     void SyncTransforms() {
@@ -136,6 +139,7 @@ private:
     // The registered colliders on each transform, to find what a move moved.
     std::unordered_map<const Transform*, std::vector<Collider*>> collidersOn_;
     std::vector<uint32_t> moved_;
+    uint64_t version_ = 1;
     bool dirty_ = true;
     bool structureDirty_ = true;
     bool shapesDirty_ = true;

@@ -164,6 +164,7 @@ void World::EndBuild() {
 }
 
 void World::ActivateHierarchy(GameObject& object) {
+    ++activationVersion_;
     std::vector<Component*> list;
     // Collect first: hooks may change the hierarchy under us.
     std::vector<GameObject*> objects;
@@ -187,6 +188,7 @@ void World::ActivateHierarchy(GameObject& object) {
 }
 
 void World::DeactivateHierarchy(GameObject& object) {
+    ++activationVersion_;
     std::vector<Component*> list;
     auto collect = [&](auto& self, GameObject& go) -> void {
         if (&go != &object && !go.activeSelf_) return;

@@ -56,7 +56,10 @@ public:
     // Objects in creation order, each object's components in order. The
     // components of each type asked for are kept in a list that is made again
     // only after components come or go, so a search per frame costs what it finds.
+    // Advance when a component comes or goes, and when an object becomes
+    // active or inactive in the hierarchy: caches of the scene check them.
     uint64_t componentsVersion() const { return componentsVersion_; }
+    uint64_t activationVersion() const { return activationVersion_; }
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (const TypedComponent& c : ComponentsOf(typeid(T), &Cast<T>))
@@ -166,7 +169,8 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order, for Start and Update
-    uint64_t componentsVersion_ = 1;      // advances when a component comes or goes
+    uint64_t componentsVersion_ = 1;
+    uint64_t activationVersion_ = 1;
     mutable std::unordered_map<std::type_index, TypeList> typeLists_;
     std::vector<Component*> pendingWake_;
     int buildDepth_ = 0;
