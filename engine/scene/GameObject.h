@@ -46,6 +46,8 @@ public:
                 return std::make_unique<T>(static_cast<const T&>(c));
             };
         }
+        // Components without an Update of their own are not visited each frame.
+        component->updates_ = detail::HasOwnUpdate<T>::value;
         T* raw = component.get();
         Attach(std::move(component));
         return raw;

@@ -135,6 +135,8 @@ bool World::Found(const Component& c, bool includeInactive) {
 void World::OnAttached(Component* component) {
     ++componentsVersion_;
     components_.push_back(component);
+    unstarted_.push_back(component);
+    if (component->updates_) updating_.push_back(component);
     if (buildDepth_ > 0)
         pendingWake_.push_back(component);
     else if (component->gameObject().activeInHierarchy())
@@ -336,9 +338,10 @@ void World::DestroyPending() {
         }
         CompactSequences();
         ++componentsVersion_;
-        components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                         [](Component* c) { return c->pendingDestroy_; }),
-                          components_.end());
+        auto gone = [](Component* c) { return c->pendingDestroy_; };
+        components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+        unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), gone), unstarted_.end());
+        updating_.erase(std::remove_if(updating_.begin(), updating_.end(), gone), updating_.end());
         pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(),
                                           [](Component* c) { return c->pendingDestroy_; }),
                            pendingWake_.end());
@@ -366,19 +369,22 @@ void World::DestroyPending() {
 // ---------------------------------------------------------------- frame
 
 void World::RunStarts() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    // Components added by a Start join this pass, as they would in creation order.
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
         if (c->started_ || !c->awoken_ || !c->enabled_ || c->pendingDestroy_) continue;
         if (!c->gameObject_->activeInHierarchy()) continue;
         c->started_ = true;
         c->Start();
     }
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), [](Component* c) { return c->started_; }),
+                     unstarted_.end());
 }
 
 void World::RunUpdates() {
-    size_t count = components_.size();
+    size_t count = updating_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = updating_[i];
         if (!c->started_ || !c->enabled_ || c->pendingDestroy_) continue;
         if (!c->gameObject_->activeInHierarchy()) continue;
         c->Update();

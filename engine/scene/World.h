@@ -168,7 +168,9 @@ private:
                                std::vector<Component*>& woken);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // creation order, for Start and Update
+    std::vector<Component*> components_;  // creation order
+    std::vector<Component*> unstarted_;   // those not started yet, creation order
+    std::vector<Component*> updating_;    // those with an Update, creation order
     uint64_t componentsVersion_ = 1;
     uint64_t activationVersion_ = 1;
     mutable std::unordered_map<std::type_index, TypeList> typeLists_;
