@@ -22,6 +22,7 @@ std::vector<Transform*>& changedTransforms() { return changedList.items; }
 
 uint64_t Transform::changeCount() { return transformChanges; }
 uint64_t Transform::hierarchyVersion() { return hierarchyChanges; }
+void Transform::NoteHierarchyChanged() { ++hierarchyChanges; }
 const std::vector<Transform*>& Transform::changed() { return changedTransforms(); }
 
 void Transform::ClearChanged() {

@@ -86,6 +86,7 @@ public:
 
 private:
     void Touch();
+    static void NoteHierarchyChanged();
     friend class GameObject;
     friend class World;
     void DetachFromParent();

@@ -223,6 +223,7 @@ GameObject* World::CloneRecursive(const GameObject& original, Transform* parent,
     copy->tag = original.tag;
     copy->layer = original.layer;
     copy->activeSelf_ = original.activeSelf_;
+    ++activeFlagsVersion_;
     if (parent) copy->transform_.SetParent(parent, false);
     copy->transform_.SetLocalPosition(original.transform_.localPosition());
     copy->transform_.SetLocalRotation(original.transform_.localRotation());
@@ -356,6 +357,7 @@ void World::DestroyPending() {
             if (go->pendingDestroy_) {
                 go->transform_.DetachFromParent();
                 for (Transform* child : go->transform_.children_) child->parent_ = nullptr;
+                Transform::NoteHierarchyChanged();
                 go->transform_.children_.clear();
             }
         auto split = std::stable_partition(objects_.begin(), objects_.end(),

@@ -173,6 +173,7 @@ private:
     std::vector<Component*> updating_;    // those with an Update, creation order
     uint64_t componentsVersion_ = 1;
     uint64_t activationVersion_ = 1;
+    uint64_t activeFlagsVersion_ = 1;  // any object's own active flag changed
     mutable std::unordered_map<std::type_index, TypeList> typeLists_;
     std::vector<Component*> pendingWake_;
     int buildDepth_ = 0;
