@@ -6,6 +6,8 @@
 //   one push     the 12 frames of a push, from the key press
 //   far corner   a walk search from one inner corner to the other
 //   load         read, parse and build the puzzle into an empty world
+// as `sluice-cli` does: sounds keep only their lengths and the fixed cells
+// only their bounds.
 // Costs that grow with the square of N grow linearly with the objects.
 #include <benchmark/benchmark.h>
 
@@ -15,12 +17,21 @@
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Resources.h"
+#include "game/content/BoardLook.h"
 #include "game/content/PuzzleRun.h"
+#include "game/content/SoundBank.h"
 #include "game/navigation/AStarPath.h"
 
 using namespace engine;
 
 namespace {
+
+// Run as the headless tools run: no samples, no meshes for the fixed cells.
+const bool kHeadless = [] {
+    SoundBank::KeepLengthsOnly();
+    BoardLook::KeepFixedCellBoundsOnly();
+    return true;
+}();
 
 // The board text of an N x N puzzle; the exit is in the bottom wall's middle,
 // the player walks in to the cell above it and the piece above that has a

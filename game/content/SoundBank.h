@@ -9,10 +9,16 @@
 
 class SoundBank : public engine::Subsystem {
 public:
+    // Clips with samples, or (lengthsOnly) with their lengths alone; the
+    // default follows KeepLengthsOnly.
     SoundBank();
+    explicit SoundBank(bool lengthsOnly);
 
     // The bank of the current world, made on first use.
     static SoundBank& Current();
+    // For the rest of the process, clips keep their lengths but no samples:
+    // for headless runs, where the null device keeps time from a clip's length.
+    static void KeepLengthsOnly();
 
     std::shared_ptr<engine::AudioClip> footstep;    // the player's step
     std::shared_ptr<engine::AudioClip> failedPush;  // a refused step's nudge
