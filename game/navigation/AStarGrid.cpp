@@ -5,9 +5,11 @@
 #include "engine/core/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsScene.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "game/board/CellProbe.h"
 
 using engine::GameObject;
@@ -42,20 +44,55 @@ void AStarGrid::Measure() {
 void AStarGrid::CreateGrid() {
     // A search asked for before the first frame still gets a grid.
     if (!(nodeDiameter > 0.0f)) Measure();
-    nodeArray.clear();
-    if (gridSizeX <= 0 || gridSizeY <= 0) return;
-    nodeArray.assign(static_cast<std::size_t>(gridSizeX), std::vector<NodePtr>(static_cast<std::size_t>(gridSizeY)));
-
+    if (gridSizeX <= 0 || gridSizeY <= 0) {
+        nodeArray.clear();
+        flat_.clear();
+        probed_ = false;
+        return;
+    }
     const Vec3 bottomLeft = transform().position() - Vec3::right() * (gridWorldSize.x / 2.0f) -
                             Vec3::up() * (gridWorldSize.y / 2.0f);
-    for (std::int32_t y = 0; y < gridSizeY; ++y) {
-        for (std::int32_t x = 0; x < gridSizeX; ++x) {
+    engine::PhysicsScene& physics = engine::PhysicsScene::Current();
+    physics.SyncTransforms();
+    const engine::World& world = engine::World::Current();
+    const bool sameShape = nodeArray.size() == static_cast<std::size_t>(gridSizeX) && !nodeArray.empty() &&
+                           nodeArray.front().size() == static_cast<std::size_t>(gridSizeY);
+    const bool samePlace = sameShape && probed_ && seenBottomLeft_.x == bottomLeft.x &&
+                           seenBottomLeft_.y == bottomLeft.y && seenBottomLeft_.z == bottomLeft.z &&
+                           seenDiameter_ == nodeDiameter;
+    const bool sameBoard = samePlace && seenPhysics_ == physics.version() &&
+                           seenHierarchy_ == engine::Transform::hierarchyVersion() &&
+                           seenActivation_ == world.activationVersion();
+    if (!sameShape) {
+        nodeArray.assign(static_cast<std::size_t>(gridSizeX), std::vector<NodePtr>(static_cast<std::size_t>(gridSizeY)));
+        flat_.assign(static_cast<std::size_t>(gridSizeX) * static_cast<std::size_t>(gridSizeY), nullptr);
+    }
+    for (std::int32_t x = 0; x < gridSizeX; ++x) {
+        for (std::int32_t y = 0; y < gridSizeY; ++y) {
+            NodePtr& node = nodeArray[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+            if (sameBoard) {
+                node->gCost = node->hCost = 0;
+                node->parentNode.reset();
+                continue;
+            }
             const Vec3 centre = bottomLeft + Vec3::right() * (static_cast<float>(x) * nodeDiameter + nodeRadius) +
                                 Vec3::up() * (static_cast<float>(y) * nodeDiameter + nodeRadius);
-            nodeArray[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] =
-                std::make_shared<AStarNode>(IsWalkable(centre), centre, x, y, IsSwitch(centre));
+            // A node a finished walk may still hold is left to it; the grid takes a fresh one.
+            if (!node || node.use_count() > 1)
+                node = std::make_shared<AStarNode>(IsWalkable(centre), centre, x, y, IsSwitch(centre));
+            else
+                *node = AStarNode(IsWalkable(centre), centre, x, y, IsSwitch(centre));
+            flat_[static_cast<std::size_t>(x) * static_cast<std::size_t>(gridSizeY) + static_cast<std::size_t>(y)] =
+                node.get();
         }
     }
+    // Probes never move anything, so what they saw is the board as it is now.
+    probed_ = true;
+    seenPhysics_ = physics.version();
+    seenHierarchy_ = engine::Transform::hierarchyVersion();
+    seenActivation_ = world.activationVersion();
+    seenBottomLeft_ = bottomLeft;
+    seenDiameter_ = nodeDiameter;
 }
 
 bool AStarGrid::IsWalkable(Vec3 worldPoint) const {
