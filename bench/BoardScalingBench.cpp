@@ -4,7 +4,8 @@
 // headless as `sluice-cli play` plays them.
 //   idle frame   one frame of the board at rest, after the walk-in
 //   one push     the 12 frames of a push, from the key press
-//   far corner   a walk search from one inner corner to the other
+//   far corner   a walk search from one inner corner to the other, on a
+//                board as the last search left it and after a piece moved
 //   load         read, parse and build the puzzle into an empty world
 // as `sluice-cli` does: sounds keep only their lengths and the fixed cells
 // only their bounds.
@@ -125,6 +126,31 @@ void BM_FarCornerPath(benchmark::State& state) {
     state.counters["steps"] = static_cast<double>(path->grid->finalPath.size());
 }
 BENCHMARK(BM_FarCornerPath)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+
+// The same search right after a piece moved, so the grid probes every cell again.
+void BM_FarCornerPathAfterAMove(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    PuzzleRun run;
+    if (!OpenGenerated(run, n, state)) return;
+    AStarPath* path = World::Current().FindObjectOfType<AStarPath>();
+    GameObject* piece = World::Current().FindWithTag("Crate");
+    if (!path || !path->grid || !piece) {
+        state.SkipWithError("no walk grid or piece");
+        return;
+    }
+    const float half = static_cast<float>(n / 2 - 1);
+    const Vec3 from{-half, -half, 0}, to{half, half, 0};
+    Transform& t = piece->transform();
+    const Vec3 home = t.position();
+    bool away = false;
+    for (auto _ : state) {
+        away = !away;
+        t.SetPosition(away ? home + Vec3(0, 0, -5) : home);  // lifted off the board and back
+        path->FindPath(from, to, true);
+    }
+    t.SetPosition(home);
+}
+BENCHMARK(BM_FarCornerPathAfterAMove)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
 void BM_Load(benchmark::State& state) {
     const std::string level = WriteLevel(static_cast<int>(state.range(0)));

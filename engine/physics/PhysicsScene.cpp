@@ -155,7 +155,9 @@ void PhysicsScene::Unregister(Collider& collider) {
     const uint64_t order = collider.creationOrder();
     auto at = std::lower_bound(proxies_.begin(), proxies_.end(), order,
                                [](const Proxy& p, uint64_t o) { return p.order < o; });
+    ++version_;
     if (at != proxies_.end() && at->collider == &collider) {
+        LogChange(at->lo, at->hi);
         if (auto on = collidersOn_.find(at->transform); on != collidersOn_.end()) {
             auto& list = on->second;
             list.erase(std::remove(list.begin(), list.end(), &collider), list.end());
@@ -164,7 +166,6 @@ void PhysicsScene::Unregister(Collider& collider) {
         proxies_.erase(at);
     }
     dirty_ = structureDirty_ = true;
-    ++version_;
     // A contact whose collider went away ends without an exit event.
     auto involves = [order](const Pair& p) { return p.orderA == order || p.orderB == order; };
     triggerPairs_.erase(std::remove_if(triggerPairs_.begin(), triggerPairs_.end(), involves), triggerPairs_.end());
@@ -219,6 +220,24 @@ void PhysicsScene::Sync() {
     if (rebuild) RebuildHash();
 }
 
+void PhysicsScene::LogChange(Vec3 lo, Vec3 hi) {
+    // A consumer this far behind looks at everything anyway.
+    constexpr size_t kMaxChanges = 4096;
+    if (changes_.size() >= kMaxChanges) {
+        ForgetChanges();
+        return;
+    }
+    changes_.push_back({version_, lo, hi});
+}
+
+bool PhysicsScene::ChangedSince(uint64_t sinceVersion, std::vector<Bounds>& out) const {
+    out.clear();
+    if (sinceVersion < changesFrom_) return false;
+    for (auto it = changes_.rbegin(); it != changes_.rend() && it->version > sinceVersion; ++it)
+        out.push_back(Bounds::FromMinMax(it->lo, it->hi));
+    return true;
+}
+
 void PhysicsScene::CollectMoved(const Transform& t, uint32_t stamp) {
     if (auto it = collidersOn_.find(&t); it != collidersOn_.end())
         for (const Collider* c : it->second) {
@@ -245,6 +264,7 @@ void PhysicsScene::UpdateProxy(uint32_t i, bool& rebuild) {
     if (moved) {
         ReadPose(p);
         ++version_;
+        LogChange(p.lo, p.hi);  // where it was
     }
     if (moved || shapesDirty_) {
         p.box = p.collider->ShapeInFrame(p.worldPosition, p.worldRotation, p.worldScale);
@@ -252,6 +272,7 @@ void PhysicsScene::UpdateProxy(uint32_t i, bool& rebuild) {
         const Vec3 pad{kPad, kPad, kPad};
         p.lo = b.min() - pad;
         p.hi = b.max() + pad;
+        if (moved) LogChange(p.lo, p.hi);  // where it is
         int32_t c0[3], c1[3];
         const bool big = !CellRange(p.lo, p.hi, c0, c1) || CellCount(c0, c1) > kMaxCellsPerProxy;
         if (big) c0[0] = c0[1] = c0[2] = c1[0] = c1[1] = c1[2] = 0;

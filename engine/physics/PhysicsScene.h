@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/physics/Bounds.h"
 #include "engine/physics/OrientedBox.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/Object.h"
@@ -41,11 +42,19 @@ public:
     // Colliders call these from OnEnable/OnDisable and when their shape changes.
     void Register(Collider& collider);
     void Unregister(Collider& collider);
-    void MarkShapesDirty() { dirty_ = shapesDirty_ = true; ++version_; }
+    void MarkShapesDirty() {
+        dirty_ = shapesDirty_ = true;
+        ++version_;
+        ForgetChanges();
+    }
     void MarkBodiesDirty() { dirty_ = bodiesDirty_ = true; ++version_; }
     // Advances when colliders or bodies come or go, change shape or move
     // (a move shows once poses are re-read: call SyncTransforms first).
     uint64_t version() const { return version_; }
+    // The world boxes (before and after) of what moved, came or went since
+    // `sinceVersion`, into `out`; false when that is no longer known (shapes
+    // changed, or too much happened): then treat everything as changed.
+    bool ChangedSince(uint64_t sinceVersion, std::vector<Bounds>& out) const;
 
     // Re-reads the poses of what moved since the last read.
     void SyncTransforms() {
@@ -140,6 +149,17 @@ private:
     std::unordered_map<const Transform*, std::vector<Collider*>> collidersOn_;
     std::vector<uint32_t> moved_;
     uint64_t version_ = 1;
+    struct Change {
+        uint64_t version;
+        Vec3 lo, hi;
+    };
+    void LogChange(Vec3 lo, Vec3 hi);
+    void ForgetChanges() {
+        changes_.clear();
+        changesFrom_ = version_;
+    }
+    std::vector<Change> changes_;
+    uint64_t changesFrom_ = 1;  // the log holds every change after this version
     bool dirty_ = true;
     bool structureDirty_ = true;
     bool shapesDirty_ = true;

@@ -1,5 +1,6 @@
 #include "game/navigation/AStarGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Mathf.h"
@@ -9,7 +10,6 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
 #include "game/board/CellProbe.h"
 
 using engine::GameObject;
@@ -54,43 +54,61 @@ void AStarGrid::CreateGrid() {
                             Vec3::up() * (gridWorldSize.y / 2.0f);
     engine::PhysicsScene& physics = engine::PhysicsScene::Current();
     physics.SyncTransforms();
-    const engine::World& world = engine::World::Current();
     const bool sameShape = nodeArray.size() == static_cast<std::size_t>(gridSizeX) && !nodeArray.empty() &&
                            nodeArray.front().size() == static_cast<std::size_t>(gridSizeY);
     const bool samePlace = sameShape && probed_ && seenBottomLeft_.x == bottomLeft.x &&
                            seenBottomLeft_.y == bottomLeft.y && seenBottomLeft_.z == bottomLeft.z &&
                            seenDiameter_ == nodeDiameter;
-    const bool sameBoard = samePlace && seenPhysics_ == physics.version() &&
-                           seenHierarchy_ == engine::Transform::hierarchyVersion() &&
-                           seenActivation_ == world.activationVersion();
+    // A collider moved to another parent is logged as moved too (its chain
+    // of transforms changed), so the log covers the "Player" parent test.
+    const bool sameBoard = samePlace && seenPhysics_ == physics.version();
+    // After a move only the cells under what moved are probed again.
+    thread_local std::vector<engine::Bounds> moved;
+    const bool partly = samePlace && !sameBoard && physics.ChangedSince(seenPhysics_, moved);
     if (!sameShape) {
         nodeArray.assign(static_cast<std::size_t>(gridSizeX), std::vector<NodePtr>(static_cast<std::size_t>(gridSizeY)));
         flat_.assign(static_cast<std::size_t>(gridSizeX) * static_cast<std::size_t>(gridSizeY), nullptr);
     }
-    for (std::int32_t x = 0; x < gridSizeX; ++x) {
-        for (std::int32_t y = 0; y < gridSizeY; ++y) {
-            NodePtr& node = nodeArray[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
-            if (sameBoard) {
-                node->gCost = node->hCost = 0;
-                node->parentNode.reset();
-                continue;
-            }
-            const Vec3 centre = bottomLeft + Vec3::right() * (static_cast<float>(x) * nodeDiameter + nodeRadius) +
-                                Vec3::up() * (static_cast<float>(y) * nodeDiameter + nodeRadius);
-            // A node a finished walk may still hold is left to it; the grid takes a fresh one.
-            if (!node || node.use_count() > 1)
-                node = std::make_shared<AStarNode>(IsWalkable(centre), centre, x, y, IsSwitch(centre));
-            else
-                *node = AStarNode(IsWalkable(centre), centre, x, y, IsSwitch(centre));
-            flat_[static_cast<std::size_t>(x) * static_cast<std::size_t>(gridSizeY) + static_cast<std::size_t>(y)] =
-                node.get();
+    auto probe = [&](std::int32_t x, std::int32_t y) {
+        NodePtr& node = nodeArray[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+        const Vec3 centre = bottomLeft + Vec3::right() * (static_cast<float>(x) * nodeDiameter + nodeRadius) +
+                            Vec3::up() * (static_cast<float>(y) * nodeDiameter + nodeRadius);
+        // A node the last path still holds is left to it; the grid takes a fresh one.
+        if (!node || node.use_count() > 1)
+            node = std::make_shared<AStarNode>(IsWalkable(centre), centre, x, y, IsSwitch(centre));
+        else
+            *node = AStarNode(IsWalkable(centre), centre, x, y, IsSwitch(centre));
+        flat_[static_cast<std::size_t>(x) * static_cast<std::size_t>(gridSizeY) + static_cast<std::size_t>(y)] =
+            node.get();
+    };
+    if (sameBoard || partly) {
+        for (AStarNode* node : flat_) {
+            node->gCost = node->hCost = 0;
+            node->parentNode.reset();
         }
+        auto cell = [&](float at, float origin, std::int32_t size) {
+            const auto i = static_cast<std::int32_t>(std::floor((at - origin) / nodeDiameter));
+            return std::clamp(i, std::int32_t{0}, size - 1);
+        };
+        for (const engine::Bounds& b : moved) {
+            if (sameBoard) break;
+            const Vec3 lo = b.min(), hi = b.max();
+            // Boxes wholly off the grid touch no node (clamping would pull them onto its edge).
+            if (hi.x < bottomLeft.x || hi.y < bottomLeft.y || lo.x > bottomLeft.x + gridWorldSize.x ||
+                lo.y > bottomLeft.y + gridWorldSize.y)
+                continue;
+            const std::int32_t x0 = cell(lo.x, bottomLeft.x, gridSizeX), x1 = cell(hi.x, bottomLeft.x, gridSizeX);
+            const std::int32_t y0 = cell(lo.y, bottomLeft.y, gridSizeY), y1 = cell(hi.y, bottomLeft.y, gridSizeY);
+            for (std::int32_t x = x0; x <= x1; ++x)
+                for (std::int32_t y = y0; y <= y1; ++y) probe(x, y);
+        }
+    } else {
+        for (std::int32_t x = 0; x < gridSizeX; ++x)
+            for (std::int32_t y = 0; y < gridSizeY; ++y) probe(x, y);
     }
     // Probes never move anything, so what they saw is the board as it is now.
     probed_ = true;
     seenPhysics_ = physics.version();
-    seenHierarchy_ = engine::Transform::hierarchyVersion();
-    seenActivation_ = world.activationVersion();
     seenBottomLeft_ = bottomLeft;
     seenDiameter_ = nodeDiameter;
 }

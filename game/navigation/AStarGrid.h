@@ -2,8 +2,9 @@
 // The walk grid on "GridPath": one node per cell of the covered area,
 // brought up to date before every search so it always shows the board as it
 // stands after the last move. Its nodes are kept between searches; their
-// cells are probed again only when a collider, the hierarchy or the grid's
-// own placement changed, and every search starts from clean costs.
+// cells are probed again only when a collider or the grid's own placement
+// changed (after a move, only the cells under what moved), and
+// every search starts from clean costs.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -53,7 +54,7 @@ private:
     std::vector<AStarNode*> flat_;
     // What the probes saw when the nodes were last probed.
     bool probed_ = false;
-    std::uint64_t seenPhysics_ = 0, seenHierarchy_ = 0, seenActivation_ = 0;
+    std::uint64_t seenPhysics_ = 0;
     engine::Vec3 seenBottomLeft_;
     float seenDiameter_ = 0;
 };
