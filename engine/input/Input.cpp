@@ -28,5 +28,6 @@ const std::vector<Touch>& Input::touches() { return feed().touches(); }
 bool Input::touchSupported() { return feed().touchSupported; }
 bool Input::mousePresent() { return feed().mousePresent; }
 Vec2 Input::mousePosition() { return feed().mousePosition(); }
+Vec2 Input::mouseScrollDelta() { return feed().mouseScrollDelta(); }
 
 }  // namespace engine

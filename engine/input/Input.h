@@ -35,6 +35,8 @@ public:
     static bool touchSupported();
     static bool mousePresent();
     static Vec2 mousePosition();
+    // Wheel notches since the last frame (y up: away from the user).
+    static Vec2 mouseScrollDelta();
 
     // The current world's input subsystem, where the platform and tests feed events.
     static InputSystem& feed();

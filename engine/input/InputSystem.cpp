@@ -65,6 +65,8 @@ void InputSystem::TakeSnapshot() {
     stick_ = pendingStick_;
     dpad_ = pendingDpad_;
     mouse_ = pendingMouse_;
+    scroll_ = pendingScroll_;
+    pendingScroll_ = Vec2::zero();
 }
 
 void InputSystem::SnapshotKeys() {

@@ -35,6 +35,8 @@ public:
     void EndTouch(int fingerId, Vec2 position);
     void CancelTouch(int fingerId);
     void SetMousePosition(Vec2 position) { pendingMouse_ = position; }
+    // Mouse wheel notches (y up, away from the user); they add up until the snapshot.
+    void AddMouseScroll(Vec2 delta) { pendingScroll_ += delta; }
 
     bool touchSupported = false;
     bool mousePresent = false;
@@ -50,6 +52,7 @@ public:
     float GetAxisRaw(std::string_view axis) const;
     const std::vector<Touch>& touches() const { return touches_; }
     Vec2 mousePosition() const { return mouse_; }
+    Vec2 mouseScrollDelta() const { return scroll_; }
     Vec2 padStick() const { return stick_; }
     Vec2 padDpad() const { return dpad_; }
 
@@ -80,6 +83,7 @@ private:
     std::vector<Touch> touches_;
     Vec2 pendingStick_, pendingDpad_, pendingMouse_;
     Vec2 stick_, dpad_, mouse_;
+    Vec2 pendingScroll_, scroll_;
 };
 
 }  // namespace engine

@@ -19,7 +19,7 @@
 namespace engine {
 namespace {
 
-using Value = std::variant<std::string, float, int>;
+using Value = Preferences::Value;
 using Json = nlohmann::json;
 
 // On disk each key maps to a one-member object naming its type, so an integer
@@ -187,6 +187,8 @@ std::string Preferences::GetString(const std::string& key, const std::string& de
 }
 float Preferences::GetFloat(const std::string& key, float defaultValue) { return Get<float>(key, defaultValue); }
 int Preferences::GetInt(const std::string& key, int defaultValue) { return Get<int>(key, defaultValue); }
+
+std::map<std::string, Preferences::Value> Preferences::All() { return Loaded().values; }
 
 bool Preferences::HasKey(const std::string& key) { return Loaded().values.count(key) != 0; }
 

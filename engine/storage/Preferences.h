@@ -8,7 +8,9 @@
 // the new world comes from disk. A missing file is an empty store; a damaged
 // one reads as empty (one log line) and is kept until the first change, when
 // it is moved aside as preferences.json.damaged rather than overwritten.
+#include <map>
 #include <string>
+#include <variant>
 
 namespace engine {
 
@@ -24,6 +26,11 @@ public:
 
     static void SetInt(const std::string& key, int value);
     static int GetInt(const std::string& key, int defaultValue = 0);
+
+    // A stored value in its own type.
+    using Value = std::variant<std::string, float, int>;
+    // Every stored key and its value, by key.
+    static std::map<std::string, Value> All();
 
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);

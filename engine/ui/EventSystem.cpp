@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/PhysicsRaycaster.h"
 
 namespace engine {
 
@@ -53,7 +54,9 @@ GameObject* EventSystem::RaycastUI(Vec2 point) {
 
 Selectable* EventSystem::SelectableAt(Vec2 point) {
     GameObject* hit = RaycastUI(point);
-    Selectable* s = hit ? hit->GetComponentInParent<Selectable>() : nullptr;
+    // A point on the user interface never reaches the world behind it.
+    if (!hit) return PhysicsRaycaster::SelectableAt(point);
+    Selectable* s = hit->GetComponentInParent<Selectable>();
     return s && s->IsInteractable() ? s : nullptr;
 }
 

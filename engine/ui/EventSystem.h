@@ -36,7 +36,8 @@ public:
     // canvas group. Null when the point is free (the board's).
     static GameObject* RaycastUI(Vec2 screenPoint);
     static bool IsPointerOverUI(Vec2 screenPoint) { return RaycastUI(screenPoint) != nullptr; }
-    // The interactable control a press at the point would reach, or null.
+    // The interactable control a press at the point would reach, or null:
+    // on the user interface, else in the world through a PhysicsRaycaster.
     static Selectable* SelectableAt(Vec2 screenPoint);
     // The best control to move to from `from` in a direction, or null.
     static Selectable* FindSelectable(const Selectable& from, MoveDirection direction);

@@ -4,6 +4,7 @@
 // fader, walls, floor, holes, blocks and every pipe piece, centred on the
 // world origin. Every configuration field is set before the components wake,
 // so Build runs inside a scene build (World::BeginBuild/EndBuild).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ public:
     static constexpr const char* kLineMarkerName = "LineMarker";
     static constexpr const char* kPushMarkerName = "PushMarker";
 
-    static void Build(const LevelFile::Data& level);
+    // The first puzzle of the game opens with the key and touch legend shown.
+    static void Build(const LevelFile::Data& level, bool firstPuzzle = false);
 
     // Registers one scene per puzzle listed in contentDir/levels/index.json,
     // under the puzzle's name, in list order. Files that are refused are left
@@ -39,7 +41,10 @@ public:
     // A name already in use is refused, unless `replace` asks for the file to
     // take that scene's place (a puzzle file opened by hand over a shipped one).
     static std::string RegisterPuzzleScene(const std::string& path, std::string* sceneName = nullptr,
-                                           bool replace = false);
+                                           bool replace = false, bool firstPuzzle = false);
+
+    // The puzzle a scene registered here builds, or null for any other scene.
+    static std::shared_ptr<const LevelFile::Data> PuzzleOfScene(const std::string& sceneName);
 
     // A level piece's object name: by the cell its root stands on when the
     // level loads ("piece-3-2", "start-1-1", "end-5-1", "-LEVEL" added off

@@ -8,6 +8,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/render/TextureLibrary.h"
+#include "game/content/Painting.h"
 
 using engine::Color;
 
@@ -15,39 +16,10 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// Coverage of a signed distance (negative inside) over about one pixel.
-float Cover(float distance, float pixel) { return std::clamp(0.5f - distance / pixel, 0.0f, 1.0f); }
-
-// Paints a square picture from a function of the position in -1..1 (y up)
-// that returns a straight (not premultiplied) colour.
-engine::Picture Paint(int size, const std::function<Color(float x, float y, float pixel)>& shade) {
-    engine::Picture picture;
-    picture.width = picture.height = size;
-    picture.rgba.resize(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
-    const float pixel = 2.0f / static_cast<float>(size);
-    for (int row = 0; row < size; ++row)
-        for (int col = 0; col < size; ++col) {
-            // Rows are stored top first.
-            const float x = (static_cast<float>(col) + 0.5f) * pixel - 1.0f;
-            const float y = 1.0f - (static_cast<float>(row) + 0.5f) * pixel;
-            const Color c = shade(x, y, pixel);
-            uint8_t* p = &picture.rgba[(static_cast<size_t>(row) * static_cast<size_t>(size) + static_cast<size_t>(col)) * 4];
-            const float channels[4] = {c.r, c.g, c.b, c.a};
-            for (int k = 0; k < 4; ++k)
-                p[k] = static_cast<uint8_t>(std::lround(std::clamp(channels[k], 0.0f, 1.0f) * 255.0f));
-        }
-    return picture;
-}
-
-// `top` over `bottom`, both straight colours.
-Color Over(Color top, Color bottom) {
-    const float a = top.a + bottom.a * (1 - top.a);
-    if (a <= 1e-6f) return Color::clear();
-    auto mix = [&](float t, float b) { return (t * top.a + b * bottom.a * (1 - top.a)) / a; };
-    return {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), a};
-}
-
-Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
+using Painting::Cover;
+using Painting::Over;
+using Painting::Paint;
+using Painting::WithAlpha;
 
 float Capsule(float x, float y, float ax, float ay, float bx, float by, float radius) {
     const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
@@ -107,6 +79,24 @@ engine::Picture SwitchPlate(bool pressed) {
     });
 }
 
+// The rim's ring in white (the renderer tints it) with `pips` dark notches.
+engine::Picture GroupRingPicture(int pips) {
+    return Paint(128, [pips](float x, float y, float pixel) {
+        const float r = std::hypot(x, y);
+        Color c = WithAlpha(Color(1, 1, 1), Cover(std::fabs(r - 0.885f) - 0.075f, pixel));
+        for (int k = 0; k < pips; ++k) {
+            // Spread round the top of the ring, where the camera sees it best.
+            const float a = kPi * 0.5f + (static_cast<float>(k) - 0.5f * static_cast<float>(pips - 1)) * 0.42f;
+            const float d = std::hypot(x - 0.885f * std::cos(a), y - 0.885f * std::sin(a)) - 0.06f;
+            c = Over(WithAlpha(Color(0.08f, 0.08f, 0.1f), Cover(d, pixel)), c);
+        }
+        return c;
+    });
+}
+
+constexpr const char* kGroupRings[] = {"board/group-ring-1", "board/group-ring-2", "board/group-ring-3",
+                                       "board/group-ring-4", "board/group-ring"};
+
 engine::Picture Footprint() {
     // Two shoe prints side by side, toes up.
     return Paint(64, [](float x, float y, float pixel) {
@@ -155,6 +145,8 @@ engine::Picture Shadow() {
 
 }  // namespace
 
+const char* BoardPictures::GroupRing(int group) { return kGroupRings[std::clamp(group, 0, 4)]; }
+
 void BoardPictures::Register() {
     struct Drawn {
         const char* name;
@@ -165,6 +157,9 @@ void BoardPictures::Register() {
     static const std::vector<Drawn> pictures = {
         {kSwitchUp, SwitchPlate(false)}, {kSwitchDown, SwitchPlate(true)}, {kFootprint, Footprint()},
         {kLine, Line()},                 {kPush, PushArrow()},             {kShadow, Shadow()},
+        {kGroupRings[0], GroupRingPicture(1)}, {kGroupRings[1], GroupRingPicture(2)},
+        {kGroupRings[2], GroupRingPicture(3)}, {kGroupRings[3], GroupRingPicture(4)},
+        {kGroupRings[4], GroupRingPicture(0)},
     };
     for (const Drawn& drawn : pictures)
         if (!engine::TextureLibrary::Contains(drawn.name)) engine::TextureLibrary::Register(drawn.name, drawn.picture);

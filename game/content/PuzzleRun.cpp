@@ -17,6 +17,8 @@
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
+#include "game/content/BoardText.h"
+#include "game/content/StateJson.h"
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
 #include "game/scenes/Fading.h"
@@ -41,13 +43,7 @@ public:
 // The scene a won puzzle asks for; a run ends there, so it holds nothing.
 constexpr const char* kCompleteScene = "Complete";
 
-double Tidy(float v) {
-    // Four decimals are plenty for cells; never print -0.
-    const double r = std::round(static_cast<double>(v) * 10000.0) / 10000.0;
-    return r == 0 ? 0.0 : r;
-}
-
-json Vector(Vec3 v) { return json::array({Tidy(v.x), Tidy(v.y), Tidy(v.z)}); }
+using StateJson::Vector;
 
 json Cell(const LevelFile::Data& level, Vec3 p) {
     const int col = engine::Mathf::RoundToInt(p.x) + level.Width() / 2;
@@ -83,7 +79,7 @@ bool PuzzleRun::BoardIsIdle() {
     // A won puzzle walks out until the win sequence replaces the scene.
     if (AStarPath::solvedPuzzle) return false;
     for (const auto* player : world.FindObjectsOfType<Sokoban::PlayerController>())
-        if (player->isMoving || !player->canMove) return false;
+        if (player->isMoving || !player->canMove || player->PressWaiting()) return false;
     for (const auto* cube : world.FindObjectsOfType<Sokoban::CubeController>())
         if (cube->isMoving || cube->isFalling) return false;
     for (const auto* hud : world.FindObjectsOfType<Sokoban::GameHud>())
@@ -210,22 +206,36 @@ std::string PuzzleRun::Open(const std::string& levelPath) {
     LevelFile::Result loaded = LevelFile::Load(levelPath);
     if (!loaded.ok()) return loaded.error;
     World::Reset();
-    level_ = std::make_unique<LevelFile::Data>(std::move(*loaded.data));
-    loadRequested_.reset();
-    timedOut_ = false;
-    lastBoard_ = json();
-    const LevelFile::Data* level = level_.get();
+    level_ = std::make_shared<const LevelFile::Data>(std::move(*loaded.data));
+    const std::shared_ptr<const LevelFile::Data> level = level_;
     engine::Scenes::Register(level->name, [level] { BoardBuilder::Build(*level); });
     engine::Scenes::Register(kCompleteScene, [] {});
-    World::Current().Get<LoadWatch>().onRender = [this] {
-        if (!loadRequested_ && World::Current().pendingSceneLoad()) {
-            loadRequested_ = World::Current().pendingSceneLoad();
-            lastBoard_ = ReadBoard();
-        }
-    };
+    Watch();
     World::Current().LoadSceneNow(level->name);
     return {};
 }
+
+void PuzzleRun::Attach(std::shared_ptr<const LevelFile::Data> level) {
+    level_ = std::move(level);
+    if (level_) Watch();
+}
+
+void PuzzleRun::Watch() {
+    loadRequested_.reset();
+    timedOut_ = false;
+    lastBoard_ = json();
+    lastBoardText_.clear();
+    deadline_ = World::Current().time() + options_.maxSeconds;
+    World::Current().Get<LoadWatch>().onRender = [this] {
+        if (!loadRequested_ && World::Current().pendingSceneLoad()) {
+            loadRequested_ = World::Current().pendingSceneLoad();
+            lastBoard_ = BoardState(*level_);
+            lastBoardText_ = BoardText::Draw(*level_);
+        }
+    };
+}
+
+bool PuzzleRun::OutOfTime() const { return World::Current().time() >= deadline_; }
 
 void PuzzleRun::RunFrame() { World::Current().Frame(options_.dt); }
 
@@ -233,7 +243,7 @@ void PuzzleRun::Settle() {
     if (!level_) return;
     do {
         if (ended()) return;
-        if (World::Current().time() >= options_.maxSeconds) {
+        if (OutOfTime()) {
             timedOut_ = true;
             return;
         }
@@ -248,7 +258,7 @@ void PuzzleRun::Step(char move) {
         const double until = world.time() + 1.0;
         // A whisker under the second so float sums of dt do not add a frame.
         while (!ended() && world.time() < until - 1e-6) {
-            if (world.time() >= options_.maxSeconds) {
+            if (OutOfTime()) {
                 timedOut_ = true;
                 return;
             }
@@ -266,7 +276,7 @@ void PuzzleRun::Step(char move) {
 
 bool PuzzleRun::TouchFrame() {
     if (ended()) return false;
-    if (World::Current().time() >= options_.maxSeconds) {
+    if (OutOfTime()) {
         timedOut_ = true;
         return false;
     }
@@ -345,9 +355,8 @@ void PuzzleRun::PressButton(const char* name, bool hold) {
     Settle();
 }
 
-json PuzzleRun::ReadBoard() const {
+json PuzzleRun::BoardState(const LevelFile::Data& level) {
     const World& world = World::Current();
-    const LevelFile::Data& level = *level_;
     json out;
     out["scene"] = world.activeSceneName();
     out["loadRequested"] = nullptr;
@@ -402,7 +411,7 @@ json PuzzleRun::ReadBoard() const {
         undoIndex = hud->undoPositionIndex;
         canUndo = hud->canUndo;
     }
-    if (const auto* exit = world.FindObjectOfType<ExitLevel>()) exitOpen = exit->tempWall && !exit->tempWall->activeSelf();
+    if (const auto* exit = world.FindObjectOfType<ExitLevel>()) exitOpen = exit->IsOpen();
     out["endsWet"] = wet;
     out["endCount"] = endCount;
     out["exitOpen"] = exitOpen;
@@ -430,8 +439,13 @@ json PuzzleRun::ReadBoard() const {
     return out;
 }
 
+std::string PuzzleRun::DrawBoard() const {
+    if (loadRequested_) return lastBoardText_;
+    return level_ ? BoardText::Draw(*level_) : std::string();
+}
+
 json PuzzleRun::State() const {
-    json out = loadRequested_ ? lastBoard_ : ReadBoard();
+    json out = loadRequested_ || !level_ ? lastBoard_ : BoardState(*level_);
     if (loadRequested_) out["loadRequested"] = *loadRequested_;
     out["timedOut"] = timedOut_;
     return out;

@@ -69,6 +69,9 @@ public:
     // Resets the current world and builds the puzzle there; the message of a
     // refused file, or "".
     std::string Open(const std::string& levelPath);
+    // Plays on the puzzle already running in the current world (built from
+    // `level`), as the whole game does; the time limit counts from now.
+    void Attach(std::shared_ptr<const LevelFile::Data> level);
     // Runs frames until the board is idle (at least one frame).
     void Settle();
     // One step: an arrow held for one frame ('L', 'R', 'U', 'D') or one second
@@ -87,6 +90,11 @@ public:
     // The board as the play command reports it (the last state before a
     // requested load replaced the scene).
     nlohmann::ordered_json State() const;
+    // The board as text (BoardText), likewise the last one before a load.
+    std::string DrawBoard() const;
+    // The running board of `level` in the current world, as State reads it
+    // while no load is pending.
+    static nlohmann::ordered_json BoardState(const LevelFile::Data& level);
 
 private:
     void RunFrame();
@@ -96,11 +104,14 @@ private:
     // held while the board is busy.
     void PressButton(const char* name, bool hold);
     engine::Vec2 ScreenPointOf(engine::Vec3 world) const;
-    nlohmann::ordered_json ReadBoard() const;
+    void Watch();
+    bool OutOfTime() const;
 
     Options options_;
-    std::unique_ptr<LevelFile::Data> level_;
+    std::shared_ptr<const LevelFile::Data> level_;
+    double deadline_ = 0;  // world time
     std::optional<std::string> loadRequested_;
     bool timedOut_ = false;
     nlohmann::ordered_json lastBoard_;  // read in the frame that asked for the load
+    std::string lastBoardText_;         // drawn then too
 };

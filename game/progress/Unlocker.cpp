@@ -1,13 +1,155 @@
 #include "game/progress/Unlocker.h"
 
-#include "engine/core/WorldReset.h"
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/WorldReset.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/PersistentInstance.h"
+#include "engine/scene/Scenes.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "game/progress/Achievements.h"
+#include "game/progress/ButtonLevel.h"
+#include "game/progress/SaveData.h"
+
+thread_local engine::Ref<Unlocker> Unlocker::instance;
 thread_local std::optional<std::string> Unlocker::newlyUnlockedLevel;
 thread_local bool Unlocker::unlocking = false;
 
 namespace {
 const engine::WorldResetHook resetUnlocker([] {
+    Unlocker::instance.Reset();
     Unlocker::newlyUnlockedLevel.reset();
     Unlocker::unlocking = false;
 });
+
+constexpr const char* kLastPuzzle = "7-Apogee";
+
+bool Solved(const std::string& name) {
+    const auto& done = SaveData::completedPuzzles;
+    return std::find(done.begin(), done.end(), name) != done.end();
+}
+
+ButtonLevel* LevelAt(const engine::Transform& parent, int index) {
+    engine::Transform* child = parent.GetChild(index);
+    return child ? child->gameObject().GetComponent<ButtonLevel>() : nullptr;
+}
 }  // namespace
+
+void Unlocker::Awake() {
+    if (!engine::ClaimPersistentInstance(instance, this)) return;
+    if (!audioSource) audioSource = GetComponent<engine::AudioSource>();
+}
+
+void Unlocker::OnEnable() {
+    // A copy on its way out must not answer the island's loads too.
+    if (instance.get() != this || listener_ >= 0) return;
+    const engine::Ref<Unlocker> self(this);
+    listener_ = engine::Scenes::AddLoadedListener([self](const std::string& scene) {
+        if (Unlocker* u = self.get()) u->OnLevelFinishedLoading(scene);
+    });
+}
+
+void Unlocker::OnDisable() {
+    if (listener_ < 0) return;
+    engine::Scenes::RemoveLoadedListener(listener_);
+    listener_ = -1;
+}
+
+void Unlocker::OnLevelFinishedLoading(const std::string& scene) {
+    if (newlyUnlockedLevel && SaveData::currentIsland == scene) StartSequence(CompleteLevel());
+}
+
+ButtonLevel* Unlocker::NextButton(const engine::Transform& solved) {
+    const engine::Transform* parent = solved.parent();
+    if (!parent) return nullptr;
+    if (solved.gameObject().name == kLastPuzzle) return LevelAt(*parent, 0);
+    const int count = parent->childCount();
+    int k = solved.GetSiblingIndex();
+    // A locked candidate sends the search back to child 2; meeting a child
+    // a second time ends it, so it never goes round for ever.
+    std::vector<bool> seen(static_cast<std::size_t>(std::max(count, 0)), false);
+    for (;;) {
+        const int candidate = k > count - 2 ? 2 : k + 1;
+        if (candidate >= count || seen[static_cast<std::size_t>(candidate)]) break;
+        seen[static_cast<std::size_t>(candidate)] = true;
+        ButtonLevel* button = LevelAt(*parent, candidate);
+        if (!button || !button->unlocked) {
+            k = 1;
+        } else if (Solved(button->gameObject().name)) {
+            k = candidate;
+        } else {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+engine::Sequence Unlocker::CompleteLevel() {
+    unlocking = true;
+    const std::string solvedName = newlyUnlockedLevel.value_or("");
+    if (!Solved(solvedName)) {
+        co_await engine::Seconds(0.5);
+        SaveData::SolvedPuzzle(solvedName);
+        SaveData::SaveGame();
+
+        engine::GameObject* solvedObject = engine::GameObject::Find(solvedName);
+        ButtonLevel* solved = solvedObject ? solvedObject->GetComponent<ButtonLevel>() : nullptr;
+        if (!solved) {
+            // Not expected: the sequence runs on the island the solve came from.
+            engine::Log::Warning("No map button is named \"" + solvedName + "\"; nothing to animate.");
+        } else {
+            const engine::Ref<ButtonLevel> solvedRef(solved);
+            const engine::Vec3 p = solved->transform().position();
+            if (engine::AudioSource* rattle = unlockVibrate.get()) rattle->Play();
+            for (int i = 0; i < kShakes; ++i) {
+                ButtonLevel* b = solvedRef.get();
+                if (!b) break;  // the map is gone; the gate must not stay shut
+                const float r = engine::Random::Range(-1.5f, 1.5f);
+                b->transform().SetPosition(engine::Vec3(p.x + r, p.y + r, p.z));
+                b->transform().SetLocalScale(b->transform().localScale() - engine::Vec3(0.01f, 0.01f, 0.01f));
+                co_await engine::Seconds(0.01);
+            }
+            if (ButtonLevel* b = solvedRef.get()) {
+                b->CompleteIt();
+                b->transform().SetPosition(p);
+                b->transform().SetLocalScale(engine::Vec3::one());
+            }
+            if (engine::AudioSource* rattle = unlockVibrate.get()) rattle->Stop();
+            if (engine::AudioSource* pop = popAudio.get()) pop->Play();
+            ButtonLevel::Deselect();
+            co_await engine::Seconds(0.5);
+
+            float pitch = kFirstPitch;
+            std::vector<engine::Ref<ButtonLevel>> buttons;
+            for (ButtonLevel* b : engine::World::Current().FindObjectsOfType<ButtonLevel>()) buttons.emplace_back(b);
+            for (const engine::Ref<ButtonLevel>& ref : buttons) {
+                ButtonLevel* b = ref.get();
+                if (!b || b->unlocked || !b->IsUnlocked()) continue;
+                b->UnlockIt();
+                pitch += kPitchStep;
+                char line[160];
+                std::snprintf(line, sizeof line, "Unlocked \"%s\" (tone pitch %.2f)", b->gameObject().name.c_str(),
+                              static_cast<double>(pitch));
+                engine::Log::Info(line);
+                if (engine::AudioSource* tone = audioSource.get()) {
+                    tone->SetPitch(pitch);
+                    tone->Play();
+                }
+                co_await engine::Seconds(0.1);
+            }
+
+            ButtonLevel* next = solvedRef ? NextButton(solvedRef->transform()) : nullptr;
+            unlocking = false;
+            if (next) next->MoveCamToButton();
+        }
+    }
+    if (engine::GameObject* go = engine::GameObject::Find(Achievements::kObjectName))
+        if (auto* achievements = go->GetComponent<Achievements>()) achievements->CheckAreas();
+    unlocking = false;
+}

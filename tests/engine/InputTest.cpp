@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/input/KeyNames.h"
 #include "engine/scene/World.h"
 
 using namespace engine;
@@ -165,6 +166,19 @@ TEST_F(InputTest, AxesComeFromKeysAndPadTheStrongestWinning) {
         EXPECT_FLOAT_EQ(Input::GetAxisRaw("Vertical"), c.vertical) << c.name;
     }
     EXPECT_EQ(Input::GetAxis("Jump"), 0.0f);
+}
+
+// Every key reads back by its own name; arrows also by their short names.
+TEST_F(InputTest, KeysAreNamedAsTheirCodes) {
+    for (int k = static_cast<int>(KeyCode::None) + 1; k < static_cast<int>(KeyCode::Count); ++k) {
+        const auto key = static_cast<KeyCode>(k);
+        ASSERT_FALSE(KeyNames::NameOf(key).empty()) << k;
+        EXPECT_EQ(KeyNames::FromName(KeyNames::NameOf(key)), key);
+    }
+    EXPECT_EQ(KeyNames::NameOf(KeyCode::LeftArrow), "LeftArrow");
+    EXPECT_EQ(KeyNames::FromName("Left"), KeyCode::LeftArrow);
+    EXPECT_EQ(KeyNames::FromName("Down"), KeyCode::DownArrow);
+    for (const char* wrong : {"", "None", "Count", "escape", "Esc", "Z "}) EXPECT_EQ(KeyNames::FromName(wrong), std::nullopt) << wrong;
 }
 
 }  // namespace

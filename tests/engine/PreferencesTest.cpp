@@ -39,6 +39,12 @@ TEST_F(PreferencesTest, ValuesOfEveryTypeSurviveARestartOfTheWorld) {
     EXPECT_EQ(Preferences::GetInt("waterOn", 7), 0);
     EXPECT_EQ(Preferences::GetInt("Lowest"), INT_MIN);
     EXPECT_EQ(Preferences::GetString(""), "empty key");
+    // The whole store keeps each value's type.
+    const auto all = Preferences::All();
+    EXPECT_EQ(all.size(), 7u);
+    EXPECT_EQ(all.at("waterOn"), Preferences::Value(0));
+    EXPECT_EQ(all.at("VolumeMusic"), Preferences::Value(-7.0f));
+    EXPECT_EQ(all.at(""), Preferences::Value(std::string("empty key")));
     EXPECT_TRUE(Log::Lines().empty());
 }
 

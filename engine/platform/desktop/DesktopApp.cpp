@@ -189,6 +189,10 @@ void DesktopApp::InstallCallbacks() {
         self->input_->OnKey(key, action);
         if (key == GLFW_KEY_F11 && action == GLFW_PRESS) self->SetFullScreen(!self->fullScreen_);
     });
+    glfwSetScrollCallback(w, [](GLFWwindow* win, double dx, double dy) {
+        static_cast<DesktopApp*>(glfwGetWindowUserPointer(win))
+            ->input_->OnScroll(Vec2(static_cast<float>(dx), static_cast<float>(dy)));
+    });
     glfwSetMouseButtonCallback(w, [](GLFWwindow* win, int button, int action, int) {
         static_cast<DesktopApp*>(glfwGetWindowUserPointer(win))->input_->OnMouseButton(button, action, cursor(win));
     });

@@ -81,6 +81,8 @@ void DesktopInput::OnMouseButton(int button, int action, Vec2 screen) {
     }
 }
 
+void DesktopInput::OnScroll(Vec2 notches) { input_->AddMouseScroll(notches); }
+
 void DesktopInput::OnCursor(Vec2 screen) {
     input_->SetMousePosition(screen);
     if (mouseDown_ && (screen.x != lastMouse_.x || screen.y != lastMouse_.y)) input_->MoveTouch(kMouseFinger, screen);

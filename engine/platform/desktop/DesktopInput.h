@@ -38,6 +38,7 @@ public:
     void OnKey(int glfwKey, int action);
     void OnMouseButton(int button, int action, Vec2 screen);
     void OnCursor(Vec2 screen);
+    void OnScroll(Vec2 notches);
     // Focus lost: held keys and a held mouse button let go.
     void OnFocusLost();
     // Once a frame: the first connected pad, or none.

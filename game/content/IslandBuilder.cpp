@@ -1,0 +1,266 @@
+#include "game/content/IslandBuilder.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Color.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scenes.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PhysicsRaycaster.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/content/MainMenuBuilder.h"
+#include "game/content/MapPictures.h"
+#include "game/content/SoundBank.h"
+#include "game/progress/Achievements.h"
+#include "game/progress/ButtonLevel.h"
+#include "game/progress/Unlocker.h"
+#include "game/scenes/Fading.h"
+#include "game/scenes/Menu.h"
+#include "game/scenes/WorldMapCamera.h"
+#include "game/scenes/WorldMapSound.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr engine::Color kSea(0.22f, 0.5f, 0.68f, 1);
+// Pictures of one button draw in this order; a selected button lifts them all.
+constexpr int kGlowOrder = 1, kIconOrder = 2, kDifficultyOrder = 3;
+
+GameObject* Create(std::string name, GameObject* parent = nullptr) {
+    return GameObject::Create(std::move(name), parent ? &parent->transform() : nullptr);
+}
+
+engine::SpriteRenderer* Picture(GameObject* go, const char* picture, Vec2 size, int order) {
+    auto* renderer = go->AddComponent<engine::SpriteRenderer>();
+    renderer->sprite = engine::Sprite::Create(picture, picture, size);
+    renderer->sortingOrder = order;
+    return renderer;
+}
+
+std::shared_ptr<engine::Sprite> Icon(const char* picture) {
+    return engine::Sprite::Create(picture, picture, Vec2(IslandBuilder::kButtonSize, IslandBuilder::kButtonSize));
+}
+
+bool IsIslandButton(const IslandFile::Button& b) { return b.difficulty < 0 && (b.name == "Island" || b.name == "IslandTwo"); }
+
+class Scene {
+public:
+    explicit Scene(const IslandFile::Data& island) : island_(island) {}
+
+    void Build() {
+        MapPictures::Register();
+        GameObject* camera = BuildCamera();
+        BuildBackground();
+        Create("EventSystem")->AddComponent<engine::EventSystem>()->sendNavigationEvents = false;
+
+        GameObject* mainUI = Create(MainMenuBuilder::kObjectName);
+        auto* canvas = mainUI->AddComponent<engine::Canvas>();
+        canvas->referenceResolution = Vec2(1280, 720);
+        canvas->matchWidthOrHeight = 0.5f;
+        auto* menu = mainUI->AddComponent<Menu>();
+        engine::Text* levelText = MainMenuBuilder::Build(mainUI, menu);
+        camera->GetComponent<WorldMapCamera>()->menuScript = menu;
+
+        BuildTrails();
+        std::vector<GameObject*> buttons = BuildButtons(camera, levelText, menu);
+        BuildSound();
+        BuildAchievements(buttons);
+        BuildUnlocker();
+    }
+
+private:
+    const IslandFile::Data& island_;
+    SoundBank& sounds_ = SoundBank::Current();
+
+    GameObject* BuildCamera() {
+        const IslandFile::Camera& c = island_.camera;
+        GameObject* go = Create("Main Camera");
+        go->tag = "MainCamera";
+        go->transform().SetPosition(Vec3(c.start.x, c.start.y, -c.distance));
+        auto* camera = go->AddComponent<engine::Camera>();
+        camera->fieldOfView = c.fieldOfView;
+        camera->backgroundColor = kSea;
+        camera->nearClipPlane = 0.5f;
+        camera->farClipPlane = c.distance * 4;
+        auto* map = go->AddComponent<WorldMapCamera>();
+        map->speed = c.speed;
+        map->perspectiveZoomSpeed = c.perspectiveZoomSpeed;
+        map->maxZoomOut = c.maxZoomOut;
+        map->limitTop = c.limitTop;
+        map->limitBottom = c.limitBottom;
+        map->limitLeft = c.limitLeft;
+        map->limitRight = c.limitRight;
+        map->swipeThreshold = c.swipeThreshold;
+        go->AddComponent<engine::PhysicsRaycaster>();
+        auto* fading = go->AddComponent<Fading>();
+
+        GameObject* fadeCanvas = Create("FadeCanvas");
+        fadeCanvas->AddComponent<engine::Canvas>()->sortingOrder = 1000;
+        GameObject* cover = Create("FadeImage", fadeCanvas);
+        cover->AddComponent<engine::RectTransform>()->Stretch();
+        auto* image = cover->AddComponent<engine::Image>();
+        image->sprite = engine::Sprite::Create("Fade", "ui/black.png");
+        image->raycastTarget = false;
+        fading->fadeImage = image;
+        return go;
+    }
+
+    // The island under the buttons: a little behind them, around their spread.
+    void BuildBackground() {
+        Vec2 lo = island_.buttons.front().at, hi = lo;
+        for (const IslandFile::Button& b : island_.buttons) {
+            lo = Vec2::Min(lo, b.at);
+            hi = Vec2::Max(hi, b.at);
+        }
+        const Vec2 margin(150, 130);
+        lo -= margin;
+        hi += margin;
+        GameObject* go = Create("IslandPicture");
+        go->transform().SetPosition(Vec3((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, 1.0f));
+        Picture(go, island_.name == "IslandTwo" ? MapPictures::kIslandTwo : MapPictures::kIsland, hi - lo, -10);
+    }
+
+    // A dotted trail from each button to the one its rule names first, so
+    // the map reads as a way through the island.
+    void BuildTrails() {
+        GameObject* parent = Create("Trails");
+        parent->transform().SetPosition(Vec3(0, 0, 0.5f));
+        const auto dot = engine::Sprite::Create(MapPictures::kTrailDot, MapPictures::kTrailDot, Vec2(2.4f, 2.4f));
+        const float clear = IslandBuilder::kButtonSize * 0.75f, step = 7.0f;
+        for (const IslandFile::Button& b : island_.buttons) {
+            if (b.unlockLevels.empty() || IsIslandButton(b)) continue;
+            const IslandFile::Button* from = island_.Find(b.unlockLevels.front());
+            if (!from) continue;
+            const Vec2 d = b.at - from->at;
+            const float length = d.magnitude();
+            if (length <= 2 * clear) continue;
+            const int dots = static_cast<int>((length - 2 * clear) / step) + 1;
+            for (int k = 0; k < dots; ++k) {
+                const float t = (clear + (length - 2 * clear) * (dots == 1 ? 0.5f : static_cast<float>(k) / static_cast<float>(dots - 1))) / length;
+                GameObject* go = Create("Dot", parent);
+                go->transform().SetLocalPosition(Vec3(from->at.x + d.x * t, from->at.y + d.y * t, 0));
+                auto* r = go->AddComponent<engine::SpriteRenderer>();
+                r->sprite = dot;
+                r->sortingOrder = -5;
+            }
+        }
+    }
+
+    std::vector<GameObject*> BuildButtons(GameObject* camera, engine::Text* levelText, Menu* menu) {
+        GameObject* parent = Create(IslandBuilder::kButtonsParent);
+        std::vector<GameObject*> out;
+        const float size = IslandBuilder::kButtonSize;
+        for (const IslandFile::Button& b : island_.buttons) {
+            GameObject* go = Create(b.name, parent);
+            go->transform().SetPosition(Vec3(b.at.x, b.at.y, 0));
+            go->AddComponent<engine::BoxCollider>()->SetSize(Vec3(size, size, 1));
+            auto* button = go->AddComponent<engine::Button>();
+            button->navigable = false;
+
+            GameObject* circle = Create("Circle", go);
+            const bool island = IsIslandButton(b);
+            Picture(circle, island ? MapPictures::kIslandButton : MapPictures::kUnlocked, Vec2(size, size), kIconOrder);
+            GameObject* difficulty = Create("Difficulty", go);
+            difficulty->transform().SetLocalPosition(Vec3(0, -size * 0.68f, 0));
+            if (b.difficulty >= 0)
+                Picture(difficulty, MapPictures::kDifficulty[static_cast<std::size_t>(b.difficulty)],
+                        Vec2(size * 1.2f, size * 0.3f), kDifficultyOrder);
+            GameObject* glow = Create("Image", go);
+            glow->transform().SetLocalPosition(Vec3(0, 0, 0.01f));
+            Picture(glow, MapPictures::kGlow, Vec2(size * 1.6f, size * 1.6f), kGlowOrder);
+
+            auto* level = go->AddComponent<ButtonLevel>();
+            level->cam = camera;
+            level->levelText = levelText;
+            level->levelName = b.levelName;
+            level->unlockLevels = b.unlockLevels;
+            level->menuScript = menu;
+            level->lockedIcon = Icon(MapPictures::kLocked);
+            level->unlockedIcon = Icon(island ? MapPictures::kIslandButton : MapPictures::kUnlocked);
+            level->completedIcon = Icon(MapPictures::kCompleted);
+            const engine::Ref<ButtonLevel> ref(level);
+            // The map follows the finger, so a pan that began on a button
+            // ends over it; that is no press.
+            const engine::Ref<WorldMapCamera> map(camera->GetComponent<WorldMapCamera>());
+            button->onClick.AddListener([ref, map] {
+                if (map && map->panned()) return;
+                if (ButtonLevel* l = ref.get()) l->MoveCamToButton();
+            });
+            out.push_back(go);
+        }
+        return out;
+    }
+
+    void BuildSound() {
+        GameObject* go = Create(WorldMapSound::kObjectName);
+        go->AddComponent<engine::AudioSource>()->outputGroup = "FX";
+        auto* sound = go->AddComponent<WorldMapSound>();
+        sound->selectSound = sounds_.select;
+        sound->submitSound = sounds_.startChime;
+    }
+
+    void BuildAchievements(const std::vector<GameObject*>& buttons) {
+        const auto levels = [&](const std::vector<std::string>& names) {
+            Achievements::Levels out;
+            for (const std::string& n : names)
+                for (GameObject* b : buttons)
+                    if (b->name == n) out.emplace_back(b);
+            return out;
+        };
+        auto* a = Create(Achievements::kObjectName)->AddComponent<Achievements>();
+        Achievements::Levels* areas[] = {&a->area1, &a->area2, &a->area3, &a->area4, &a->area5, &a->area6, &a->area7};
+        for (int k = 0; k < IslandFile::kAreaCount; ++k) *areas[k] = levels(island_.areas[static_cast<std::size_t>(k)]);
+        Achievements::Levels* sets[] = {&a->easyLevels, &a->mediumLevels, &a->hardLevels, &a->expertLevels};
+        for (std::size_t k = 0; k < IslandFile::kDifficulties.size(); ++k) *sets[k] = levels(island_.difficulty[k]);
+    }
+
+    // Persistent: the first one made stays for the run, later copies go.
+    void BuildUnlocker() {
+        GameObject* go = Create("Unlocker");
+        const auto source = [&](const std::shared_ptr<engine::AudioClip>& clip, bool loop) {
+            auto* s = go->AddComponent<engine::AudioSource>();
+            s->clip = clip;
+            s->loop = loop;
+            s->outputGroup = "FX";
+            return s;
+        };
+        engine::AudioSource* tone = source(sounds_.countUp, false);
+        engine::AudioSource* pop = source(sounds_.clunk, false);
+        engine::AudioSource* rattle = source(sounds_.metalHit, true);
+        auto* unlocker = go->AddComponent<Unlocker>();
+        unlocker->audioSource = tone;
+        unlocker->popAudio = pop;
+        unlocker->unlockVibrate = rattle;
+    }
+};
+
+}  // namespace
+
+void IslandBuilder::Build(const IslandFile::Data& island) { Scene(island).Build(); }
+
+std::string IslandBuilder::RegisterIslandScene(const std::string& path) {
+    IslandFile::Result result = IslandFile::Load(path);
+    if (!result.ok()) return result.error;
+    auto data = std::make_shared<const IslandFile::Data>(std::move(*result.data));
+    engine::Scenes::Register(data->name, [data] { IslandBuilder::Build(*data); });
+    return "";
+}
+
+std::vector<std::string> IslandBuilder::RegisterIslandScenes(const std::string& contentDir) {
+    std::vector<std::string> refused;
+    for (const char* file : {"Island.json", "IslandTwo.json"})
+        if (std::string problem = RegisterIslandScene(contentDir + "/islands/" + file); !problem.empty())
+            refused.push_back(problem);
+    return refused;
+}

@@ -1,0 +1,110 @@
+#include "game/content/SessionState.h"
+
+#include <string>
+#include <variant>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/storage/Preferences.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "game/content/BoardBuilder.h"
+#include "game/content/PuzzleRun.h"
+#include "game/content/StateJson.h"
+#include "engine/ui/Button.h"
+#include "game/progress/Achievements.h"
+#include "game/progress/ButtonLevel.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/Unlocker.h"
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+json Optional(const std::optional<std::string>& value) { return value ? json(*value) : json(nullptr); }
+
+json Save() {
+    return json{{"completed", SaveData::completedPuzzles},
+                {"last", Optional(SaveData::lastPuzzlePlayed)},
+                {"island", Optional(SaveData::currentIsland)}};
+}
+
+json Prefs() {
+    json out = json::object();
+    for (const auto& [key, value] : engine::Preferences::All())
+        std::visit([&out, &key = key](const auto& v) { out[key] = v; }, value);
+    return out;
+}
+
+json Buttons() {
+    json out = json::array();
+    const auto all = engine::World::Current().FindObjectsOfType<ButtonLevel>(true);
+    if (all.empty()) return out;
+    // The map's buttons share one parent; read them in its child order.
+    const engine::Transform* parent = all.front()->transform().parent();
+    std::vector<const ButtonLevel*> ordered;
+    if (parent) {
+        for (const engine::Transform* child : parent->children())
+            if (const auto* button = child->gameObject().GetComponent<ButtonLevel>()) ordered.push_back(button);
+    } else {
+        ordered.assign(all.begin(), all.end());
+    }
+    for (const ButtonLevel* button : ordered) {
+        const engine::Button* control = button->button();
+        out.push_back(json{{"name", button->gameObject().name},
+                           {"state", button->StateName()},
+                           {"interactable", control && control->IsInteractable()},
+                           {"scale", StateJson::Number(button->transform().localScale().x)},
+                           {"pos", StateJson::Vector(button->transform().position())}});
+    }
+    return out;
+}
+
+json CameraState() {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return nullptr;
+    return json{{"pos", StateJson::Vector(camera->transform().position())},
+                {"fov", StateJson::Number(camera->fieldOfView)}};
+}
+
+json Texts() {
+    json out = json::array();
+    for (const engine::Graphic* graphic : engine::Canvas::GraphicsInDrawOrder()) {
+        const auto* label = dynamic_cast<const engine::Text*>(graphic);
+        if (!label || label->text.empty() || label->color.a <= 0) continue;
+        if (engine::CanvasGroup::EffectiveAlpha(label->gameObject()) <= 0) continue;
+        out.push_back(json{{"name", label->gameObject().name}, {"text", label->text}});
+    }
+    return out;
+}
+
+}  // namespace
+
+json SessionState::Read() {
+    const engine::World& world = engine::World::Current();
+    json out;
+    out["scene"] = world.activeSceneName();
+    out["time"] = StateJson::Number(world.time());
+    out["save"] = Save();
+    out["prefs"] = Prefs();
+    out["newlyUnlocked"] = Optional(Unlocker::newlyUnlockedLevel);
+    out["unlocking"] = Unlocker::unlocking;
+    const ButtonLevel* selected = ButtonLevel::selectedButton.get();
+    out["selected"] = selected ? json(selected->gameObject().name) : json(nullptr);
+    out["buttons"] = Buttons();
+    out["camera"] = CameraState();
+    out["texts"] = Texts();
+    out["achievements"] = Achievements::completedIndexes;
+
+    const auto& lines = engine::Log::Lines();
+    // A world reset clears the log; start again from its first line.
+    if (logRead_ > lines.size()) logRead_ = 0;
+    out["log"] = json(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(logRead_), lines.end()));
+    logRead_ = lines.size();
+
+    if (const auto level = BoardBuilder::PuzzleOfScene(world.activeSceneName())) out["puzzle"] = PuzzleRun::BoardState(*level);
+    return out;
+}

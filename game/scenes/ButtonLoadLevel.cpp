@@ -1,0 +1,3 @@
+#include "game/scenes/ButtonLoadLevel.h"
+
+void ButtonLoadLevel::LoadLevel(const std::string& levelName) { (void)levelName; }

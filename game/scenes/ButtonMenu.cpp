@@ -1,0 +1,42 @@
+#include "game/scenes/ButtonMenu.h"
+
+#include "engine/input/Input.h"
+#include "engine/scene/Scenes.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/navigation/AStarPath.h"
+#include "game/scenes/Fading.h"
+#include "game/scenes/Intro.h"
+#include "game/scenes/LevelTitle.h"
+
+void ButtonMenu::Start() {
+    if (engine::Text* label = levelNameText.get()) label->text = LevelTitle(engine::Scenes::ActiveName());
+}
+
+void ButtonMenu::Update() {
+    if (engine::Input::GetKey(engine::KeyCode::Escape)) StartSequence(BackItUp());
+}
+
+void ButtonMenu::ToggleMenu() {
+    if (AStarPath::isExiting || AStarPath::solvedPuzzle || Fading::isFading) return;
+    engine::GameObject* panel = menuContents.get();
+    if (!panel) return;
+    const bool open = !panel->activeSelf();
+    panel->SetActive(open);
+    AStarPath::isPaused = open;
+    if (engine::Image* icon = menuIcon.get()) icon->sprite = open ? crossSprite : hamburgerSprite;
+}
+
+void ButtonMenu::BackToMap() { StartSequence(BackItUp()); }
+
+engine::Sequence ButtonMenu::BackItUp() {
+    // Once the puzzle is solved the way out leads through the completion
+    // screen; leaving for the map then would lose the solve.
+    if (backingUp || AStarPath::isExiting || AStarPath::solvedPuzzle) co_return;
+    backingUp = true;
+    AStarPath::isPaused = false;
+    if (engine::GameObject* camera = engine::GameObject::Find("Main Camera"))
+        if (auto* fader = camera->GetComponent<Fading>()) fader->BeginFade(1);
+    while (Fading::isFading) co_await engine::NextFrame();
+    engine::Scenes::Load(Intro::IslandToLoad());
+}

@@ -1,0 +1,106 @@
+#include "game/scenes/Completion.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Scenes.h"
+#include "engine/storage/Resources.h"
+#include "engine/ui/Text.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/Unlocker.h"
+#include "game/scenes/Fading.h"
+#include "game/scenes/Intro.h"
+#include "game/scenes/LevelTitle.h"
+
+namespace {
+
+bool Solved(const std::string& name) {
+    const auto& done = SaveData::completedPuzzles;
+    return std::find(done.begin(), done.end(), name) != done.end();
+}
+
+void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (engine::GameObject* go = object.get()) go->SetActive(shown);
+}
+
+std::string Count(std::size_t n) { return std::to_string(n) + " / 50"; }
+
+}  // namespace
+
+void Completion::Awake() {
+    // Without a solve to celebrate (a replay, or the screen opened by hand)
+    // the player goes straight back to the map.
+    const std::optional<std::string>& solved = Unlocker::newlyUnlockedLevel;
+    if (!solved || Solved(*solved)) {
+        leaving_ = true;
+        engine::Scenes::Load(Intro::IslandToLoad());
+        return;
+    }
+    if (engine::Text* label = levelText.get()) label->text = LevelTitle(*solved);
+    Show(completeText, false);
+    if (engine::Text* count = levelCount.get()) count->text = " ";
+    Show(pipe, false);
+    StartSequence(AnimateIt());
+}
+
+void Completion::Start() {
+    engine::SpriteRenderer* bg = background.get();
+    if (bg && !bgImages.empty()) bg->sprite = bgImages[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(bgImages.size())))];
+}
+
+void Completion::Update() {
+    if (engine::Input::GetKey(engine::KeyCode::Escape)) LoadScene();
+}
+
+engine::Sequence Completion::AnimateIt() {
+    co_await engine::Seconds(1.0);
+    std::size_t count = SaveData::completedPuzzles.size();
+    co_await engine::Seconds(0.5);
+
+    if (engine::AudioSource* tone = successToneSource.get()) {
+        tone->SetPitch(0.2f);
+        tone->Play();
+    }
+    if (Unlocker::newlyUnlockedLevel == kLastMainPuzzle) Show(islandText, true);
+    Show(completeText, true);
+    co_await engine::Seconds(0.5);
+
+    if (engine::AudioSource* tone = successToneSource.get()) {
+        tone->SetPitch(0.4f);
+        tone->Play();
+    }
+    if (engine::Text* label = levelCount.get()) label->text = Count(count);
+    co_await engine::Seconds(0.5);
+
+    if (engine::AudioSource* join = pipeJoinSource.get()) join->Play();
+    ++count;
+    if (engine::Text* label = levelCount.get()) label->text = Count(count);
+    Show(pipe, true);
+    Show(particles, false);
+    Show(successParticles, true);
+    engine::Resources::UnloadUnusedAssets();
+    co_await engine::Seconds(1.5);
+
+    if (engine::GameObject* camera = engine::GameObject::Find("Main Camera"))
+        if (auto* fader = camera->GetComponent<Fading>()) fader->BeginFade(1);
+    engine::Resources::UnloadUnusedAssets();
+    while (Fading::isFading) co_await engine::NextFrame();
+    LoadScene();
+}
+
+void Completion::LoadScene() {
+    // Held escape asks every frame; the last solve must be saved once.
+    if (leaving_) return;
+    leaving_ = true;
+    const std::optional<std::string>& solved = Unlocker::newlyUnlockedLevel;
+    if (SaveData::completedPuzzles.size() == kLastSolveCount && solved) {
+        SaveData::SolvedPuzzle(*solved);
+        SaveData::SaveGame();
+        engine::Scenes::Load("EndingTwo");
+        return;
+    }
+    engine::Scenes::Load(solved == kLastMainPuzzle ? std::string("Ending") : Intro::IslandToLoad());
+}
