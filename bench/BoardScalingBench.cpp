@@ -6,19 +6,21 @@
 //   one push     the 12 frames of a push, from the key press
 //   far corner   a walk search from one inner corner to the other, on a
 //                board as the last search left it and after a piece moved
-//   load         read, parse and build the puzzle into an empty world
+//   load         parse the puzzle's text and build it into an empty world
 // as `sluice-cli` does: sounds keep only their lengths and the fixed cells
 // only their bounds.
 // Costs that grow with the square of N grow linearly with the objects.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Resources.h"
 #include "game/content/BoardLook.h"
+#include "game/content/LevelFile.h"
 #include "game/content/PuzzleRun.h"
 #include "game/content/SoundBank.h"
 #include "game/navigation/AStarPath.h"
@@ -34,13 +36,15 @@ const bool kHeadless = [] {
     return true;
 }();
 
-// The board text of an N x N puzzle; the exit is in the bottom wall's middle,
-// the player walks in to the cell above it and the piece above that has a
-// free cell beyond, so 'U' pushes it. The end pipe stays dry, so no move
-// solves the board.
-std::string GeneratedLevel(int n) {
+// An N x N puzzle; the exit is in the bottom wall's middle, the player
+// walks in to the cell above it and the piece above that has a free cell
+// beyond, so 'U' pushes it. The end pipe stays dry, so no move solves the
+// board. Made as data: level files are kept smaller than the largest boards here.
+LevelFile::Data GeneratedLevel(int n) {
     const int exitCol = n / 2;
-    std::string rows;
+    LevelFile::Data data;
+    data.name = "Generated " + std::to_string(n);
+    data.level.sizeX = data.level.sizeY = n;
     for (int r = 0; r < n; ++r) {
         std::string row;
         for (int c = 0; c < n; ++c) {
@@ -57,28 +61,32 @@ std::string GeneratedLevel(int n) {
             if (c == n - 2 && r == n - 2) s = 'D';                           // that no move connects
             row += s;
         }
-        rows += std::string(rows.empty() ? "" : ",\n") + "    \"" + row + "\"";
+        data.level.levelDef.push_back(row);
     }
-    return "{\n  \"name\": \"Generated " + std::to_string(n) + "\",\n  \"board\": [\n" + rows +
-           "\n  ],\n  \"exit\": { \"at\": [" + std::to_string(exitCol) + ", " + std::to_string(n - 1) +
-           "], \"facing\": \"up\" }\n}\n";
-}
-
-std::string WriteLevel(int n) {
-    const std::string path = std::string(SLUICE_TEST_TMP_DIR) + "/generated-" + std::to_string(n) + ".json";
-    std::ofstream(path) << GeneratedLevel(n);
-    return path;
+    data.exit.at = {exitCol, n - 1, 0};
+    data.exit.facing = Sokoban::Direction::Up;
+    return data;
 }
 
 bool OpenGenerated(PuzzleRun& run, int n, benchmark::State& state) {
     Resources::SetRoot(SLUICE_CONTENT_DIR);
-    if (const std::string problem = run.Open(WriteLevel(n)); !problem.empty()) {
-        state.SkipWithError(problem.c_str());
+    run.Open(GeneratedLevel(n));
+    run.Settle();
+    if (run.ended()) {
+        state.SkipWithError("the board did not settle");
         return false;
     }
-    run.Settle();
     state.counters["objects"] = static_cast<double>(World::Current().AllObjects().size());
     return true;
+}
+
+// The level as file text, to time reading it.
+std::string LevelText(const LevelFile::Data& level) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (const std::string& row : level.level.levelDef) rows.push_back(row);
+    return nlohmann::json{{"name", level.name}, {"board", rows},
+                          {"exit", {{"at", {level.exit.at.col, level.exit.at.row}}, {"facing", "up"}}}}
+        .dump(2);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -153,17 +161,17 @@ void BM_FarCornerPathAfterAMove(benchmark::State& state) {
 BENCHMARK(BM_FarCornerPathAfterAMove)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
 void BM_Load(benchmark::State& state) {
-    const std::string level = WriteLevel(static_cast<int>(state.range(0)));
+    const LevelFile::Data level = GeneratedLevel(static_cast<int>(state.range(0)));
+    const std::string text = LevelText(level);
     Resources::SetRoot(SLUICE_CONTENT_DIR);
     PuzzleRun run;
     for (auto _ : state) {
         state.PauseTiming();
         World::Reset();
         state.ResumeTiming();
-        if (const std::string problem = run.Open(level); !problem.empty()) {
-            state.SkipWithError(problem.c_str());
-            return;
-        }
+        // The parse as a file would have it (its size limit aside), then the build.
+        benchmark::DoNotOptimize(nlohmann::json::parse(text));
+        run.Open(level);
     }
     World::Reset();
 }

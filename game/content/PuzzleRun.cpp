@@ -205,14 +205,18 @@ PuzzleRun::~PuzzleRun() {
 std::string PuzzleRun::Open(const std::string& levelPath) {
     LevelFile::Result loaded = LevelFile::Load(levelPath);
     if (!loaded.ok()) return loaded.error;
+    Open(std::move(*loaded.data));
+    return {};
+}
+
+void PuzzleRun::Open(LevelFile::Data level) {
     World::Reset();
-    level_ = std::make_shared<const LevelFile::Data>(std::move(*loaded.data));
-    const std::shared_ptr<const LevelFile::Data> level = level_;
-    engine::Scenes::Register(level->name, [level] { BoardBuilder::Build(*level); });
+    level_ = std::make_shared<const LevelFile::Data>(std::move(level));
+    const std::shared_ptr<const LevelFile::Data> data = level_;
+    engine::Scenes::Register(data->name, [data] { BoardBuilder::Build(*data); });
     engine::Scenes::Register(kCompleteScene, [] {});
     Watch();
-    World::Current().LoadSceneNow(level->name);
-    return {};
+    World::Current().LoadSceneNow(data->name);
 }
 
 void PuzzleRun::Attach(std::shared_ptr<const LevelFile::Data> level) {

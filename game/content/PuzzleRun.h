@@ -69,6 +69,9 @@ public:
     // Resets the current world and builds the puzzle there; the message of a
     // refused file, or "".
     std::string Open(const std::string& levelPath);
+    // The same for a level already read (tools that make their own boards,
+    // which a file could not hold, such as benchmarks of large boards).
+    void Open(LevelFile::Data level);
     // Plays on the puzzle already running in the current world (built from
     // `level`), as the whole game does; the time limit counts from now.
     void Attach(std::shared_ptr<const LevelFile::Data> level);
