@@ -19,6 +19,7 @@
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Resources.h"
 #include "game/content/BoardBuilder.h"
+#include "game/content/SoundBank.h"
 #include "game/content/BootScenes.h"
 #include "game/content/LevelFile.h"
 #include "game/content/PuzzleRun.h"
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The sounds are drawn while the window opens.
+    SoundBank::DrawAhead();
     for (const std::string& refused : BootScenes::RegisterGameScenes(engine::Resources::Root()))
         engine::Log::Warning(refused);
     if (!options.screenshotPath.empty() && (playMoves || IsPuzzleFile(level))) {

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/scene/World.h"
+
+// The web build has no threads (unless built for them): there it all runs in turn.
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#define SOUND_BANK_THREADS 1
+#endif
 
 namespace {
 
@@ -198,6 +204,25 @@ void PlayTune(Take& take, double beat, int firstBar, int bars, double level) {
     }
 }
 
+// The two long tunes, most of the drawing: drawn beside the rest where there are threads.
+std::shared_ptr<engine::AudioClip> DrawEndSong(bool timed) {
+    // The closing tune: the second half of the music, slower, then home.
+    const double beat = 0.75;
+    Take t(4 * 4 * beat + 4.0, false, timed);
+    PlayTune(t, beat, 4, 4, 1.0);
+    const double end = 4 * 4 * beat;
+    for (const int n : {60, 64, 67, 72}) t.Note(end, Mallet(n, 0.4, 0.8));
+    t.Note(end, Mallet(48, 0.5, 1.0));
+    return t.Finish("endSong", 0.35);
+}
+
+std::shared_ptr<engine::AudioClip> DrawMusic(bool timed) {
+    const double beat = 0.6;  // 100 a minute: eight bars make 19.2 seconds
+    Take t(8 * 4 * beat, true, timed);
+    PlayTune(t, beat, 0, 8, 1.0);
+    return t.Finish("music", 0.3);
+}
+
 // Every clip, drawn once for the process: clips never change once made, so
 // each world's bank shares them.
 struct Clips {
@@ -241,6 +266,10 @@ SoundBank::SoundBank(bool timed) {
 }
 
 Clips::Clips(bool timed) {
+#ifdef SOUND_BANK_THREADS
+    auto endSongTask = std::async(std::launch::async, DrawEndSong, timed);
+    auto musicTask = std::async(std::launch::async, DrawMusic, timed);
+#endif
     // Each sound is built to be told apart at once: feet are dull and low,
     // pieces scrape, tipping swoops, metal rings, hedges rustle, the
     // interface clicks and chimes in the key of the music (C major).
@@ -359,24 +388,22 @@ Clips::Clips(bool timed) {
                    .partials = {{1, 1}, {2, 0.4}, {3, 0.2}}});
         turn = t.Finish("turn", 0.3);
     }
-    {
-        // The closing tune: the second half of the music, slower, then home.
-        const double beat = 0.75;
-        Take t(4 * 4 * beat + 4.0, false, timed);
-        PlayTune(t, beat, 4, 4, 1.0);
-        const double end = 4 * 4 * beat;
-        for (const int n : {60, 64, 67, 72}) t.Note(end, Mallet(n, 0.4, 0.8));
-        t.Note(end, Mallet(48, 0.5, 1.0));
-        endSong = t.Finish("endSong", 0.35);
-    }
-    {
-        const double beat = 0.6;  // 100 a minute: eight bars make 19.2 seconds
-        Take t(8 * 4 * beat, true, timed);
-        PlayTune(t, beat, 0, 8, 1.0);
-        music = t.Finish("music", 0.3);
-    }
+#ifdef SOUND_BANK_THREADS
+    endSong = endSongTask.get();
+    music = musicTask.get();
+#else
+    endSong = DrawEndSong(timed);
+    music = DrawMusic(timed);
+#endif
 }
 
 void SoundBank::KeepLengthsOnly() { lengthsOnly = true; }
+
+void SoundBank::DrawAhead() {
+#ifdef SOUND_BANK_THREADS
+    // Waited for at exit if still drawing; a bank asked for meanwhile waits for it.
+    static std::future<void> drawing = std::async(std::launch::async, [] { Drawn(lengthsOnly); });
+#endif
+}
 
 SoundBank& SoundBank::Current() { return engine::World::Current().Get<SoundBank>(); }
