@@ -156,6 +156,11 @@ public:
         gameHud->player = player->GetComponent<Sokoban::PlayerController>();
         gameHud->exitLevel = exit->GetComponent<ExitLevel>();
         player->GetComponent<Sokoban::PlayerController>()->gameHud = gameHud;
+        // Wired here, so no piece searches the scene by name as it wakes.
+        for (Sokoban::CubeController* cube : cubes_) {
+            cube->player = gameHud->player;
+            cube->gameHud = gameHud;
+        }
         BuildGridPath(player, gameHud);
         BuildButtons(player, gameHud);
         BuildCamera();
@@ -172,6 +177,7 @@ private:
     std::shared_ptr<engine::Material> pipeMaterial_, magnetMaterial_;
     GameObject* levelPipes_ = nullptr;
     GameObject* levelCanvas_ = nullptr;
+    std::vector<Sokoban::CubeController*> cubes_;
     std::map<GameObject*, std::vector<engine::Ref<GameObject>>> wetParts_;
 
     Vec3 World(LevelFile::Cell cell) const { return level_.ToWorld(cell); }
@@ -332,6 +338,7 @@ private:
         root->AddComponent<engine::Rigidbody>()->isKinematic = true;
         auto* cube = root->AddComponent<Sokoban::CubeController>();
         cube->rayCastMask = engine::LayerMask::Bit(BoardBuilder::kBoardLayer);
+        cubes_.push_back(cube);
         root->AddComponent<WaterController>()->isMagnetic = magnetic;
         return root;
     }
