@@ -31,6 +31,11 @@ std::string Count(std::size_t n) { return std::to_string(n) + " / 50"; }
 }  // namespace
 
 void Completion::Awake() {
+    // The sequence reveals these; hidden first, so that the frame drawn before
+    // a replay's way back shows no celebration either.
+    Show(completeText, false);
+    if (engine::Text* count = levelCount.get()) count->text = " ";
+    Show(pipe, false);
     // Without a solve to celebrate (a replay, or the screen opened by hand)
     // the player goes straight back to the map.
     const std::optional<std::string>& solved = Unlocker::newlyUnlockedLevel;
@@ -40,9 +45,6 @@ void Completion::Awake() {
         return;
     }
     if (engine::Text* label = levelText.get()) label->text = LevelTitle(*solved);
-    Show(completeText, false);
-    if (engine::Text* count = levelCount.get()) count->text = " ";
-    Show(pipe, false);
     StartSequence(AnimateIt());
 }
 

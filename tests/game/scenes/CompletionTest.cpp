@@ -101,6 +101,9 @@ TEST_F(CompletionTest, AReplayGoesStraightBackAndTheLeadOnsReachTheIsland) {
     Solved(3);
     SaveData::SolvedPuzzle("1-C");
     Win("1-C");
+    // The one frame drawn before the island takes over celebrates nothing.
+    EXPECT_FALSE(Shown("CompleteText"));
+    EXPECT_FALSE(Shown("Pipe"));
     Frame();
     EXPECT_EQ(engine::Scenes::ActiveName(), "Island");
 
