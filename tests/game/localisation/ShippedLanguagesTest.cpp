@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
 #include "engine/storage/Resources.h"
+#include "game/content/CompletionBuilder.h"
+#include "game/content/LevelMenuBuilder.h"
+#include "game/localisation/StringLocalizer.h"
 #include "game/localisation/TextManager.h"
 #include "tests/game/localisation/LanguageFixture.h"
 
@@ -101,6 +105,21 @@ TEST_F(ShippedLanguagesTest, EveryEnglishTextIsTranslatedEverywhere) {
             EXPECT_FALSE(found->second.empty()) << key;
         }
     }
+}
+
+// Texts the scenes translate must be in the tables, or every language shows
+// them in English.
+TEST_F(ShippedLanguagesTest, TheScenesTranslatedTextsAreInTheTables) {
+    CompletionBuilder::BuildComplete();
+    LevelMenuBuilder::Build(engine::GameObject::Create("Canvas"));
+    ASSERT_TRUE(TextManager::LoadLanguage("English"));
+    const std::set<std::string> english = Keys();
+    int checked = 0;
+    for (const StringLocalizer* label : engine::World::Current().FindObjectsOfType<StringLocalizer>(true)) {
+        EXPECT_TRUE(english.contains(label->originalText)) << label->originalText;
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
 }
 
 }  // namespace
