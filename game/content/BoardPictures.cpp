@@ -164,3 +164,24 @@ void BoardPictures::Register() {
     for (const Drawn& drawn : pictures)
         if (!engine::TextureLibrary::Contains(drawn.name)) engine::TextureLibrary::Register(drawn.name, drawn.picture);
 }
+
+engine::Picture BoardPictures::AppIcon(int size) {
+    const Color pond(0.05f, 0.36f, 0.5f, 1), deep(0.03f, 0.2f, 0.33f, 1);
+    const Color tube(0.86f, 0.88f, 0.82f, 1), rim(0.42f, 0.47f, 0.45f, 1), water(0.36f, 0.84f, 1.0f, 1);
+    return Paint(size, [&](float x, float y, float pixel) {
+        // A rounded square, so launchers that do not mask the icon still show a tile.
+        const float qx = std::max(std::fabs(x) - 0.7f, 0.0f), qy = std::max(std::fabs(y) - 0.7f, 0.0f);
+        const float tile = std::hypot(qx, qy) - 0.3f;
+        const float t = (y + 1) * 0.5f;
+        Color c = WithAlpha({deep.r + (pond.r - deep.r) * t, deep.g + (pond.g - deep.g) * t,
+                             deep.b + (pond.b - deep.b) * t, 1},
+                            Cover(tile, pixel));
+        // The elbow: in from the left, down out of the bottom.
+        const float pipe = std::min(Capsule(x, y, -1.2f, 0.25f, 0.3f, 0.25f, 0),
+                                    Capsule(x, y, 0.3f, 0.25f, 0.3f, -1.2f, 0));
+        c = Over(WithAlpha(rim, Cover(pipe - 0.3f, pixel) * Cover(tile, pixel)), c);
+        c = Over(WithAlpha(tube, Cover(pipe - 0.25f, pixel) * Cover(tile, pixel)), c);
+        c = Over(WithAlpha(water, Cover(pipe - 0.13f, pixel) * Cover(tile, pixel)), c);
+        return c;
+    });
+}

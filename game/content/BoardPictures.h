@@ -2,7 +2,10 @@
 // The board's flat pictures, drawn in code at start-up and registered by
 // name in the texture library: the switch plate released and pressed, the
 // touch path's footprints, line dashes and push arrows, the soft shadow
-// under lifted things, and the ring that marks a switch plate's group. Sprites name them by these constants.
+// under lifted things, and the ring that marks a switch plate's group.
+// Sprites name them by these constants. The game's icon is drawn here too.
+#include "engine/storage/Picture.h"
+
 class BoardPictures {
 public:
     BoardPictures() = delete;
@@ -19,4 +22,7 @@ public:
 
     // Draws any picture the current world's library lacks.
     static void Register();
+
+    // The game's icon, `size` pixels square: a wet pipe elbow on a pond.
+    static engine::Picture AppIcon(int size);
 };

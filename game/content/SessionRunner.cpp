@@ -443,3 +443,8 @@ int SessionRunner::RunAll(const std::vector<Command>& commands, std::ostream& ou
     out.flush();
     return 0;
 }
+
+std::optional<Vec2> SessionRunner::PressPoint(const std::string& name) {
+    const engine::GameObject* go = Pressable(name);
+    return go ? ScreenCentre(*go) : std::nullopt;
+}
