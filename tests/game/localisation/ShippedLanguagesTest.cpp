@@ -12,8 +12,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Resources.h"
-#include "game/content/BootScenes.h"
 #include "engine/ui/Text.h"
+#include "game/content/BootScenes.h"
+#include "game/content/CompletionBuilder.h"
+#include "game/content/LevelMenuBuilder.h"
 #include "game/localisation/StringLocalizer.h"
 #include "game/scenes/Ending.h"
 #include "game/localisation/TextManager.h"
@@ -127,6 +129,21 @@ TEST_F(ShippedLanguagesTest, EveryTranslatedTextOfTheMenusAndEndingsIsInTheTable
         EXPECT_FALSE(shown.empty());
         for (const std::string& text : shown) EXPECT_TRUE(english.count(text)) << text;
     }
+}
+
+// Texts the scenes translate must be in the tables, or every language shows
+// them in English.
+TEST_F(ShippedLanguagesTest, TheScenesTranslatedTextsAreInTheTables) {
+    CompletionBuilder::BuildComplete();
+    LevelMenuBuilder::Build(engine::GameObject::Create("Canvas"));
+    ASSERT_TRUE(TextManager::LoadLanguage("English"));
+    const std::set<std::string> english = Keys();
+    int checked = 0;
+    for (const StringLocalizer* label : engine::World::Current().FindObjectsOfType<StringLocalizer>(true)) {
+        EXPECT_TRUE(english.contains(label->originalText)) << label->originalText;
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
 }
 
 }  // namespace
