@@ -8,11 +8,17 @@ void ExitLevel::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& entered = other.gameObject();
     if (!entered.CompareTag("Player")) return;
     auto* player = entered.GetComponent<Sokoban::PlayerController>();
-    // Walking in, or being put back by an undo, is not leaving.
-    if (!player || !player->canMove) return;
+    // Walking in, or being put back by an undo, is not leaving; nor is
+    // leaning on the closed gate (a refused step's nudge reaches its volume).
+    if (!player || !player->canMove || player->notActuallyMoving || !IsOpen()) return;
     engine::GameObject* hudObject = engine::GameObject::Find("GameHud");
     auto* hud = hudObject ? hudObject->GetComponent<Sokoban::GameHud>() : nullptr;
     if (hud) StartSequence(hud->WinLevel());
+}
+
+bool ExitLevel::IsOpen() const {
+    const engine::GameObject* wall = tempWall.get();
+    return wall && !wall->activeSelf();
 }
 
 void ExitLevel::UnlockIt() {

@@ -18,6 +18,8 @@ public:
 
     void OnTriggerEnter(engine::Collider& other) override;
 
+    // Only an open exit lets the player out.
+    bool IsOpen() const;
     void UnlockIt();
     void LockIt();
 };

@@ -16,6 +16,7 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "game/board/CellProbe.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/PlayerController.h"
 #include "game/board/STilePosition.h"
@@ -47,11 +48,6 @@ constexpr float kDroppedDepth = 0.5f;
 bool ExitClosed(const ExitLevel& exit) {
     const GameObject* wall = exit.tempWall.get();
     return wall && wall->activeSelf();
-}
-
-bool ExitOpen(const ExitLevel& exit) {
-    const GameObject* wall = exit.tempWall.get();
-    return wall && !wall->activeSelf();
 }
 
 void PlayOn(engine::AudioSource* source, float pitchMin, float pitchMax,
@@ -152,7 +148,9 @@ void GameHud::DidIWin() {
         for (const auto& ref : successHums)
             if (engine::AudioSource* hum = ref.get(); hum && !hum->isPlaying()) hum->Play();
         if (p) p->youDidIt = true;
-        if (exit && ExitClosed(*exit)) {
+        // A board solved as it is entered opens once the walk-in is over:
+        // the way out is the way in, and the walk-in keeps the player until then.
+        if (exit && ExitClosed(*exit) && !AStarPath::isEntering) {
             exit->UnlockIt();
             if (!gridPath) gridPath = GameObject::Find("GridPath");
             if (GameObject* path = gridPath.get())
@@ -162,7 +160,7 @@ void GameHud::DidIWin() {
         for (const auto& ref : successHums)
             if (engine::AudioSource* hum = ref.get(); hum && hum->isPlaying()) hum->Stop();
         if (p) p->youDidIt = false;
-        if (exit && ExitOpen(*exit)) exit->LockIt();
+        if (exit && exit->IsOpen()) exit->LockIt();
     }
 }
 
@@ -224,10 +222,10 @@ engine::Sequence GameHud::WalkIn() {
                        engine::Mathf::RoundHalfEven(turned.z));
         p->transform().SetPosition(exit->transform().position() - dir * static_cast<float>(kWalkInDistance));
         p->input = Vec2(dir.x, dir.y);
+        const PlayerController::StepTicket ticket = p->TakeSteps(PlayerController::StepOwner::WalkIn);
 
         for (int step = 0; step < kWalkInSteps; ++step) {
-            if (!player) break;
-            player->StartSequence(player->move());
+            if (!player || !player->StartStep(ticket, Vec2(dir.x, dir.y))) break;
             while (player && player->isMoving) co_await engine::NextFrame();
             if (!player) break;
             player->FaceDir(dir.y < -kFacingThreshold, dir.y > kFacingThreshold, dir.x > 0);
@@ -264,14 +262,20 @@ engine::Sequence GameHud::WalkIn() {
         walked->undoPositions.push_back(walked->initialPosition);
         walked->undoDirections.emplace_back("down");
         walked->canMove = true;
+        walked->ReleaseSteps();
     }
     AStarPath::isEntering = false;
+    // Held back while the player walked in.
+    DidIWin();
 }
 
 engine::Sequence GameHud::WalkOut() {
+    PlayerController* walker = player.get();
+    const PlayerController::StepTicket ticket =
+        walker ? walker->TakeSteps(PlayerController::StepOwner::ExitWalk) : 0;
     // Runs until the scene goes.
     while (true) {
-        if (PlayerController* p = player.get(); p && !p->isMoving) p->StartSequence(p->move());
+        if (PlayerController* p = player.get(); p && !p->isMoving) p->StartStep(ticket, p->input);
         co_await engine::NextFrame();
     }
 }
@@ -304,6 +308,8 @@ void GameHud::PlayPitchup(float pitch) { PlaySound(pitch, pitch, restartSound, 0
 void GameHud::UIUndo() {
     if (undoPositionIndex <= 0) return;
     if (PlayerController* p = player.get(); p && p->isMoving) return;
+    // A walk planned on the board before the undo has no business on the one after.
+    if (PlayerController* p = player.get()) p->ReleaseSteps();
     UndoRedo(-1);
     ClearPath();
     AStarPath::isProcessing = false;
@@ -315,6 +321,7 @@ void GameHud::UIUndoUp() { holdingUndo = false; }
 void GameHud::UIRestart() {
     PlayerController* p = player.get();
     if (p && p->isMoving) return;
+    if (p) p->ReleaseSteps();
     PlaySound(0.5f, 0.5f, canSound, 0.45f);
 
     // A restart is a new step: the undone future goes first.
@@ -398,7 +405,7 @@ constexpr float kGravitySpeed = 12.0f;
 // The gravity test looks for support a little wider than a cell probe.
 constexpr float kSupportProbeRadius = 0.25f;
 
-bool SupportTag(const GameObject& go) { return go.CompareTag("Tile") || go.CompareTag("Wall"); }
+bool SupportTag(const GameObject& go) { return go.CompareTag("Tile") || IsFixedSolid(go); }
 
 GameObject* ParentObject(const GameObject& go) {
     Transform* parent = go.transform().parent();

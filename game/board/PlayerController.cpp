@@ -72,17 +72,94 @@ void PlayerController::Awake() {
 }
 
 void PlayerController::Update() {
+    // A quick press made during the last step is that step's successor; a
+    // press in this frame then waits for the step it starts.
+    const Vec2 press = PressThisFrame();
+    if (pressWaiting_ && !isMoving) TakeWaitingPress();
+    if (press != Vec2::zero()) {
+        waitingPress_ = press;
+        pressWaiting_ = true;
+    }
+    if (pressWaiting_ && !isMoving) {
+        TakeWaitingPress();
+        return;
+    }
     const float horInput = engine::Input::GetAxis("Horizontal");
     const float verInput = engine::Input::GetAxis("Vertical");
     if (horInput != 0.0f || verInput != 0.0f) GetInput(horInput, verInput);
 }
 
-void PlayerController::GetInput(float horInput, float verInput) {
-    GameHud* hud = gameHud.get();
-    if (isMoving || !canMove || isDead) return;
-    if (hud && (hud->isAnimating || hud->holdingUndo || hud->freeze)) return;
-    if (engine::Time::timeScale() == 0.0f || AStarPath::solvedPuzzle) return;
+Vec2 PlayerController::PressThisFrame() {
+    using engine::Input;
+    using engine::KeyCode;
+    auto pressed = [](KeyCode a, KeyCode b) { return Input::GetKeyDown(a) || Input::GetKeyDown(b); };
+    if (pressed(KeyCode::LeftArrow, KeyCode::A)) return Vec2(-1, 0);
+    if (pressed(KeyCode::RightArrow, KeyCode::D)) return Vec2(1, 0);
+    if (pressed(KeyCode::DownArrow, KeyCode::S)) return Vec2(0, -1);
+    if (pressed(KeyCode::UpArrow, KeyCode::W)) return Vec2(0, 1);
+    return Vec2::zero();
+}
 
+void PlayerController::TakeWaitingPress() {
+    pressWaiting_ = false;
+    GetInput(waitingPress_.x, waitingPress_.y);
+}
+
+bool PlayerController::InputRefused() const {
+    const GameHud* hud = gameHud.get();
+    if (isMoving || !canMove || isDead) return true;
+    if (hud && (hud->isAnimating || hud->holdingUndo || hud->freeze)) return true;
+    return engine::Time::timeScale() == 0.0f || AStarPath::solvedPuzzle;
+}
+
+void PlayerController::GetInput(float horInput, float verInput) {
+    // The walks in and out are the level's, not the player's, to stop.
+    if (owner_ == StepOwner::WalkIn || owner_ == StepOwner::ExitWalk) return;
+    if (InputRefused()) return;
+    if (horInput != 0.0f || verInput != 0.0f) TakeSteps(StepOwner::Keys);
+    Request(horInput, verInput);
+}
+
+void PlayerController::GetInput(float horInput, float verInput, StepTicket ticket) {
+    if (!OwnsSteps(ticket) || InputRefused()) return;
+    Request(horInput, verInput);
+}
+
+PlayerController::StepTicket PlayerController::TakeSteps(StepOwner owner) {
+    owner_ = owner;
+    ++ticket_;
+    // A press waiting for the keys' step is not the new owner's.
+    if (owner != StepOwner::Keys) pressWaiting_ = false;
+    return ticket_;
+}
+
+void PlayerController::ReleaseSteps() {
+    owner_ = StepOwner::None;
+    ++ticket_;
+    pressWaiting_ = false;
+}
+
+void PlayerController::ReleaseSteps(StepTicket ticket) {
+    if (!OwnsSteps(ticket)) return;
+    owner_ = StepOwner::None;
+    ++ticket_;
+}
+
+bool PlayerController::IsOneCell(Vec2 step) {
+    const float h = std::fabs(step.x);
+    const float v = std::fabs(step.y);
+    return (h == 1.0f && v == 0.0f) || (h == 0.0f && v == 1.0f);
+}
+
+bool PlayerController::StartStep(StepTicket ticket, Vec2 step) {
+    if (!OwnsSteps(ticket) || isMoving || isDead || !IsOneCell(step)) return false;
+    input = step;
+    StartSequence(move());
+    return true;
+}
+
+void PlayerController::Request(float horInput, float verInput) {
+    GameHud* hud = gameHud.get();
     const float h = std::fabs(horInput);
     const float v = std::fabs(verInput);
     bool chosen = true;
@@ -127,6 +204,7 @@ void PlayerController::GetInput(float horInput, float verInput) {
 
     if (input == Vec2::zero()) return;
     StartSequence(move());
+    if (!isMoving) return;
 
     // A piece that stays put cannot carry on pushing what it would have pushed.
     if (hud) {
@@ -210,6 +288,8 @@ bool PlayerController::CanMove(Direction dir) {
 }
 
 engine::Sequence PlayerController::move() {
+    // One step at a time, one cell in one axis from where the player stands.
+    if (isMoving || !IsOneCell(input)) co_return;
     t = 0.0f;
     isMoving = true;
     SetAnimBool("moving", true);

@@ -2,6 +2,7 @@
 // The character on the board: turns a direction request into a step of one
 // cell, asks the pieces in the way whether they can be pushed, animates the
 // step, records it and runs the win test. A refused step nudges briefly.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ class GameHud;
 
 class PlayerController : public engine::Component {
 public:
+    // What drives the player's steps. One owner at a time: a new one cancels
+    // the old, whose sequence sees it has lost its ticket and ends.
+    enum class StepOwner { None, Keys, Walk, WalkIn, ExitWalk, SwitchRefire };
+    using StepTicket = std::uint64_t;
+
     // Steps per second.
     float moveSpeed = 6.0f;
     engine::Vec2 input;
@@ -65,10 +71,47 @@ public:
     void Awake() override;
     void Update() override;
 
+    // The keys' request (also what tests and tools press): it takes the
+    // steps from a tapped walk or a switch re-fire, never from the walk-in
+    // or the walk out through the exit.
     void GetInput(float horInput, float verInput);
+    // The same request for the owner of `ticket` (a walk's pushes).
+    void GetInput(float horInput, float verInput, StepTicket ticket);
     bool CanMove(Direction dir);
-    // One step along `input`; start it with StartSequence.
+    // One step along `input`; does nothing while a step or nudge runs or
+    // when `input` is not one cell in one axis. Owners start it through StartStep.
     engine::Sequence move();
+
+    // Hands the steps to `owner`; whoever held them is cancelled.
+    StepTicket TakeSteps(StepOwner owner);
+    // Undo and restart: nobody drives the player until the next request.
+    void ReleaseSteps();
+    // A finished owner lets go; a ticket that lost the steps changes nothing.
+    void ReleaseSteps(StepTicket ticket);
+    // A quick press waits for the running step to end.
+    bool PressWaiting() const { return pressWaiting_; }
+    bool OwnsSteps(StepTicket ticket) const { return owner_ != StepOwner::None && ticket == ticket_; }
+    // Starts one step along `step` for the owner of `ticket`; false (and no
+    // step) unless the ticket owns the steps, the player stands still and
+    // `step` is one cell in one axis.
+    bool StartStep(StepTicket ticket, engine::Vec2 step);
+    static bool IsOneCell(engine::Vec2 step);
+
+    // Held by a sequence that drives the player: lets go of the steps when
+    // the sequence ends, however it ends.
+    class StepLease {
+    public:
+        StepLease(PlayerController* player, StepTicket ticket) : player_(player), ticket_(ticket) {}
+        ~StepLease() {
+            if (PlayerController* p = player_.get()) p->ReleaseSteps(ticket_);
+        }
+        StepLease(const StepLease&) = delete;
+        StepLease& operator=(const StepLease&) = delete;
+
+    private:
+        engine::Ref<PlayerController> player_;
+        StepTicket ticket_;
+    };
     engine::Sequence FailToPush(engine::Vec3 dir);
 
     void FaceDir(bool facingDown, bool facingUp, bool faceRight);
@@ -87,10 +130,22 @@ public:
     void ClearUndoStuff();
 
 private:
+    // The request itself, once the caller's right to the steps is settled.
+    void Request(float horInput, float verInput);
+    bool InputRefused() const;
+    // An arrow press in this frame, or zero. One press waits while the
+    // player is busy (the newest), and is taken when the step ends.
+    static engine::Vec2 PressThisFrame();
+    void TakeWaitingPress();
     engine::AudioSource* Source();
     void SetAnimBool(const char* name, bool value);
     bool LevelFrozen() const;
     void ShowDead(bool dead);
+
+    StepOwner owner_ = StepOwner::None;
+    StepTicket ticket_ = 0;
+    bool pressWaiting_ = false;
+    engine::Vec2 waitingPress_;
 };
 
 }  // namespace Sokoban

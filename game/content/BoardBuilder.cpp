@@ -425,6 +425,11 @@ private:
         wall->tag = "Wall";
         Box(wall, kCellColliderSize(), BoardBuilder::kBoardLayer);
         look_.ExitGate(wall);
+        // Open or closed, the exit is the player's way out and no place for a
+        // piece: a pipe stop the player walks through.
+        GameObject* pipeStop = Child("WallPipes", go);
+        pipeStop->tag = "WallPipes";
+        Box(pipeStop, kCellColliderSize(), BoardBuilder::kBoardLayer);
         look_.Walkway(go);
         // Sparkles drift up off the open exit, towards the viewer.
         GameObject* particles = Child("Particles", go);

@@ -196,7 +196,8 @@ public:
             return Fail("", "unknown extra '" + unknown + "'");
         data_ = &data;
         return ReadBoard(root) && ReadName(root) && ReadExit(root) && ReadPieces(root) &&
-               ReadMagnetic(root) && ReadBlocks(root) && ReadSwitches(root) && ReadFinal(root);
+               ReadMagnetic(root) && ReadBlocks(root) && ReadSwitches(root) && ReadFinal(root) &&
+               CheckHangingPieces();
     }
 
 private:
@@ -322,7 +323,8 @@ private:
         if (cell.level > 1)
             return Fail(where, CellText(cell) + " lies below the board; the deepest level is 1, in a hole");
         const TileTypes type = TypeAt(cell.col, cell.row);
-        if (cell.level == 0 && !IsFloor(type))
+        // A piece cell may hang over a hole; CheckHangingPieces sees that the piece is held.
+        if (cell.level == 0 && !IsFloor(type) && !(owner == Owner::Piece && type == TileTypes::WallPlayer))
             return Fail(where, CellText(cell) + " is " + Describe(type) + "; " + what +
                                    " needs floor ('*' or '=') under it");
         if (cell.level == 1 && type != TileTypes::WallPlayer)
@@ -332,6 +334,47 @@ private:
             return Fail(where, CellText(cell) + " is already taken by " + it->second.second);
         taken_.emplace(key, std::make_pair(owner, where));
         return true;
+    }
+
+    // A piece with cells over holes stays up while any of its cells is held
+    // as the falling rules hold one: on floor, resting in a hole, over a
+    // filled hole, or raised over something solid that is not its own. One
+    // with none would drop at the first step, so the file is refused.
+    bool CheckHangingPieces() {
+        const auto& pieces = data_->pieces;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            bool hangs = false;
+            bool held = false;
+            for (const auto& cell : pieces[i].cells) {
+                const LevelFile::Cell& at = cell.at;
+                hangs = hangs || (at.level == 0 && TypeAt(at.col, at.row) == TileTypes::WallPlayer);
+                held = held || CellHeld(at, i);
+            }
+            if (hangs && !held)
+                return Fail("pieces[" + std::to_string(i) + "]",
+                            "hangs over holes with nothing holding it up, so it would fall at once; give one of its "
+                            "cells floor, or something solid under it");
+        }
+        return true;
+    }
+
+    bool CellHeld(const LevelFile::Cell& at, std::size_t piece) const {
+        if (at.level > 0) return true;
+        const TileTypes type = TypeAt(at.col, at.row);
+        if (at.level == 0 && type != TileTypes::WallPlayer) return true;
+        const LevelFile::Cell below{at.col, at.row, at.level + 1};
+        // Under a raised cell the board's own fittings hold it too.
+        if (at.level < 0 && below.level == 0 && (type == TileTypes::Wall || IsFixedPipe(type) || IsMovablePiece(type)))
+            return true;
+        for (const auto& block : data_->blocks)
+            if (block == below) return true;
+        const auto& pieces = data_->pieces;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (k == piece) continue;
+            for (const auto& other : pieces[k].cells)
+                if (other.at == below) return true;
+        }
+        return false;
     }
 
     bool ReadExit(const json& root) {

@@ -78,7 +78,7 @@ bool PuzzleRun::BoardIsIdle() {
     // A won puzzle walks out until the win sequence replaces the scene.
     if (AStarPath::solvedPuzzle) return false;
     for (const auto* player : world.FindObjectsOfType<Sokoban::PlayerController>())
-        if (player->isMoving || !player->canMove) return false;
+        if (player->isMoving || !player->canMove || player->PressWaiting()) return false;
     for (const auto* cube : world.FindObjectsOfType<Sokoban::CubeController>())
         if (cube->isMoving || cube->isFalling) return false;
     for (const auto* hud : world.FindObjectsOfType<Sokoban::GameHud>())
@@ -408,7 +408,7 @@ json PuzzleRun::BoardState(const LevelFile::Data& level) {
         undoIndex = hud->undoPositionIndex;
         canUndo = hud->canUndo;
     }
-    if (const auto* exit = world.FindObjectOfType<ExitLevel>()) exitOpen = exit->tempWall && !exit->tempWall->activeSelf();
+    if (const auto* exit = world.FindObjectOfType<ExitLevel>()) exitOpen = exit->IsOpen();
     out["endsWet"] = wet;
     out["endCount"] = endCount;
     out["exitOpen"] = exitOpen;

@@ -63,7 +63,7 @@ bool AStarGrid::IsWalkable(Vec3 worldPoint) const {
     bool walkable = true;
     for (engine::Collider* c : engine::Physics::OverlapSphere(worldPoint, kCellProbeRadius, wallMask)) {
         const GameObject& cell = c->gameObject();
-        if (cell.CompareTag("Wall")) {
+        if (IsFixedSolid(cell)) {
             walkable = false;
         } else if (cell.CompareTag("Tile")) {
             // The player's own cell stays walkable.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 #include "engine/core/Mathf.h"
@@ -24,6 +25,7 @@ using engine::Transform;
 using engine::Vec2;
 using engine::Vec3;
 using NodePtr = AStarGrid::NodePtr;
+using Sokoban::PlayerController;
 
 thread_local bool AStarPath::isPaused = false;
 thread_local bool AStarPath::solvedPuzzle = false;
@@ -72,7 +74,7 @@ bool FixedPipeTile(const GameObject& go) {
 bool PushBlocked(Vec3 next, Vec3 pushDir) {
     for (engine::Collider* c : engine::Physics::OverlapSphere(next, kCellProbeRadius)) {
         const GameObject& cell = c->gameObject();
-        if (cell.CompareTag("Wall")) return true;
+        if (IsFixedSolid(cell)) return true;
         if (!cell.CompareTag("Tile")) continue;
         if (FixedPipeTile(cell)) return true;
         const GameObject* parent = ParentOf(cell);
@@ -81,7 +83,7 @@ bool PushBlocked(Vec3 next, Vec3 pushDir) {
             if (!child->gameObject().CompareTag("Tile")) continue;
             for (engine::Collider* k : engine::Physics::OverlapSphere(child->position() + pushDir, kCellProbeRadius)) {
                 const GameObject& beyond = k->gameObject();
-                if (beyond.CompareTag("Wall") || FixedPipeTile(beyond)) return true;
+                if (IsFixedSolid(beyond) || FixedPipeTile(beyond)) return true;
             }
         }
     }
@@ -173,13 +175,17 @@ bool BoardPoint(Vec2 screenPoint, Vec3& hit) {
     return true;
 }
 
+// Beyond any walk grid: a tap there walks nowhere and a swipe there previews nothing.
+const Vec3 kNoCell(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), 0.0f);
+
 Vec3 CellOf(Vec3 p) { return {engine::Mathf::RoundHalfEven(p.x), engine::Mathf::RoundHalfEven(p.y), 0.0f}; }
 
 }  // namespace
 
 Vec3 AStarPath::GetTargetPos(Vec2 touchPos) const {
     Vec3 hit;
-    if (!BoardPoint(touchPos, hit)) return Vec3::zero();
+    // A point that is not on the board plane is no cell at all, not the middle one.
+    if (!BoardPoint(touchPos, hit)) return kNoCell;
     return CellOf(hit);
 }
 
@@ -197,7 +203,10 @@ GameObject* AStarPath::GetPipeTile() const {
 void AStarPath::CheckInput() {
     const float h = horizontalMove();
     const float v = verticalMove();
-    targetPos = GetTargetPos(fingerDown);
+    const Vec3 under = GetTargetPos(fingerDown);
+    // A finger off the board plane says nothing about the gesture.
+    if (!std::isfinite(under.x)) return;
+    targetPos = under;
     GameObject* tile = pipeTile.get();
     if (!tile) {
         DrawPath();
@@ -252,7 +261,7 @@ Vec3 AStarPath::GetPushingTilePos(Vec3 offsetPos) {
 bool AStarPath::IsPosClear(Vec3 pos) {
     for (engine::Collider* c : engine::Physics::OverlapSphere(pos, kCellProbeRadius)) {
         const GameObject& cell = c->gameObject();
-        if (cell.CompareTag("Tile") || cell.CompareTag("Wall")) return false;
+        if (cell.CompareTag("Tile") || IsFixedSolid(cell)) return false;
     }
     return true;
 }
@@ -291,16 +300,20 @@ engine::Sequence AStarPath::TapOnPlayer() {
         co_return;
     }
     const Vec3 target = GetAdjacentPos(startPos);
+    const PlayerController::StepTicket ticket = playerController->TakeSteps(PlayerController::StepOwner::SwitchRefire);
+    const PlayerController::StepLease lease(playerController.get(), ticket);
+    // Off and back on; with no free neighbour there is no step to take. A
+    // walk, the keys or an undo taking the player over ends it.
     for (int i = 0; i < 2; ++i) {
-        Sokoban::PlayerController* pc = playerController.get();
-        if (!pc) break;
+        PlayerController* pc = playerController.get();
+        if (!pc || !pc->OwnsSteps(ticket)) break;
         const Vec3 to = i == 0 ? target : startPos;
         const Vec3 at = pc->transform().position();
         const float dx = to.x - at.x;
         const float dy = to.y - at.y;
+        if (!PlayerController::IsOneCell(Vec2(dx, dy))) break;
         pc->FaceDir(dy < 0, dy > 0, dx > 0);
-        pc->input = Vec2(dx, dy);
-        pc->StartSequence(pc->move());
+        if (!pc->StartStep(ticket, Vec2(dx, dy))) break;
         while (PlayerMoving()) co_await engine::NextFrame();
     }
     tappedOnPlayer = false;
@@ -404,7 +417,7 @@ void AStarPath::DrawPath() {
     Vec3 pos = tile->transform().position() + pushDir;
     for (int k = 1; static_cast<float>(k) <= goalTileDistance; ++k) {
         // A piece against a wall shows no push at all.
-        if (k == 1 && AnyTagged(pos, "Wall")) break;
+        if (k == 1 && (AnyTagged(pos, "Wall") || AnyTagged(pos, "WallPipe"))) break;
         const Vec3 next = pos + pushDir;
         const bool blocked = PushBlocked(next, pushDir);
         const bool last = static_cast<float>(k + 1) > goalTileDistance;
@@ -419,14 +432,38 @@ engine::Sequence AStarPath::ProcessInput() {
     // A target off the board asks for no walk, so it takes over nothing.
     if (OutsideGrid(targetPos)) co_return;
 
+    PlayerController* walker = playerController.get();
+    if (!walker) co_return;
+
     const std::uint64_t walk = ++walkCount_;
     // A newer walk has taken over: it owns the markers, the path and the
     // flags from here, so this one leaves without touching them.
     auto superseded = [this, walk] { return walk != walkCount_; };
+    const PlayerController::StepTicket ticket =
+        walker->TakeSteps(isExiting ? PlayerController::StepOwner::ExitWalk : PlayerController::StepOwner::Walk);
+    const PlayerController::StepLease lease(walker, ticket);
+    // The keys, an undo or a restart took the player: the walk and its plan go.
+    auto lost = [this, ticket] {
+        const PlayerController* pc = playerController.get();
+        return !pc || !pc->OwnsSteps(ticket);
+    };
+    auto abandon = [this] {
+        EraseFootprints();
+        if (AStarGrid* g = grid.get()) g->finalPath.clear();
+        isProcessing = false;
+    };
+    // Whether someone else drives the player now; a walk that lost it to
+    // anything but a newer walk takes its plan with it.
+    auto takenOver = [&superseded, &lost, &abandon] {
+        if (superseded()) return true;
+        if (!lost()) return false;
+        abandon();
+        return true;
+    };
 
     interrupted = true;
-    while (PlayerMoving()) co_await engine::EndOfFrame();
-    if (superseded()) co_return;
+    while (PlayerMoving() && !lost()) co_await engine::EndOfFrame();
+    if (takenOver()) co_return;
     interrupted = false;
     DrawPath();
     if (!(pushDir == Vec3::zero())) swipedPipe.Invoke();
@@ -445,16 +482,23 @@ engine::Sequence AStarPath::ProcessInput() {
 
     bool retrace = false;
     for (const Vec3 node : steps) {
-        Sokoban::PlayerController* pc = playerController.get();
+        PlayerController* pc = playerController.get();
         if (!pc) co_return;
         const Vec3 at = pc->transform().position();
         const float dx = node.x - at.x;
         const float dy = node.y - at.y;
+        // The plan no longer starts where the player stands: it is no walk.
+        if (!PlayerController::IsOneCell(Vec2(dx, dy))) {
+            abandon();
+            co_return;
+        }
         pc->FaceDir(dy < 0, dy > 0, dx > 0);
-        pc->input = Vec2(dx, dy);
-        pc->StartSequence(pc->move());
-        while (PlayerMoving()) co_await engine::NextFrame();
-        if (superseded()) co_return;
+        if (!pc->StartStep(ticket, Vec2(dx, dy))) {
+            abandon();
+            co_return;
+        }
+        while (PlayerMoving() && !lost()) co_await engine::NextFrame();
+        if (takenOver()) co_return;
 
         // A switch has turned the board under the plan: plan again from here.
         if (Sokoban::PlayerController::onSwitch) {
@@ -472,16 +516,16 @@ engine::Sequence AStarPath::ProcessInput() {
 
     if (!interrupted && !(pushDir == Vec3::zero())) {
         for (int i = 0; static_cast<float>(i) < goalTileDistance && !isExiting; ++i) {
-            Sokoban::PlayerController* pc = playerController.get();
+            PlayerController* pc = playerController.get();
             if (!pc) co_return;
-            pc->GetInput(pushDir.x, pushDir.y);
+            pc->GetInput(pushDir.x, pushDir.y, ticket);
             co_await engine::EndOfFrame();
-            if (superseded()) co_return;
+            if (takenOver()) co_return;
             // The board refused the push: the rest are dropped.
             if (!playerController || playerController->notActuallyMoving) break;
             EraseFirstFootprint();
-            while (PlayerMoving()) co_await engine::NextFrame();
-            if (superseded()) co_return;
+            while (PlayerMoving() && !lost()) co_await engine::NextFrame();
+            if (takenOver()) co_return;
         }
     }
 
@@ -494,6 +538,8 @@ engine::Sequence AStarPath::ProcessInput() {
 }
 
 void AStarPath::ExitIt() {
+    // The walk-in keeps the player; the level asks again once it is over.
+    if (isEntering) return;
     GameObject* exit = GameObject::Find("Exit");
     if (!exit) return;
     targetPos = exit->transform().position();

@@ -77,14 +77,15 @@ bool RayProbe(Vec3 origin, Vec3 direction, float maxDistance, Hit& out) {
     return RayProbe(origin, direction, maxDistance, engine::LayerMask::kDefaultRaycastLayers, out);
 }
 
-// Walls, pipe-only blocks and the fixed start and end pipes stop a piece.
+// Walls, blocks of either kind and the fixed start and end pipes stop a piece.
 bool IsWallHit(const Hit& hit) {
-    if (HasTag(hit.collider, "Wall") || HasTag(hit.collider, "WallPipes")) return true;
+    if (hit.collider && (IsFixedSolid(*hit.collider) || hit.collider->CompareTag("WallPipes"))) return true;
     GameObject* parent = ParentOf(hit.object);
     return HasTag(parent, "PipeStart") || HasTag(parent, "PipeEnd");
 }
 
-bool IsPieceHit(const Hit& hit) { return HasTag(hit.object, "Crate") || HasTag(hit.object, "WallPipe"); }
+// A block is no piece to push on: it has no moves of its own and stops the push.
+bool IsPieceHit(const Hit& hit) { return HasTag(hit.object, "Crate"); }
 
 float RoundToGrid(float v) { return engine::Mathf::RoundHalfEven(v); }
 
@@ -897,8 +898,8 @@ engine::Sequence CubeController::move(Vec2 input) {
         auto heldBelow = [](const GameObject* own, Transform* cell) {
             for (engine::Collider* k : CellProbe(cell->position() + Vec3::forward())) {
                 GameObject* go = &k->gameObject();
-                if (!go->CompareTag("Tile") && !go->CompareTag("Wall")) continue;
-                if (!own || ParentOf(go) != own) return true;
+                if (IsFixedSolid(*go)) return true;
+                if (go->CompareTag("Tile") && (!own || ParentOf(go) != own)) return true;
             }
             return false;
         };
@@ -975,7 +976,7 @@ engine::Sequence CubeController::InHole() {
             int held = 0;
             for (engine::Collider* k : CellProbe(cell->position() + Vec3::forward())) {
                 const GameObject* go = &k->gameObject();
-                if (go->CompareTag("Wall")) ++held;
+                if (IsFixedSolid(*go)) ++held;
                 else if (go->CompareTag("Tile") && !ownCell(ParentOf(go))) ++held;
             }
             return held;

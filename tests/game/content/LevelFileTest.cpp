@@ -144,6 +144,10 @@ TEST(LevelFile, AcceptsWhatCanShareACell) {
         R"("magnetic": [[2, 2], [1, 1]])",
         // a block on the player's floor symbol
         R"("blocks": [[4, 2]])",
+        // a cell hanging over a hole, held by its other cell on the floor
+        R"("pieces": [{"cells": [{"at": [2, 1]}, {"at": [3, 1]}], "shape": "L", "joints": [[2, 1]]}])",
+        // a cell over a hole that a block fills
+        R"("pieces": [{"cells": [{"at": [3, 1]}]}], "blocks": [[3, 1, 1]])",
     };
     for (const char* extras : accepted) {
         const auto result = LevelFile::Parse(Small(extras), "t.json");
@@ -262,8 +266,13 @@ TEST(LevelFile, RefusesEachFaultWithOneMessage) {
          "t.json: pieces[0].cells[0]: [2, 2] is a pipe piece ('h'); a piece cell needs floor ('*' or '=') under it"},
         {Small(R"("pieces": [{"cells": [{"at": [1, 1]}]}])"),
          "t.json: pieces[0].cells[0]: [1, 1] is a start pipe ('a'); a piece cell needs floor ('*' or '=') under it"},
+        // over an empty hole with nothing of its own to hold it, a piece would fall at once
         {Small(R"("pieces": [{"cells": [{"at": [3, 1]}]}])"),
-         "t.json: pieces[0].cells[0]: [3, 1] is a hole ('_'); a piece cell needs floor ('*' or '=') under it"},
+         "t.json: pieces[0]: hangs over holes with nothing holding it up, so it would fall at once; give one of "
+         "its cells floor, or something solid under it"},
+        {Small(R"("pieces": [{"cells": [{"at": [3, 1]}, {"at": [3, 1, -1]}]}])"),
+         "t.json: pieces[0]: hangs over holes with nothing holding it up, so it would fall at once; give one of "
+         "its cells floor, or something solid under it"},
         {Small(R"("pieces": [{"cells": [{"at": [3, 2]}]}])"),
          "t.json: pieces[0].cells[0]: [3, 2] is a WallPipes block ('-'); a piece cell needs floor ('*' or '=') under it"},
         {Small(R"("pieces": [{"cells": [{"at": [3, 3]}]}])"),

@@ -273,6 +273,28 @@ TEST_F(PuzzleRunTest, TouchStepsWalkAndPushThroughTheCamera) {
     }
 }
 
+// A tap on a cell off the board, near or far (where the finger's ray may
+// miss the board plane altogether), is no target: nothing walks.
+TEST_F(PuzzleRunTest, TapsOffTheBoardWalkNowhere) {
+    // Floor in the middle, where a missed ray once walked the player.
+    const std::string level = Write("open-middle.json", R"({"name": "Open Middle",
+        "board": ["$$$$$$$$$", "$a*****A$", "$*******$", "$$$$$*$$$"], "exit": {"at": [5, 3], "facing": "up"}})");
+    const auto play = [&level](const std::string& moves) {
+        const auto outcome = PuzzleRun::Play(level, moves, {});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.text;
+        return json::parse(outcome.text, nullptr, false);
+    };
+    const json start = play("");
+    for (const char* moves : {"T9,1;", "T40,40;", "T9999,9999;", "T0,9999;"}) {
+        SCOPED_TRACE(moves);
+        const json state = play(moves);
+        EXPECT_EQ(state["player"]["cell"], start["player"]["cell"]);
+        EXPECT_TRUE(state["markers"].empty());
+        EXPECT_EQ(state["undoIndex"], 0);
+        EXPECT_FALSE(state["timedOut"]);
+    }
+}
+
 TEST_F(PuzzleRunTest, IdleWaitsForTheWalkInAndForASteppingPlayer) {
     PuzzleRun run;
     ASSERT_EQ(run.Open(kLevels + "1-door-mat.json"), "");
