@@ -1,0 +1,37 @@
+#include "game/ambience/TutorialLabels.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/board/GameHud.h"
+
+void TutorialLabels::Start() {
+    if (engine::GameObject* hud = engine::GameObject::Find("GameHud")) gameHud = hud->GetComponent<Sokoban::GameHud>();
+    ShowLabels(false);
+    StartSequence(FadeOut());
+}
+
+void TutorialLabels::ShowLabels(bool shown) {
+    for (const auto* label : {&label1, &label2})
+        if (engine::GameObject* l = label->get(); l && l->activeSelf() != shown) l->SetActive(shown);
+}
+
+void TutorialLabels::Update() {
+    if (hasAnimated) return;
+    if (Sokoban::GameHud* hud = gameHud.get()) ShowLabels(hud->undoPositionIndex != 0);
+}
+
+engine::Sequence TutorialLabels::FadeOut() {
+    while (!label1 || !label1->activeSelf()) co_await engine::NextFrame();
+    co_await engine::Seconds(kShownSeconds);
+    canvasGroup = GetComponent<engine::CanvasGroup>();
+    float a = 1;
+    do {
+        a -= engine::Time::deltaTime();
+        if (engine::CanvasGroup* group = canvasGroup.get()) group->alpha = a;
+        co_await engine::EndOfFrame();
+    } while (a > 0);
+    hasAnimated = true;
+    ShowLabels(false);
+    if (engine::CanvasGroup* group = canvasGroup.get()) group->alpha = 1;
+}
