@@ -53,6 +53,7 @@
 #include "game/content/BoardPictures.h"
 #include "game/content/LevelMenuBuilder.h"
 #include "game/content/SoundBank.h"
+#include "game/content/TutorialBuilder.h"
 #include "game/localisation/StringLocalizer.h"
 #include "game/pieces/CubeController.h"
 #include "game/scenes/Fading.h"
@@ -147,6 +148,7 @@ public:
         player->GetComponent<Sokoban::PlayerController>()->gameHud = gameHud;
         BuildGridPath(player, gameHud);
         BuildButtons(player, gameHud);
+        TutorialBuilder::Build(level_, levelCanvas_, player);
         BuildCamera();
         BuildShadows(player);
         BuildSuccessSound();

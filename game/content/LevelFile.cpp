@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/FileIO.h"
+#include "game/content/LevelStory.h"
 #include "game/board/Symbols.h"
 
 using Sokoban::TileTypes;
@@ -191,13 +192,14 @@ public:
     bool Read(const json& root, LevelFile::Data& data) {
         if (!root.is_object()) return Fail("", "not a level: the file must hold one JSON object");
         std::string unknown;
-        if (!OnlyKeys(root, {"name", "board", "exit", "pieces", "magnetic", "blocks", "switches", "final"},
+        if (!OnlyKeys(root, {"name", "board", "exit", "pieces", "magnetic", "blocks", "switches", "final",
+                             "tutorial", "citizens"},
                       unknown))
             return Fail("", "unknown extra '" + unknown + "'");
         data_ = &data;
         return ReadBoard(root) && ReadName(root) && ReadExit(root) && ReadPieces(root) &&
                ReadMagnetic(root) && ReadBlocks(root) && ReadSwitches(root) && ReadFinal(root) &&
-               CheckHangingPieces();
+               CheckHangingPieces() && (LevelStory::Read(root, data, error) || Fail("", error));
     }
 
 private:

@@ -1,0 +1,164 @@
+#include "game/content/TutorialBuilder.h"
+
+#include <string>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ambience/CitizenPerson.h"
+#include "game/ambience/Tutorial.h"
+#include "game/ambience/TutorialFail.h"
+#include "game/ambience/TutorialLabels.h"
+#include "game/board/Direction.h"
+#include "game/content/BoardBuilder.h"
+#include "game/content/StoryPictures.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+GameObject* Create(const std::string& name, GameObject* parent) {
+    return GameObject::Create(name, parent ? &parent->transform() : nullptr);
+}
+
+std::string CellName(const char* kind, const LevelFile::Cell& c) {
+    return std::string(kind) + "-" + std::to_string(c.col) + "-" + std::to_string(c.row);
+}
+
+engine::Image* Picture(GameObject* parent, const std::string& name, const std::string& picture, Vec2 anchor,
+                       Vec2 position, Vec2 size) {
+    GameObject* go = Create(name, parent);
+    auto* rect = go->AddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = anchor;
+    rect->anchoredPosition = position;
+    rect->sizeDelta = size;
+    auto* image = go->AddComponent<engine::Image>();
+    image->sprite = engine::Sprite::Create(picture, picture);
+    image->preserveAspect = true;
+    image->raycastTarget = false;  // hints never take a touch from the board
+    return image;
+}
+
+// Turn that makes the hand, drawn pointing up, point along `d`.
+float PointingAngle(Sokoban::Direction d) {
+    switch (d) {
+        case Sokoban::Direction::Left: return 90;
+        case Sokoban::Direction::Right: return 270;
+        case Sokoban::Direction::Down: return 180;
+        case Sokoban::Direction::Up: break;
+    }
+    return 0;
+}
+
+void BuildTutorial(const LevelFile::Data& level, const LevelFile::Tutorial& tutorial, GameObject* canvas) {
+    const auto fingerSprite = engine::Sprite::Create(StoryPictures::kFinger, StoryPictures::kFinger, Vec2(0.8f, 0.8f));
+    GameObject* fingers = Create(TutorialBuilder::kFingers, nullptr);
+    std::vector<GameObject*> fingerObjects;
+    for (const LevelFile::Finger& f : tutorial.fingers) {
+        GameObject* go = Create(CellName("Finger", f.at), fingers);
+        // Behind the cell, its tip over it, pointing the way to push.
+        const Vec3 towards = Sokoban::ToVector(f.points);
+        const Vec3 cell = level.ToWorld(f.at);
+        go->transform().SetPosition(Vec3(cell.x - towards.x * 0.6f, cell.y - towards.y * 0.6f, TutorialBuilder::kAbove));
+        go->transform().SetEulerAngles(Vec3(0, 0, PointingAngle(f.points)));
+        auto* r = go->AddComponent<engine::SpriteRenderer>();
+        r->sprite = fingerSprite;
+        r->sortingOrder = 20;
+        go->SetActive(f.shown);
+        fingerObjects.push_back(go);
+    }
+
+    GameObject* tooltip = nullptr;
+    if (canvas) {
+        tooltip = &Picture(canvas, TutorialBuilder::kUndoTooltip, StoryPictures::kUndoPrompt, Vec2(0, 1), Vec2(236, -24),
+                           Vec2(80, 80))->gameObject();
+        tooltip->SetActive(false);
+    }
+
+    for (const LevelFile::HintVolume& v : tutorial.volumes) {
+        GameObject* go = Create(CellName("HintVolume", v.at), nullptr);
+        go->transform().SetPosition(level.ToWorld(v.at));
+        go->layer = BoardBuilder::kWatchLayer;
+        auto* box = go->AddComponent<engine::BoxCollider>();
+        // Smaller than a cell, so a piece on the next cell does not reach it.
+        box->SetSize(Vec3(0.5f, 0.5f, 0.5f));
+        box->isTrigger = true;
+        auto* hint = go->AddComponent<TutorialFail>();
+        hint->tutorialFingers = fingers;
+        hint->isUndoTrigger = v.undo;
+        if (v.finger >= 0) hint->finger = fingerObjects[static_cast<std::size_t>(v.finger)];
+        hint->undoTooltip = tooltip;
+        hint->rotationRequired = v.rotation.has_value();
+        hint->rot = v.rotation.value_or(Vec3::zero());
+    }
+    if (!tutorial.volumes.empty())
+        if (GameObject* undo = GameObject::Find(TutorialFail::kUndoButton))
+            if (auto* button = undo->GetComponent<engine::Button>()) button->onPress.AddListener([] { TutorialFail::PressedUndo(); });
+
+    if (!canvas) return;
+    if (!tutorial.pictures.empty()) {
+        GameObject* layer = Create(TutorialBuilder::kPictures, canvas);
+        auto* rect = layer->AddComponent<engine::RectTransform>();
+        rect->anchorMin = rect->anchorMax = rect->pivot = Vec2(0.5f, 0);
+        const float size = 132, gap = 16;
+        const float width = static_cast<float>(tutorial.pictures.size()) * (size + gap) - gap;
+        rect->anchoredPosition = Vec2(0, 18);
+        rect->sizeDelta = Vec2(width, size);
+        for (std::size_t i = 0; i < tutorial.pictures.size(); ++i)
+            Picture(layer, "Hint-" + tutorial.pictures[i], StoryPictures::Hint(tutorial.pictures[i]), Vec2(0, 0.5f),
+                    Vec2(static_cast<float>(i) * (size + gap), 0), Vec2(size, size));
+        layer->AddComponent<Tutorial>();
+    }
+    if (tutorial.labels) {
+        GameObject* group = Create(TutorialBuilder::kLabels, canvas);
+        group->AddComponent<engine::RectTransform>()->Stretch();
+        group->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+        // Arrows under the undo and restart buttons, pointing at them.
+        engine::Image* undoArrow = Picture(group, "Label1", StoryPictures::kArrow, Vec2(0, 1), Vec2(94, -112), Vec2(64, 64));
+        engine::Image* restartArrow = Picture(group, "Label2", StoryPictures::kArrow, Vec2(1, 1), Vec2(-94, -112), Vec2(64, 64));
+        undoArrow->rectTransform()->pivot = Vec2(0.5f, 1);
+        restartArrow->rectTransform()->pivot = Vec2(0.5f, 1);
+        auto* labels = group->AddComponent<TutorialLabels>();
+        labels->label1 = &undoArrow->gameObject();
+        labels->label2 = &restartArrow->gameObject();
+    }
+}
+
+void BuildCitizens(const LevelFile::Data& level, GameObject* player) {
+    for (const LevelFile::Citizen& c : level.citizens) {
+        const std::string look = StoryPictures::KnownLook(c.look) ? c.look : StoryPictures::kLooks[0];
+        GameObject* go = Create(CellName("Citizen", c.at), nullptr);
+        const Vec3 cell = level.ToWorld(c.at);
+        go->transform().SetPosition(Vec3(cell.x, cell.y, TutorialBuilder::kAbove));
+        GameObject* sprite = Create(CitizenPerson::kSpriteChild, go);
+        auto* renderer = sprite->AddComponent<engine::SpriteRenderer>();
+        const Vec2 size(0.75f, 1.0f);
+        auto* person = go->AddComponent<CitizenPerson>();
+        person->facingForwardSad = engine::Sprite::Create(StoryPictures::Front(look), StoryPictures::Front(look), size);
+        person->facingSideSad = engine::Sprite::Create(StoryPictures::Side(look), StoryPictures::Side(look), size);
+        person->facingForwardHappy = person->facingForwardSad;
+        renderer->sprite = person->facingForwardSad;
+        renderer->sortingOrder = 10;
+        person->spriteRenderer = renderer;
+        person->player = player;
+        person->enableNum = c.enableNum;
+        person->disableNum = c.disableNum;
+    }
+}
+
+}  // namespace
+
+void TutorialBuilder::Build(const LevelFile::Data& level, GameObject* levelCanvas, GameObject* player) {
+    if (!level.tutorial && level.citizens.empty()) return;
+    StoryPictures::Register();
+    if (level.tutorial) BuildTutorial(level, *level.tutorial, levelCanvas);
+    BuildCitizens(level, player);
+}
