@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Utf8.h"
 #include "engine/core/WorldReset.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -20,6 +21,44 @@ namespace {
 const engine::WorldResetHook resetCitizens([] { CitizenTrigger::sawIntro = false; });
 
 bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
+
+// Breaks a page into lines no wider than `width` as the label measures them:
+// at spaces, and between any two characters of scripts written without them.
+std::string Wrap(engine::Text& label, const std::string& text, float width) {
+    struct Unit {
+        std::string text;
+        bool spaceBefore;
+    };
+    std::vector<Unit> units;
+    bool space = false, lastIdeograph = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const uint32_t c = engine::NextCodePoint(text, i);
+        if (c == ' ' || c == '\n') {
+            space = true;
+            continue;
+        }
+        const bool ideograph = c >= 0x2E80;
+        if (units.empty() || space || ideograph || lastIdeograph)
+            units.push_back({text.substr(start, i - start), space && !units.empty()});
+        else
+            units.back().text += text.substr(start, i - start);
+        space = false;
+        lastIdeograph = ideograph;
+    }
+    std::string out, line;
+    for (const Unit& u : units) {
+        std::string candidate = line.empty() ? u.text : line + (u.spaceBefore ? " " : "") + u.text;
+        label.text = candidate;
+        if (!line.empty() && label.preferredWidth() > width) {
+            out += line + "\n";
+            line = u.text;
+        } else {
+            line = std::move(candidate);
+        }
+    }
+    return out + line;
+}
 }  // namespace
 
 engine::GameObject* CitizenTrigger::Bubble() const {
@@ -80,7 +119,10 @@ void CitizenTrigger::Dialogue() {
     if (dialogue.empty()) return;
     const Conversation& page = dialogue[static_cast<std::size_t>(std::clamp<std::int32_t>(
         currentIndex, 0, static_cast<std::int32_t>(dialogue.size()) - 1))];
-    if (engine::Text* text = talkText.get()) text->text = TextManager::GetText(page.dialogue);
+    if (engine::Text* text = talkText.get()) {
+        const std::string said = TextManager::GetText(page.dialogue);
+        text->text = lineWidth > 0 ? Wrap(*text, said, lineWidth) : said;
+    }
     if (engine::Image* head = talkHead.get()) head->sprite = page.headSprite;
     if (engine::AudioSource* voice = talkSound.get()) {
         if (page.vocalSound) {

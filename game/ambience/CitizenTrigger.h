@@ -39,6 +39,8 @@ public:
     engine::Ref<engine::GameObject> titlesUI, levelNameUI;
     std::vector<Conversation> dialogue;
     std::int32_t currentIndex = 0;
+    // Pages are broken into lines this wide (canvas units); 0 keeps them whole.
+    float lineWidth = 0;
 
     void Awake() override;
     void Start() override;
