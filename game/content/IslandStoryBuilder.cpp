@@ -71,10 +71,13 @@ constexpr float kTextInset = 340;  // the portrait's and the next button's room
 
 // The speech bubble along the top of the map, where the chosen level's name
 // shows otherwise (the map centres the chosen button, so it stays in reach),
-// inside the phone's safe area, on the citizens' overlay, which gives way
-// when a level is chosen.
+// inside the phone's safe area. It stands beside the citizens' overlay, not
+// in it: the unlock selects the next button, which hides that overlay, just
+// before a conversation after a solve begins. Below the loading panel.
 Bubble BuildBubble(GameObject* npcUI) {
-    GameObject* safe = Create("SafeArea", npcUI);
+    engine::Transform* canvas = npcUI->transform().parent();
+    GameObject* safe = Create("SafeArea", canvas ? &canvas->gameObject() : npcUI);
+    if (canvas) safe->transform().SetSiblingIndex(npcUI->transform().GetSiblingIndex() + 1);
     safe->AddComponent<engine::RectTransform>()->Stretch();
     safe->AddComponent<SafeArea>();
     GameObject* bubble = Create(IslandStoryBuilder::kBubble, safe);
