@@ -107,10 +107,11 @@ void BuildTutorial(const LevelFile::Data& level, const LevelFile::Tutorial& tuto
     if (!tutorial.pictures.empty()) {
         GameObject* layer = Create(TutorialBuilder::kPictures, canvas);
         auto* rect = layer->AddComponent<engine::RectTransform>();
-        rect->anchorMin = rect->anchorMax = rect->pivot = Vec2(0.5f, 0);
-        const float size = 132, gap = 16;
+        // In the bottom right corner, clear of the board and the way in.
+        rect->anchorMin = rect->anchorMax = rect->pivot = Vec2(1, 0);
+        const float size = 120, gap = 12;
         const float width = static_cast<float>(tutorial.pictures.size()) * (size + gap) - gap;
-        rect->anchoredPosition = Vec2(0, 18);
+        rect->anchoredPosition = Vec2(-24, 24);
         rect->sizeDelta = Vec2(width, size);
         for (std::size_t i = 0; i < tutorial.pictures.size(); ++i)
             Picture(layer, "Hint-" + tutorial.pictures[i], StoryPictures::Hint(tutorial.pictures[i]), Vec2(0, 0.5f),
