@@ -13,13 +13,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: sluice-cli save show [FILE]\n"
-    "       sluice-cli save write FILE [--completed \"NAME,NAME,...\"] [--last NAME] [--island NAME]";
+    "  sluice-cli save show [FILE]\n"
+    "  sluice-cli save write FILE [--completed \"NAME,NAME,...\"] [--last NAME] [--island NAME]";
 
 struct Failure {
     std::ostream& err;
     int operator()(const std::string& message) const {
-        err << "sluice-cli save: " << message << "\n" << kUsage << "\n";
+        err << "sluice-cli save: " << message << "\nusage:\n" << kUsage << "\n";
         return 2;
     }
 };
@@ -36,6 +36,10 @@ int Show(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 
     if (!engine::FileIO::Exists(path)) {
         err << "sluice-cli save: no save file at " << path << "\n";
+        return 2;
+    }
+    if (!engine::FileIO::IsRegularFile(path)) {
+        err << "sluice-cli save: " << path << " is not a regular file\n";
         return 2;
     }
     std::optional<std::string> bytes = engine::FileIO::ReadFile(path);
@@ -94,6 +98,11 @@ int Write(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         }
     }
     if (!path) return fail("write needs the file to write");
+    // Folders are made for the game's own save, never for a path typed here.
+    if (const std::string folder = engine::FileIO::ParentFolder(*path); !engine::FileIO::FolderExists(folder)) {
+        err << "sluice-cli save: no folder " << folder << " to write " << *path << " in\n";
+        return 2;
+    }
 
     // As a new game has it, unless told otherwise.
     PuzzleData data;
@@ -125,9 +134,15 @@ int Write(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 
 }  // namespace
 
+const char* SaveCommandUsage() { return kUsage; }
+
 int SaveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const Failure fail{err};
     if (args.empty()) return fail("show or write?");
+    if (args[0] == "--help" || args[0] == "-h") {
+        out << "usage:\n" << kUsage << "\n";
+        return 0;
+    }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "show") return Show(rest, out, err);
     if (args[0] == "write") return Write(rest, out, err);

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
-// Exit status: 0 done, 2 for a bad command line or a file that cannot be read
+// Exit status: 0 done (--help prints the usage to `out`), 2 for a bad command line or a file that cannot be read
 // or written.
 int SaveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The command's usage lines.
+const char* SaveCommandUsage();

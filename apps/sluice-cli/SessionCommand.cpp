@@ -18,12 +18,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: sluice-cli session [--script FILE] [--data DIR] [--seed N] [--solutions FILE]\n"
+    "  sluice-cli session [--script FILE] [--data DIR] [--seed N] [--solutions FILE] [--puzzle FILE]...\n"
     "  commands, one a line ('#' starts a comment): wait S | until SCENE [S] | press NAME | tap X Y |\n"
     "  drag X1 Y1 X2 Y2 N | pinch X Y FROM TO N | key NAME | hold NAME S | slide NAME VALUE |\n"
     "  moves MOVES | solve | show";
 
 namespace fs = std::filesystem;
+
+constexpr const char* kFixtureSolutions = SLUICE_FIXTURES_DIR "/solutions.json";
 
 // The folder the run keeps its files in: the one asked for, or a temporary
 // one of its own that goes when the run ends.
@@ -99,12 +101,19 @@ std::string ReadSolutions(const std::string& path, std::map<std::string, std::st
 
 }  // namespace
 
+const char* SessionCommandUsage() { return kUsage; }
+
 int SessionCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        out << "usage:\n" << kUsage << "\n";
+        return 0;
+    }
     const auto fail = [&](const std::string& message) {
-        err << "sluice-cli session: " << message << "\n" << kUsage << "\n";
+        err << "sluice-cli session: " << message << "\nusage:\n" << kUsage << "\n";
         return 2;
     };
     std::string scriptPath, dataPath, solutionsPath;
+    std::vector<std::string> puzzles;
     SessionRunner::Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -112,6 +121,9 @@ int SessionCommand(const std::vector<std::string>& args, std::istream& in, std::
         if (a == "--script" || a == "--data" || a == "--solutions") {
             if (!hasValue || args[i + 1].empty()) return fail(a + " needs a path");
             (a == "--script" ? scriptPath : a == "--data" ? dataPath : solutionsPath) = args[++i];
+        } else if (a == "--puzzle") {
+            if (!hasValue || args[i + 1].empty()) return fail(a + " needs a puzzle file");
+            puzzles.push_back(args[++i]);
         } else if (a == "--seed") {
             const std::string value = hasValue ? args[++i] : "";
             const char* end = value.data() + value.size();
@@ -124,6 +136,8 @@ int SessionCommand(const std::vector<std::string>& args, std::istream& in, std::
 
     DataFolder folder;
     if (std::string problem = folder.Check(dataPath); !problem.empty()) return fail(problem);
+    // Until puzzles ship their solutions, a developer build knows the test fixtures' lists.
+    if (solutionsPath.empty() && engine::FileIO::Exists(kFixtureSolutions)) solutionsPath = kFixtureSolutions;
     if (!solutionsPath.empty())
         if (std::string problem = ReadSolutions(solutionsPath, options.solutions); !problem.empty()) return fail(problem);
     std::string script;
@@ -143,6 +157,8 @@ int SessionCommand(const std::vector<std::string>& args, std::istream& in, std::
     options.contentDir = engine::Resources::Root();
 
     SessionRunner runner(options);
+    for (const std::string& puzzle : puzzles)
+        if (std::string problem = runner.AddPuzzle(puzzle); !problem.empty()) return fail("--puzzle: " + problem);
     std::vector<SessionRunner::Command> commands;
     const auto exists = [&runner](const std::string& name) { return runner.SceneExists(name); };
     if (std::string problem = SessionRunner::Parse(script, exists, &commands); !problem.empty()) {

@@ -7,12 +7,48 @@
 #include "apps/sluice-cli/SaveCommand.h"
 #include "apps/sluice-cli/SessionCommand.h"
 
+namespace {
+
+using Args = std::vector<std::string>;
+
+// Every command, its usage lines, and the function that runs it. A new
+// command is one more row; --help and a bad call print every usage.
+struct Command {
+    const char* name;
+    const char* usage;
+    int (*run)(const Args& args, std::ostream& out, std::ostream& err);
+};
+
+int RunSession(const Args& args, std::ostream& out, std::ostream& err) { return SessionCommand(args, std::cin, out, err); }
+
+const Command kCommands[] = {
+    {"play", PlayCommandUsage(), PlayCommand},
+    {"save", SaveCommandUsage(), SaveCommand},
+    {"session", SessionCommandUsage(), RunSession},
+};
+
+void PrintUsage(std::ostream& to) {
+    to << "usage: sluice-cli COMMAND ...\ncommands:\n";
+    for (const Command& command : kCommands) to << command.usage << "\n";
+    to << "sluice-cli COMMAND --help shows one command's usage.\n";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && args[0] == "play") return PlayCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
-    if (!args.empty() && args[0] == "save") return SaveCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
-    if (!args.empty() && args[0] == "session") return SessionCommand({args.begin() + 1, args.end()}, std::cin, std::cout, std::cerr);
-    std::cerr << "usage: sluice-cli play LEVEL.json (--moves MOVES | --interactive) [--dt S] [--max-seconds S]\n";
-    std::cerr << "       sluice-cli session [--script FILE] [--data DIR] [--seed N] [--solutions FILE]\n";
+    const Args args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::cerr << "sluice-cli: no command given\n";
+        PrintUsage(std::cerr);
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        PrintUsage(std::cout);
+        return 0;
+    }
+    for (const Command& command : kCommands)
+        if (args[0] == command.name) return command.run({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    std::cerr << "sluice-cli: unknown command '" << args[0] << "'\n";
+    PrintUsage(std::cerr);
     return 2;
 }

@@ -9,6 +9,7 @@
 // --level-pictures draws every shipped puzzle as the map shows it when its
 // button is selected: FOLDER/<puzzle name>.png (the build runs it).
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -54,8 +55,33 @@ bool ParseInt(std::string_view text, int& out, int lo, int hi) {
     return true;
 }
 
-bool IsPuzzleFile(const std::string& level) {
-    return level.size() > 5 && level.compare(level.size() - 5, 5, ".json") == 0 && engine::FileIO::Exists(level);
+bool EndsWith(const std::string& text, std::string_view end, bool ignoreCase = false) {
+    if (text.size() < end.size()) return false;
+    for (std::size_t i = 0; i < end.size(); ++i) {
+        char c = text[text.size() - end.size() + i];
+        if (ignoreCase) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c != end[i]) return false;
+    }
+    return true;
+}
+
+// A level given as a file rather than a puzzle's name.
+bool IsPuzzleFile(const std::string& level) { return EndsWith(level, ".json") || level.find('/') != std::string::npos; }
+
+// Pictures are PNG, and written only into a folder that is there.
+std::string ScreenshotProblem(const std::string& path) {
+    if (!EndsWith(path, ".png", true)) return "--screenshot writes PNG pictures: give a FILE.png";
+    const std::string folder = engine::FileIO::ParentFolder(path);
+    if (!engine::FileIO::FolderExists(folder)) return "--screenshot: no folder " + folder + " to write " + path + " in";
+    return {};
+}
+
+int NoLevelNamed(const std::string& level) {
+    std::cerr << "sluice: no level named \"" << level << "\"";
+    const std::vector<std::string> near = BootScenes::NamesLike(level);
+    for (std::size_t i = 0; i < near.size(); ++i) std::cerr << (i == 0 ? "; closest: \"" : ", \"") << near[i] << "\"";
+    std::cerr << "\n";
+    return 2;
 }
 
 // Plays `moves` on the puzzle in `path` with the same runner as sluice-cli,
@@ -63,7 +89,7 @@ bool IsPuzzleFile(const std::string& level) {
 int PlayedScreenshot(const engine::DesktopOptions& options, const std::string& path, const std::string& moves) {
     std::vector<PuzzleRun::Move> steps;
     if (std::string problem = PuzzleRun::ParseMoves(moves, &steps); !problem.empty()) {
-        std::cerr << "sluice: --moves: " << problem << "\n";
+        std::cerr << "sluice: " << problem << "\n";
         return 2;
     }
     engine::DesktopApp app(options);
@@ -169,6 +195,7 @@ int main(int argc, char** argv) {
     bool playMoves = false;
     std::string picturesFolder;
     std::string sessionScript;
+    bool framesGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
@@ -184,6 +211,7 @@ int main(int argc, char** argv) {
         } else if (a == "--screenshot" && hasValue) {
             options.screenshotPath = args[++i];
         } else if (a == "--frames" && hasValue) {
+            framesGiven = true;
             if (!ParseInt(args[++i], options.screenshotFrames, 1, 100000)) {
                 std::cerr << "sluice: --frames takes a number from 1 to 100000\n";
                 return 2;
@@ -228,18 +256,32 @@ int main(int argc, char** argv) {
         std::cerr << "sluice: --moves needs --screenshot and --level\n";
         return 2;
     }
-    if (!options.screenshotPath.empty() && (playMoves || IsPuzzleFile(level))) {
-        const std::string path =
-            IsPuzzleFile(level) ? level : BoardBuilder::PuzzleFileNamed(engine::Resources::Root(), level);
-        if (path.empty()) {
-            std::cerr << "sluice: no level named \"" << level << "\"\n";
+    if (framesGiven && options.screenshotPath.empty()) {
+        std::cerr << "sluice: --frames needs --screenshot\n";
+        return 2;
+    }
+    if (!options.screenshotPath.empty()) {
+        if (const std::string problem = ScreenshotProblem(options.screenshotPath); !problem.empty()) {
+            std::cerr << "sluice: " << problem << "\n";
             return 2;
         }
-        return PlayedScreenshot(options, path, moves);
+    }
+    if (IsPuzzleFile(level)) {
+        // Refused in one line before a window opens.
+        if (const LevelFile::Result loaded = LevelFile::Load(level); !loaded.ok()) {
+            std::cerr << "sluice: " << loaded.error << "\n";
+            return 2;
+        }
     }
 
     for (const std::string& refused : BootScenes::RegisterGameScenes(engine::Resources::Root()))
         engine::Log::Warning(refused);
+    if (!options.screenshotPath.empty() && (playMoves || IsPuzzleFile(level))) {
+        const std::string path =
+            IsPuzzleFile(level) ? level : BoardBuilder::PuzzleFileNamed(engine::Resources::Root(), level);
+        if (path.empty()) return NoLevelNamed(level);
+        return PlayedScreenshot(options, path, moves);
+    }
     engine::World& world = engine::World::Current();
     std::string start = level.empty() ? BootScenes::kIntro : level;
     if (IsPuzzleFile(level)) {
@@ -248,10 +290,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!world.SceneExists(start)) {
-        std::cerr << "sluice: no level named \"" << start << "\"\n";
-        return 2;
-    }
+    if (!world.SceneExists(start)) return NoLevelNamed(start);
     engine::DesktopApp app(options);
     return app.Run(start);
 }

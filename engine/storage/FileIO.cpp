@@ -78,7 +78,9 @@ std::string TemporaryNameFor(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> FileIO::ReadFile(const std::string& path, std::size_t maxBytes) {
-    int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking open: a FIFO or device would otherwise wait for a writer
+    // before fstat can refuse it. Regular files ignore the flag.
+    int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT && errno != ENOTDIR) LogFailure("cannot open", path, errno);
         return std::nullopt;
@@ -208,6 +210,19 @@ bool FileIO::Exists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
 }
+
+bool FileIO::FolderExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<std::size_t> FileIO::RegularFileSize(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return std::nullopt;
+    return static_cast<std::size_t>(info.st_size);
+}
+
+std::string FileIO::ParentFolder(const std::string& path) { return ParentOf(path); }
 
 bool FileIO::IsRegularFile(const std::string& path) {
     struct stat info {};

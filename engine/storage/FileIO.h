@@ -41,6 +41,11 @@ public:
 
     static bool Exists(const std::string& path);
     static bool IsRegularFile(const std::string& path);
+    static bool FolderExists(const std::string& path);
+    // Bytes in a regular file; nullopt for anything else.
+    static std::optional<std::size_t> RegularFileSize(const std::string& path);
+    // The folder a path names its file in ("." for a bare name).
+    static std::string ParentFolder(const std::string& path);
 
     // mkdir -p; true when the folder exists afterwards.
     static bool CreateDirectories(const std::string& path);

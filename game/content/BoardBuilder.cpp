@@ -42,13 +42,16 @@
 #include "game/board/ButtonController.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
+#include "game/board/LevelHudLayout.h"
 #include "game/board/LevelKeys.h"
 #include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
+#include "game/board/PlateRings.h"
 #include "game/board/PlayerController.h"
 #include "game/board/STilePosition.h"
 #include "game/board/SuccessSound.h"
 #include "game/board/WaterController.h"
+#include "game/board/WetPipes.h"
 #include "game/content/BoardLook.h"
 #include "game/content/BoardPictures.h"
 #include "game/content/LevelMenuBuilder.h"
@@ -74,10 +77,15 @@ constexpr Color kWaterColour = BoardLook::kWaterColour;
 constexpr Color kFootprintColour{1, 1, 1, 0.75f};
 constexpr Color kMarkerColour{0.3f, 0.75f, 1.0f, 0.9f};
 constexpr Color kSparkColour{1.0f, 0.9f, 0.55f, 1};
-constexpr Color kButtonColour{0.2f, 0.36f, 0.5f, 0.92f};
-// The camera keeps the board out of the top band where the level's buttons
-// sit (their inset and height, and a little air), in canvas units.
-constexpr float kButtonBand = 24.0f + 80.0f + 16.0f;
+constexpr Color kLegendColour{1, 1, 1, 0.95f};
+
+// What a first-time player needs: the goal, the keys and the touches.
+constexpr const char* kLegend =
+    "Wet every end pipe, then walk out through the exit.\n"
+    "Arrows or WASD: walk, and push a pipe in the way\n"
+    "Z: undo (hold it to keep undoing)    R: restart\n"
+    "Tap a cell: walk there    Swipe a pipe: push it\n"
+    "F1 or ?: show or hide this help";
 
 // Switch plates: the picture's height and the trigger's square and depth span.
 constexpr float kPlateHeight = 0.4f;
@@ -127,7 +135,8 @@ bool HasFloor(TileTypes type) {
 // Everything one build shares: meshes, clips and the level's materials.
 class Scene {
 public:
-    explicit Scene(const LevelFile::Data& level) : level_(level), sounds_(SoundBank::Current()) {
+    Scene(const LevelFile::Data& level, bool firstPuzzle)
+        : level_(level), sounds_(SoundBank::Current()), firstPuzzle_(firstPuzzle) {
         BoardPictures::Register();
         pipeMaterial_ = engine::Material::Create(engine::ShaderKind::Standard, "Pipe");
         pipeMaterial_->SetColor("_Color", kPipeColour);
@@ -139,6 +148,7 @@ public:
         BuildStatics();
         GameObject* hud = BuildHud();
         BuildPieces(hud);
+        BuildWetPipes(hud);
         BuildSwitches(hud);
         GameObject* exit = BuildExit();
         GameObject* player = BuildPlayer(exit);
@@ -158,10 +168,12 @@ public:
 private:
     const LevelFile::Data& level_;
     SoundBank& sounds_;
+    bool firstPuzzle_ = false;
     BoardLook look_;
     std::shared_ptr<engine::Material> pipeMaterial_, magnetMaterial_;
     GameObject* levelPipes_ = nullptr;
     GameObject* levelCanvas_ = nullptr;
+    std::map<GameObject*, std::vector<engine::Ref<GameObject>>> wetParts_;
 
     Vec3 World(LevelFile::Cell cell) const { return level_.ToWorld(cell); }
 
@@ -292,6 +304,10 @@ private:
         GameObject* pipe = Child("PipeMesh", tile);
         pipe->tag = "PipeMesh";
         BoardLook::Show(pipe, look_.PipeMesh(open, kind, magnetic), colour);
+        // Water seen in the pipe while it is wet (WetPipes shows and hides it).
+        GameObject* water = Child("Water", tile);
+        BoardLook::Show(water, look_.WaterMesh(open, kind), kWaterColour, engine::ShaderKind::Water);
+        wetParts_[root].emplace_back(water);
         for (const Side side : open) {
             GameObject* opening = Child("Opening", tile);
             opening->tag = "Opening";
@@ -372,6 +388,13 @@ private:
         }
     }
 
+    void BuildWetPipes(GameObject* hud) {
+        auto* wet = hud->AddComponent<WetPipes>();
+        for (auto& [root, parts] : wetParts_)
+            wet->pieces.push_back({root->GetComponent<WaterController>(), std::move(parts), true});
+        wetParts_.clear();
+    }
+
     // A plate lies just above the floor; its trigger reaches from just above
     // the play plane down to the floor, across the middle of the cell only,
     // so the player stepping on enters it and pieces on next-door plates do not.
@@ -381,6 +404,7 @@ private:
         const auto down = engine::Sprite::Create("SwitchDown", BoardPictures::kSwitchDown, engine::Vec2(0.9f, 0.9f));
         auto* gameHud = hud->GetComponent<Sokoban::GameHud>();
         GameObject* switches = Child("Switches", nullptr);
+        auto* rings = switches->AddComponent<PlateRings>();
         for (std::size_t g = 0; g < level_.switches.size(); ++g) {
             // Plates of one group share a parent: that is how they find their partners.
             GameObject* group = Child("SwitchGroup-" + std::to_string(g), switches);
@@ -395,12 +419,20 @@ private:
                 trigger->isTrigger = true;
                 auto* picture = plate->AddComponent<engine::SpriteRenderer>();
                 picture->sprite = up;
+                // The group's ring: plates that turn each other share its colour.
+                GameObject* ring = Child("GroupRing", plate, Vec3(0, 0, -0.01f));
+                auto* ringPicture = ring->AddComponent<engine::SpriteRenderer>();
+                ringPicture->sprite = engine::Sprite::Create("GroupRing", BoardPictures::GroupRing(static_cast<int>(g)),
+                                                             engine::Vec2(0.9f, 0.9f));
+                ringPicture->color = BoardLook::GroupColour(static_cast<int>(g));
+                ringPicture->sortingOrder = 1;
                 auto* rotator = plate->AddComponent<SwitchRotator>();
                 rotator->switchUp = up;
                 rotator->switchDown = down;
                 rotator->spriteRenderer = picture;
                 rotator->gameHud = gameHud;
                 rotator->hitMetalSound = sounds_.metalHit;
+                rings->rings.push_back({rotator, ringPicture, ringPicture->color});
             }
         }
     }
@@ -471,6 +503,8 @@ private:
         GameObject* canvas = Child("LevelCanvas", nullptr);
         levelCanvas_ = canvas;
         auto* ui = canvas->AddComponent<engine::Canvas>();
+        // Without its own rectangle the canvas's scale would not reach its children.
+        canvas->AddComponent<engine::RectTransform>();
         ui->referenceResolution = engine::Vec2(1280, 720);
         ui->matchWidthOrHeight = 0.5f;
         GameObject* dead = Child("DeadText", canvas);
@@ -503,8 +537,9 @@ private:
         });
         framing->boundsMin = middle - half + Vec3(0, 0, raised ? -1.5f : -0.6f);
         framing->boundsMax = middle + half + Vec3(0, 0, 1.9f);
-        framing->topReserve = kButtonBand;
-        framing->canvas = levelCanvas_ ? levelCanvas_->GetComponent<engine::Canvas>() : nullptr;
+        // The level's controls take a band at the top; their layout tells the
+        // camera how tall it is for the screen at hand.
+        if (levelCanvas_) levelCanvas_->GetComponent<LevelHudLayout>()->boardCamera = framing;
         auto* fading = go->AddComponent<Fading>();
 
         GameObject* light = Child("Directional Light", nullptr);
@@ -522,16 +557,19 @@ private:
         fading->fadeImage = image;
     }
 
-    // Undo and restart in the top corners, clear of the board the camera
-    // frames. Undo acts on press and stops a held repeat on release (a click
-    // as well would undo twice per tap); restart acts on a full click. Arrow
-    // keys belong to the player, so the event system does not navigate.
+    // Undo, the help toggle, the puzzle's name and restart, laid out from the
+    // screen (LevelHudLayout). Undo acts on press and stops a held repeat on
+    // release (a click as well would undo twice per tap); restart acts on a
+    // full click. Arrow keys belong to the player, so the event system does
+    // not navigate.
     void BuildButtons(GameObject* player, Sokoban::GameHud* gameHud) {
         GameObject* events = Child("EventSystem", nullptr);
         events->AddComponent<engine::EventSystem>()->sendNavigationEvents = false;
+        auto* layout = levelCanvas_->AddComponent<LevelHudLayout>();
+        layout->canvas = levelCanvas_->GetComponent<engine::Canvas>();
 
         auto* controller = player->GetComponent<Sokoban::PlayerController>();
-        ButtonController* undo = LevelButton("UndoButton", "Undo", 0.0f, controller, gameHud);
+        ButtonController* undo = LevelButton("UndoButton", "Undo", controller, gameHud);
         engine::Button* undoButton = undo->theButton.get();
         const engine::Ref<ButtonController> undoRef(undo);
         undoButton->onPress.AddListener([undoRef] {
@@ -541,11 +579,27 @@ private:
             if (ButtonController* c = undoRef.get()) c->UIUndoUp();
         });
 
-        ButtonController* restart = LevelButton("RestartButton", "Restart", 1.0f, controller, gameHud);
+        ButtonController* restart = LevelButton("RestartButton", "Restart", controller, gameHud);
         const engine::Ref<ButtonController> restartRef(restart);
         restart->theButton->onClick.AddListener([restartRef] {
             if (ButtonController* c = restartRef.get()) c->UIRestart();
         });
+
+        engine::Button* help = ButtonShape("HelpButton", "?");
+        const engine::Ref<LevelHudLayout> layoutRef(layout);
+        help->onClick.AddListener([layoutRef] {
+            if (LevelHudLayout* l = layoutRef.get()) l->ShowLegend(!l->legendShown);
+        });
+
+        layout->undo = undoButton;
+        layout->restart = restart->theButton;
+        layout->help = help;
+        layout->title = Caption("LevelTitle", level_.name, false);
+        layout->legend = Caption("Legend", kLegend, true);
+        layout->legend->color = kLegendColour;
+        layout->legend->alignment = engine::TextAnchor::UpperLeft;
+        layout->legendShown = layout->greeting = firstPuzzle_;
+        layout->gameHud = gameHud;
 
         LevelMenuBuilder::Build(levelCanvas_);
 
@@ -555,17 +609,25 @@ private:
         keys->restart = restart;
     }
 
-    // A button at the top of the level canvas, at the left (side 0) or right
-    // (side 1), with its label in the chosen language.
-    ButtonController* LevelButton(const char* name, const char* label, float side,
-                                  Sokoban::PlayerController* player, Sokoban::GameHud* gameHud) {
-        constexpr float kInset = 24.0f;
+    // A line of text on the level canvas that takes no touches.
+    engine::Text* Caption(const char* name, const std::string& words, bool translated) {
         GameObject* go = Child(name, levelCanvas_);
-        auto* rect = go->AddComponent<engine::RectTransform>();
-        rect->anchorMin = rect->anchorMax = rect->pivot = engine::Vec2(side, 1.0f);
-        rect->anchoredPosition = engine::Vec2(side == 0.0f ? kInset : -kInset, -kInset);
-        rect->sizeDelta = engine::Vec2(200, 80);
-        go->AddComponent<engine::Image>()->color = kButtonColour;
+        go->AddComponent<engine::RectTransform>();
+        auto* text = go->AddComponent<engine::Text>();
+        text->text = words;
+        text->fontSize = 28;
+        text->alignment = engine::TextAnchor::MiddleCenter;
+        text->raycastTarget = false;
+        if (translated) go->AddComponent<StringLocalizer>();
+        return text;
+    }
+
+    // A button on the level canvas with its label (in the chosen language);
+    // LevelHudLayout places and sizes it.
+    engine::Button* ButtonShape(const char* name, const char* label) {
+        GameObject* go = Child(name, levelCanvas_);
+        go->AddComponent<engine::RectTransform>()->sizeDelta = engine::Vec2(200, 80);
+        go->AddComponent<engine::Image>()->color = LevelHudLayout::kButtonColour;
         auto* button = go->AddComponent<engine::Button>();
         button->navigable = false;
 
@@ -577,8 +639,13 @@ private:
         text->alignment = engine::TextAnchor::MiddleCenter;
         text->raycastTarget = false;  // the button's picture takes the touch
         caption->AddComponent<StringLocalizer>();
+        return button;
+    }
 
-        auto* controller = go->AddComponent<ButtonController>();
+    ButtonController* LevelButton(const char* name, const char* label, Sokoban::PlayerController* player,
+                                  Sokoban::GameHud* gameHud) {
+        engine::Button* button = ButtonShape(name, label);
+        auto* controller = button->gameObject().AddComponent<ButtonController>();
         controller->theButton = button;
         controller->player = player;
         controller->gameHud = gameHud;
@@ -666,7 +733,7 @@ bool SafeFileName(const std::string& name) {
 
 }  // namespace
 
-void BoardBuilder::Build(const LevelFile::Data& level) { Scene(level).Build(); }
+void BoardBuilder::Build(const LevelFile::Data& level, bool firstPuzzle) { Scene(level, firstPuzzle).Build(); }
 
 std::string BoardBuilder::PieceName(const std::string& kind, const LevelFile::Cell& cell) {
     std::string name = kind + "-" + std::to_string(cell.col) + "-" + std::to_string(cell.row);
@@ -674,7 +741,8 @@ std::string BoardBuilder::PieceName(const std::string& kind, const LevelFile::Ce
     return name;
 }
 
-std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::string* sceneName, bool replace) {
+std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::string* sceneName, bool replace,
+                                              bool firstPuzzle) {
     LevelFile::Result loaded = LevelFile::Load(path);
     if (!loaded.ok()) return loaded.error;
     auto data = std::make_shared<const LevelFile::Data>(std::move(*loaded.data));
@@ -683,7 +751,7 @@ std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::stri
         return (slash == std::string::npos ? path : path.substr(slash + 1)) + ": name: the scene '" + data->name +
                "' already exists";
     }
-    engine::Scenes::Register(data->name, [data] { BoardBuilder::Build(*data); });
+    engine::Scenes::Register(data->name, [data, firstPuzzle] { BoardBuilder::Build(*data, firstPuzzle); });
     puzzleScenes[data->name] = data;
     if (sceneName) *sceneName = data->name;
     return {};
@@ -738,8 +806,12 @@ std::string BoardBuilder::PuzzleFileNamed(const std::string& contentDir, const s
 
 std::vector<std::string> BoardBuilder::RegisterPuzzleScenes(const std::string& contentDir) {
     std::vector<std::string> problems;
-    VisitShippedPuzzles(contentDir, &problems, [&problems](const std::string& path) {
-        if (std::string problem = RegisterPuzzleScene(path); !problem.empty()) problems.push_back(std::move(problem));
+    bool first = true;
+    VisitShippedPuzzles(contentDir, &problems, [&problems, &first](const std::string& path) {
+        // The game's first puzzle greets a new player with the legend.
+        if (std::string problem = RegisterPuzzleScene(path, nullptr, false, first); !problem.empty())
+            problems.push_back(std::move(problem));
+        first = false;
     });
     return problems;
 }

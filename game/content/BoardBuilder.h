@@ -27,7 +27,8 @@ public:
     static constexpr const char* kLineMarkerName = "LineMarker";
     static constexpr const char* kPushMarkerName = "PushMarker";
 
-    static void Build(const LevelFile::Data& level);
+    // The first puzzle of the game opens with the key and touch legend shown.
+    static void Build(const LevelFile::Data& level, bool firstPuzzle = false);
 
     // Registers one scene per puzzle listed in contentDir/levels/index.json,
     // under the puzzle's name, in list order. Files that are refused are left
@@ -45,7 +46,7 @@ public:
     // A name already in use is refused, unless `replace` asks for the file to
     // take that scene's place (a puzzle file opened by hand over a shipped one).
     static std::string RegisterPuzzleScene(const std::string& path, std::string* sceneName = nullptr,
-                                           bool replace = false);
+                                           bool replace = false, bool firstPuzzle = false);
 
     // The puzzle a scene registered here builds, or null for any other scene.
     static std::shared_ptr<const LevelFile::Data> PuzzleOfScene(const std::string& sceneName);

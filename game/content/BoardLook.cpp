@@ -161,18 +161,22 @@ void BoardLook::Hole(GameObject* hole) {
     const Vec3 c = hole->transform().position();
     // A pit: four walls going down into the dark and a floor at the bottom.
     const Color top(0.42f, 0.36f, 0.3f), bottom(0.15f, 0.13f, 0.11f);
-    const float h = 0.5f;
+    // A little inside the cell: the sides of the floor and hedge footings next
+    // door lie on the cell's edge, and two surfaces in one plane flicker.
+    // Its floor stands just above the slab the board rests on, for the same reason.
+    const float h = 0.5f - 0.015f;
+    constexpr float kPitBottom = 1.5f - 0.015f;
     const Vec3 corners[4] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
     for (int i = 0; i < 4; ++i) {
         const Vec3 a = corners[i], b = corners[(i + 1) % 4];
         const Vec3 inward = Vec3(-(a.x + b.x), -(a.y + b.y), 0).normalized();
-        const Vec3 a0 = c + Vec3(a.x, a.y, 0.5f), b0 = c + Vec3(b.x, b.y, 0.5f), a1 = c + Vec3(a.x, a.y, 1.5f),
-                   b1 = c + Vec3(b.x, b.y, 1.5f);
+        const Vec3 a0 = c + Vec3(a.x, a.y, 0.5f), b0 = c + Vec3(b.x, b.y, 0.5f), a1 = c + Vec3(a.x, a.y, kPitBottom),
+                   b1 = c + Vec3(b.x, b.y, kPitBottom);
         pitParts_->Triangle(a0, b0, b1, inward, inward, inward, top, top, bottom);
         pitParts_->Triangle(a0, b1, a1, inward, inward, inward, top, bottom, bottom);
     }
-    pitParts_->Quad(c + Vec3(-h, -h, 1.5f), c + Vec3(h, -h, 1.5f), c + Vec3(h, h, 1.5f), c + Vec3(-h, h, 1.5f),
-                    Vec3::back(), kPitColour);
+    pitParts_->Quad(c + Vec3(-h, -h, kPitBottom), c + Vec3(h, -h, kPitBottom), c + Vec3(h, h, kPitBottom),
+                    c + Vec3(-h, h, kPitBottom), Vec3::back(), kPitColour);
 }
 
 void BoardLook::FinishFixedCells(GameObject* floor, GameObject* walls, GameObject* holes) {
@@ -244,6 +248,49 @@ std::shared_ptr<engine::Mesh> BoardLook::PipeMesh(const std::vector<Side>& open,
         m.Torus(Vec3(0, 0, 0.1f), Vec3::back(), 0.36f, 0.025f, kRound, band);
     }
     return pipes_[key] = m.Finish();
+}
+
+std::shared_ptr<engine::Mesh> BoardLook::WaterMesh(const std::vector<Side>& open, PipeKind kind) {
+    int key = 0;
+    for (const Side s : open) key |= SideBit(s);
+    key |= static_cast<int>(kind) << 8;
+    if (auto it = waters_.find(key); it != waters_.end()) return it->second;
+
+    // Just proud of the tube, so it never fights the tube's own surface.
+    constexpr float kHalf = 0.07f, kLift = kTube + 0.012f, kThin = 0.012f;
+    MeshBuilder m("Water");
+    for (const Side s : open) {
+        const Vec3 d = LevelFile::SideVector(s);
+        if (s == Side::Back || s == Side::Forward) {
+            // Arms out of the board show their stripe on the side facing the camera.
+            const float z0 = d.z * 0.06f, z1 = d.z * 0.5f;
+            m.RoundedBox(Vec3(-kHalf, -kLift - kThin, std::min(z0, z1)), Vec3(kHalf, -kLift, std::max(z0, z1)), 0.004f, 1,
+                         kWhite);
+            continue;
+        }
+        const Vec3 a = d * 0.0f, b = d * 0.5f;
+        const Vec3 lo(std::min(a.x, b.x), std::min(a.y, b.y), -kLift - kThin);
+        const Vec3 hi(std::max(a.x, b.x), std::max(a.y, b.y), -kLift);
+        const Vec3 across = d.x != 0 ? Vec3(0, kHalf, 0) : Vec3(kHalf, 0, 0);
+        m.RoundedBox(lo - across, hi + across, 0.004f, 1, kWhite);
+    }
+    if (kind == PipeKind::End) {
+        // The tank fills: a pool just under its rim.
+        m.Cylinder(Vec3(0, 0, -0.2f), Vec3(0, 0, -0.21f), 0.29f, 0.29f, 20, kWhite);
+    }
+    return waters_[key] = m.Finish();
+}
+
+Color BoardLook::GroupColour(int group) {
+    static constexpr Color kColours[] = {
+        {0.98f, 0.45f, 0.2f, 1},  // orange
+        {0.2f, 0.85f, 0.95f, 1},  // cyan
+        {0.9f, 0.3f, 0.85f, 1},   // magenta
+        {0.55f, 0.95f, 0.3f, 1},  // lime
+        {1.0f, 1.0f, 1.0f, 1},    // white
+    };
+    constexpr int count = static_cast<int>(sizeof kColours / sizeof kColours[0]);
+    return kColours[((group % count) + count) % count];
 }
 
 void BoardLook::Spout(GameObject* marker, Side side) {

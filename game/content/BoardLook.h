@@ -58,6 +58,12 @@ public:
     // One cell of a pipe piece: the tube along its open sides (and the start
     // valve or end tank), tinted by `colour`.
     std::shared_ptr<engine::Mesh> PipeMesh(const std::vector<LevelFile::Side>& open, PipeKind kind, bool magnetic);
+    // The water seen in a wet cell: a stripe along the top of each arm, out
+    // to its joint with the next pipe (and the pool in an end pipe's tank).
+    // Drawn while water reaches the piece.
+    std::shared_ptr<engine::Mesh> WaterMesh(const std::vector<LevelFile::Side>& open, PipeKind kind);
+    // Switch plates of one group share a colour (and a ring's pips).
+    static engine::Color GroupColour(int group);
     // The water pouring out of an opening; the marker sits towards `side`.
     void Spout(engine::GameObject* marker, LevelFile::Side side);
 
@@ -74,5 +80,5 @@ private:
     std::unique_ptr<MeshBuilder> floorParts_, hedgeParts_, pitParts_;
     std::shared_ptr<engine::Mesh> pipeBlock_, block_, gate_, path_;
     std::shared_ptr<engine::Mesh> spout_[6];
-    std::map<int, std::shared_ptr<engine::Mesh>> pipes_;
+    std::map<int, std::shared_ptr<engine::Mesh>> pipes_, waters_;
 };

@@ -74,6 +74,24 @@ engine::Picture SwitchPlate(bool pressed) {
     });
 }
 
+// The rim's ring in white (the renderer tints it) with `pips` dark notches.
+engine::Picture GroupRingPicture(int pips) {
+    return Paint(128, [pips](float x, float y, float pixel) {
+        const float r = std::hypot(x, y);
+        Color c = WithAlpha(Color(1, 1, 1), Cover(std::fabs(r - 0.885f) - 0.075f, pixel));
+        for (int k = 0; k < pips; ++k) {
+            // Spread round the top of the ring, where the camera sees it best.
+            const float a = kPi * 0.5f + (static_cast<float>(k) - 0.5f * static_cast<float>(pips - 1)) * 0.42f;
+            const float d = std::hypot(x - 0.885f * std::cos(a), y - 0.885f * std::sin(a)) - 0.06f;
+            c = Over(WithAlpha(Color(0.08f, 0.08f, 0.1f), Cover(d, pixel)), c);
+        }
+        return c;
+    });
+}
+
+constexpr const char* kGroupRings[] = {"board/group-ring-1", "board/group-ring-2", "board/group-ring-3",
+                                       "board/group-ring-4", "board/group-ring"};
+
 engine::Picture Footprint() {
     // Two shoe prints side by side, toes up.
     return Paint(64, [](float x, float y, float pixel) {
@@ -122,6 +140,8 @@ engine::Picture Shadow() {
 
 }  // namespace
 
+const char* BoardPictures::GroupRing(int group) { return kGroupRings[std::clamp(group, 0, 4)]; }
+
 void BoardPictures::Register() {
     struct Drawn {
         const char* name;
@@ -132,7 +152,31 @@ void BoardPictures::Register() {
     static const std::vector<Drawn> pictures = {
         {kSwitchUp, SwitchPlate(false)}, {kSwitchDown, SwitchPlate(true)}, {kFootprint, Footprint()},
         {kLine, Line()},                 {kPush, PushArrow()},             {kShadow, Shadow()},
+        {kGroupRings[0], GroupRingPicture(1)}, {kGroupRings[1], GroupRingPicture(2)},
+        {kGroupRings[2], GroupRingPicture(3)}, {kGroupRings[3], GroupRingPicture(4)},
+        {kGroupRings[4], GroupRingPicture(0)},
     };
     for (const Drawn& drawn : pictures)
         if (!engine::TextureLibrary::Contains(drawn.name)) engine::TextureLibrary::Register(drawn.name, drawn.picture);
+}
+
+engine::Picture BoardPictures::AppIcon(int size) {
+    const Color pond(0.05f, 0.36f, 0.5f, 1), deep(0.03f, 0.2f, 0.33f, 1);
+    const Color tube(0.86f, 0.88f, 0.82f, 1), rim(0.42f, 0.47f, 0.45f, 1), water(0.36f, 0.84f, 1.0f, 1);
+    return Paint(size, [&](float x, float y, float pixel) {
+        // A rounded square, so launchers that do not mask the icon still show a tile.
+        const float qx = std::max(std::fabs(x) - 0.7f, 0.0f), qy = std::max(std::fabs(y) - 0.7f, 0.0f);
+        const float tile = std::hypot(qx, qy) - 0.3f;
+        const float t = (y + 1) * 0.5f;
+        Color c = WithAlpha({deep.r + (pond.r - deep.r) * t, deep.g + (pond.g - deep.g) * t,
+                             deep.b + (pond.b - deep.b) * t, 1},
+                            Cover(tile, pixel));
+        // The elbow: in from the left, down out of the bottom.
+        const float pipe = std::min(Capsule(x, y, -1.2f, 0.25f, 0.3f, 0.25f, 0),
+                                    Capsule(x, y, 0.3f, 0.25f, 0.3f, -1.2f, 0));
+        c = Over(WithAlpha(rim, Cover(pipe - 0.3f, pixel) * Cover(tile, pixel)), c);
+        c = Over(WithAlpha(tube, Cover(pipe - 0.25f, pixel) * Cover(tile, pixel)), c);
+        c = Over(WithAlpha(water, Cover(pipe - 0.13f, pixel) * Cover(tile, pixel)), c);
+        return c;
+    });
 }

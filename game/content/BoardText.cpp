@@ -10,6 +10,7 @@
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
+#include "game/switches/SwitchRotator.h"
 
 using Sokoban::TileTypes;
 
@@ -20,6 +21,9 @@ constexpr const char* kDry[16] = {"□", "╴", "╶", "─", "╵", "┘", "└
                                   "╷", "┐", "┌", "┬", "│", "┤", "├", "┼"};
 constexpr const char* kWet[16] = {"■", "╸", "╺", "━", "╹", "┛", "┗", "┻",
                                   "╻", "┓", "┏", "┳", "┃", "┫", "┣", "╋"};
+// Double lines have no half strokes: a one-sided magnet draws its whole line.
+constexpr const char* kMagnet[16] = {"▣", "═", "═", "═", "║", "╝", "╚", "╩",
+                                     "║", "╗", "╔", "╦", "║", "╣", "╠", "╬"};
 
 struct Drawn {
     int depth;  // what lies highest wins: smaller z is nearer the camera
@@ -28,9 +32,13 @@ struct Drawn {
 
 }  // namespace
 
-std::string BoardText::PipeGlyph(bool left, bool right, bool top, bool bottom, bool wet) {
+std::string BoardText::PipeGlyph(bool left, bool right, bool top, bool bottom, bool wet, bool magnetic,
+                                 bool upright) {
     const int mask = (left ? 1 : 0) | (right ? 2 : 0) | (top ? 4 : 0) | (bottom ? 8 : 0);
-    return (wet ? kWet : kDry)[mask];
+    // Wet first: how far the water has got matters most at a glance.
+    if (mask == 0 && upright) return wet ? "●" : (magnetic ? "◎" : "○");
+    if (wet) return kWet[mask];
+    return (magnetic ? kMagnet : kDry)[mask];
 }
 
 std::string BoardText::Draw(const LevelFile::Data& level) {
@@ -80,10 +88,23 @@ std::string BoardText::Draw(const LevelFile::Data& level) {
         place(exit->transform().position(), out);
     }
 
+    // Plates lie under whatever stands on them.
+    for (const SwitchRotator* plate : world.FindObjectsOfType<SwitchRotator>()) {
+        const engine::Transform* group = plate->transform().parent();
+        const engine::Transform* groups = group ? group->parent() : nullptr;
+        int number = 0;
+        if (groups) {
+            for (int i = 0; i < groups->childCount(); ++i)
+                if (groups->GetChild(i) == group) number = i + 1;
+        }
+        place(plate->transform().position(), number >= 1 && number <= 9 ? std::string(1, static_cast<char>('0' + number)) : "o");
+    }
+
     for (const WaterController* water : world.FindObjectsOfType<WaterController>()) {
         for (const engine::Transform* tile : water->transform().children()) {
             if (!tile->gameObject().CompareTag("Tile")) continue;
             bool open[4] = {false, false, false, false};
+            bool upright = false;
             for (const engine::Transform* opening : tile->children()) {
                 if (!opening->gameObject().CompareTag("Opening")) continue;
                 const std::string side = WaterController::DonorOpening(opening->gameObject());
@@ -91,8 +112,10 @@ std::string BoardText::Draw(const LevelFile::Data& level) {
                 open[1] = open[1] || side == "OpeningRight";
                 open[2] = open[2] || side == "OpeningTop";
                 open[3] = open[3] || side == "OpeningBottom";
+                upright = upright || side == "OpeningBack" || side == "OpeningForward";
             }
-            place(tile->position(), PipeGlyph(open[0], open[1], open[2], open[3], water->isFlowing));
+            place(tile->position(),
+                  PipeGlyph(open[0], open[1], open[2], open[3], water->isFlowing, water->isMagnetic, upright));
         }
     }
 

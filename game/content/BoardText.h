@@ -4,7 +4,11 @@
 //   ' ' void   '#' wall (hedge)   '.' floor   '_' open hole
 //   '-' block that stops pipes     'X' block that stops the player
 //   pipes by their open sides in box-drawing lines, light when dry and heavy
-//   when water runs through them ('□' / '■' a cell with no opening)
+//   when water runs through them; magnets in double lines while dry ('▣' a
+//   closed one); '□' / '■' a cell with no opening, '○' / '●' a cell open only
+//   up or down out of the board (an upright piece)
+//   '1'..'9' a switch plate, by its group (plates with one number turn
+//   together); 'o' a plate of a later group
 //   '=' the closed exit; '^' 'v' '<' '>' the open exit, pointing the way out
 //   '@' the player ('%' when squashed)
 #include <string>
@@ -17,5 +21,6 @@ public:
 
     static std::string Draw(const LevelFile::Data& level);
     // The glyph of a pipe cell from its open sides.
-    static std::string PipeGlyph(bool left, bool right, bool top, bool bottom, bool wet);
+    static std::string PipeGlyph(bool left, bool right, bool top, bool bottom, bool wet, bool magnetic = false,
+                                 bool upright = false);
 };

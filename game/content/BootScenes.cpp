@@ -1,5 +1,10 @@
 #include "game/content/BootScenes.h"
 
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <utility>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Color.h"
 #include "engine/core/Vec2.h"
@@ -16,6 +21,7 @@
 #include "game/content/CompletionBuilder.h"
 #include "game/content/EndingScenes.h"
 #include "game/content/IslandBuilder.h"
+#include "game/content/MapPictures.h"
 #include "game/content/UiBuilder.h"
 #include "game/progress/SaveData.h"
 #include "game/scenes/Fading.h"
@@ -71,6 +77,8 @@ std::vector<std::string> BootScenes::RegisterGameScenes(const std::string& conte
 }
 
 void BootScenes::BuildIntro() {
+    // The maps' pictures are painted behind the logos, not when the map opens.
+    MapPictures::Register();
     MainCamera();
 
     GameObject* canvas = UiCanvas("Canvas", 0);
@@ -162,4 +170,39 @@ GameObject* BootScenes::BuildLoadingScreen() {
     loading->fading = fader;
     loading->slider = bar;
     return screen;
+}
+
+namespace {
+
+// Edits between two names, ignoring case.
+std::size_t Distance(const std::string& a, const std::string& b) {
+    const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const std::size_t swap = diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1);
+            row[j] = std::min({above + 1, row[j - 1] + 1, swap});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
+std::vector<std::string> BootScenes::NamesLike(const std::string& name, std::size_t count) {
+    std::vector<std::pair<std::size_t, std::string>> scored;
+    for (int i = 0;; ++i) {
+        const std::optional<std::string> scene = engine::Scenes::NameAt(i);
+        if (!scene) break;
+        scored.emplace_back(Distance(name, *scene), *scene);
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < scored.size() && i < count; ++i) names.push_back(scored[i].second);
+    return names;
 }

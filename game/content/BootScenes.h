@@ -5,6 +5,7 @@
 // load in the scene flow lands somewhere; registering the real builder under
 // the same name later replaces the stand-in and keeps its position.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,11 @@ public:
     // completion screen and one scene per puzzle listed in
     // contentDir/levels/index.json; returns the files refused.
     static std::vector<std::string> RegisterGameScenes(const std::string& contentDir);
+
+    // The registered scene names nearest to `name` (case and a few typing
+    // slips apart), nearest first, at most `count`: what a mistyped name
+    // most likely meant.
+    static std::vector<std::string> NamesLike(const std::string& name, std::size_t count = 3);
 
     // The boot scene's objects: camera, logos, the persistent music player
     // and the Intro conductor. Runs inside a scene build.

@@ -195,7 +195,11 @@ private:
             level->unlockedIcon = Icon(island ? MapPictures::kIslandButton : MapPictures::kUnlocked);
             level->completedIcon = Icon(MapPictures::kCompleted);
             const engine::Ref<ButtonLevel> ref(level);
-            button->onClick.AddListener([ref] {
+            // The map follows the finger, so a pan that began on a button
+            // ends over it; that is no press.
+            const engine::Ref<WorldMapCamera> map(camera->GetComponent<WorldMapCamera>());
+            button->onClick.AddListener([ref, map] {
+                if (map && map->panned()) return;
                 if (ButtonLevel* l = ref.get()) l->MoveCamToButton();
             });
             out.push_back(go);

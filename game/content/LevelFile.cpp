@@ -1,6 +1,9 @@
 #include "game/content/LevelFile.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <set>
 #include <limits>
 #include <map>
 #include <tuple>
@@ -8,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Utf8.h"
 #include "engine/storage/FileIO.h"
 #include "game/content/LevelStory.h"
 #include "game/board/Symbols.h"
@@ -119,6 +123,19 @@ std::string CellText(const LevelFile::Cell& cell) {
     return text + "]";
 }
 
+// A character as a message shows it: printable ASCII as itself, other
+// characters by their code point as well, bytes that are not UTF-8 in hex.
+std::string CharacterText(const std::string& bytes, std::uint32_t code) {
+    if (bytes.size() == 1) {
+        const auto byte = static_cast<unsigned char>(bytes[0]);
+        if (byte >= 0x20 && byte < 0x7f) return std::string("'") + bytes + "'";
+        return "'\\x" + Hex(byte) + "'";
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
+    return "'" + bytes + "' (" + number + ")";
+}
+
 std::string SymbolText(char symbol) {
     const auto byte = static_cast<unsigned char>(symbol);
     if (byte >= 0x20 && byte < 0x7f) return std::string("'") + symbol + "'";
@@ -198,12 +215,13 @@ public:
             return Fail("", "unknown extra '" + unknown + "'");
         data_ = &data;
         return ReadBoard(root) && ReadName(root) && ReadExit(root) && ReadPieces(root) &&
-               ReadMagnetic(root) && ReadBlocks(root) && ReadSwitches(root) && ReadFinal(root) &&
+               ReadMagnetic(root) && ReadBlocks(root) && WalkInClear() && ReadSwitches(root) && ReadFinal(root) &&
                CheckHangingPieces() && (LevelStory::Read(root, data, error) || Fail("", error));
     }
 
 private:
     LevelFile::Data* data_ = nullptr;
+    int pieces_ = 0;
     std::map<std::tuple<int, int, int>, std::pair<Owner, std::string>> taken_;
     std::map<std::pair<int, int>, std::string> plates_;
 
@@ -222,6 +240,8 @@ private:
         if (it == root.end()) return Fail("board", "missing; a level needs its rows of symbols");
         if (!it->is_array()) return Fail("board", "must be a list of rows (strings)");
         if (it->empty()) return Fail("board", "has no rows");
+        if (it->size() > static_cast<std::size_t>(LevelFile::kMaxBoardSide))
+            return Fail("board", TooLarge(std::to_string(it->size()) + " rows"));
         std::vector<std::string> rows;
         for (std::size_t i = 0; i < it->size(); ++i) {
             const std::string where = "board line " + std::to_string(i + 1);
@@ -229,22 +249,50 @@ private:
             if (!line.is_string()) return Fail(where, "must be a string");
             const auto& text = line.get_ref<const std::string&>();
             if (i == 0 && text.empty()) return Fail(where, "is empty");
+            // Symbols first: a character of several bytes is an unknown
+            // symbol at its column, not a line of the wrong length.
+            std::size_t characters = 0;
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t start = at;
+                const std::uint32_t code = engine::NextCodePoint(text, at);
+                ++characters;
+                if (at - start != 1 || !Sokoban::Symbols::TypeOf(text[start]))
+                    return Fail(where, "unknown symbol " + CharacterText(text.substr(start, at - start), code) +
+                                           " at column " + std::to_string(characters));
+            }
+            if (i == 0 && text.size() > static_cast<std::size_t>(LevelFile::kMaxBoardSide))
+                return Fail("board", TooLarge(std::to_string(text.size()) + " columns"));
             if (i > 0 && text.size() != rows[0].size())
                 return Fail(where, std::to_string(text.size()) + " characters where line 1 has " +
                                        std::to_string(rows[0].size()));
-            for (std::size_t c = 0; c < text.size(); ++c) {
-                if (!Sokoban::Symbols::TypeOf(text[c]))
-                    return Fail(where, "unknown symbol " + SymbolText(text[c]) + " at column " +
-                                           std::to_string(c + 1));
-            }
             rows.push_back(text);
         }
-        constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
-        if (rows.size() > kMax || rows[0].size() > kMax) return Fail("board", "is too large");
         data_->level.sizeX = static_cast<std::int32_t>(rows[0].size());
         data_->level.sizeY = static_cast<std::int32_t>(rows.size());
         data_->level.levelDef = std::move(rows);
-        return true;
+        return CountPieces();
+    }
+
+    static std::string TooLarge(const std::string& what) {
+        const std::string side = std::to_string(LevelFile::kMaxBoardSide);
+        return "has " + what + "; a board is at most " + side + " x " + side + " cells";
+    }
+
+    // Pieces cost time every step and room on a small screen; the symbol
+    // pieces count as they are read, the shaped ones join them later.
+    bool CountPieces() {
+        for (const std::string& line : data_->level.levelDef)
+            for (const char c : line) {
+                const auto type = Sokoban::Symbols::TypeOf(c);
+                if (type && (IsMovablePiece(*type) || IsFixedPipe(*type))) ++pieces_;
+            }
+        return PieceCountFits("board");
+    }
+
+    bool PieceCountFits(const std::string& where) {
+        if (pieces_ <= LevelFile::kMaxPieces) return true;
+        return Fail(where, "brings the pieces (one-symbol pipes and shaped pieces) to " + std::to_string(pieces_) +
+                               "; a level has at most " + std::to_string(LevelFile::kMaxPieces));
     }
 
     bool ReadName(const json& root) {
@@ -322,8 +370,10 @@ private:
     // on the play plane it needs floor, one level down the room under a hole,
     // above the board only air. Deeper than a hole there is nothing.
     bool Occupy(const LevelFile::Cell& cell, Owner owner, const std::string& where, const char* what) {
-        if (cell.level > 1)
+        if (cell.level > LevelFile::kDeepestLevel)
             return Fail(where, CellText(cell) + " lies below the board; the deepest level is 1, in a hole");
+        if (cell.level < LevelFile::kHighestLevel)
+            return Fail(where, CellText(cell) + " floats above the board; the highest level is -1, one cell up");
         const TileTypes type = TypeAt(cell.col, cell.row);
         // A piece cell may hang over a hole; CheckHangingPieces sees that the piece is held.
         if (cell.level == 0 && !IsFloor(type) && !(owner == Owner::Piece && type == TileTypes::WallPlayer))
@@ -432,7 +482,10 @@ private:
         if (!it->is_array()) return Fail("pieces", "must be a list");
         for (std::size_t i = 0; i < it->size(); ++i) {
             LevelFile::Piece piece;
-            if (!ReadPiece((*it)[i], "pieces[" + std::to_string(i) + "]", piece)) return false;
+            const std::string where = "pieces[" + std::to_string(i) + "]";
+            ++pieces_;
+            if (!PieceCountFits(where)) return false;
+            if (!ReadPiece((*it)[i], where, piece) || !CellsJoined(piece, where)) return false;
             data_->pieces.push_back(std::move(piece));
         }
         return true;
@@ -447,6 +500,9 @@ private:
         const auto cells = value.find("cells");
         if (cells == value.end()) return Fail(where + ".cells", "missing");
         if (!cells->is_array() || cells->empty()) return Fail(where + ".cells", "must be a non-empty list");
+        if (cells->size() > static_cast<std::size_t>(LevelFile::kMaxPieceCells))
+            return Fail(where + ".cells", "has " + std::to_string(cells->size()) + " cells; a piece has at most " +
+                                              std::to_string(LevelFile::kMaxPieceCells));
         for (std::size_t c = 0; c < cells->size(); ++c) {
             const std::string cellWhere = where + ".cells[" + std::to_string(c) + "]";
             LevelFile::PieceCell cell;
@@ -482,6 +538,33 @@ private:
                     if (piece.joints[k] == joint) return Fail(jointWhere, CellText(joint) + " is listed twice");
                 }
             }
+        }
+        return true;
+    }
+
+    // A piece is one body: every cell shares a face with another of its cells.
+    bool CellsJoined(const LevelFile::Piece& piece, const std::string& where) {
+        const auto& cells = piece.cells;
+        std::vector<bool> reached(cells.size(), false);
+        std::vector<std::size_t> todo{0};
+        reached[0] = true;
+        while (!todo.empty()) {
+            const LevelFile::Cell at = cells[todo.back()].at;
+            todo.pop_back();
+            for (std::size_t k = 0; k < cells.size(); ++k) {
+                const LevelFile::Cell& other = cells[k].at;
+                const int apart = std::abs(other.col - at.col) + std::abs(other.row - at.row) +
+                                  std::abs(other.level - at.level);
+                if (!reached[k] && apart == 1) {
+                    reached[k] = true;
+                    todo.push_back(k);
+                }
+            }
+        }
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            if (!reached[k])
+                return Fail(where + ".cells[" + std::to_string(k) + "]",
+                            CellText(cells[k].at) + " does not touch the rest of its piece; a piece's cells are neighbours");
         }
         return true;
     }
@@ -557,6 +640,32 @@ private:
         return true;
     }
 
+    // The player walks in along the exit's line from five cells out and
+    // stops one cell inside the board: nothing may stand in that way.
+    bool WalkInClear() {
+        const LevelFile::Exit& exit = data_->exit;
+        const auto [dc, dr] = BoardStep(exit.facing);
+        const LevelFile::Cell inside{exit.at.col + dc, exit.at.row + dr, 0};
+        const TileTypes type = TypeAt(inside.col, inside.row);
+        if (type != TileTypes::Ground && type != TileTypes::Player && type != TileTypes::WallPipes)
+            return Fail("exit", "the player walks in and stops on " + CellText(inside) + ", which is " +
+                                    Describe(type) + "; that cell needs to be clear floor");
+        std::set<std::pair<int, int>> line;
+        for (int step = -5; step <= 1; ++step) {
+            const LevelFile::Cell at{exit.at.col + dc * step, exit.at.row + dr * step, 0};
+            line.emplace(at.col, at.row);
+            if (step < 0 && TypeAt(at.col, at.row) != TileTypes::Empty)
+                return Fail("exit", CellText(at) + " is " + Describe(TypeAt(at.col, at.row)) +
+                                        ", in the way of the player walking in; the five cells behind the exit are void");
+        }
+        for (const auto& [key, owner] : taken_) {
+            const auto [col, row, level] = key;
+            if (owner.first == Owner::Exit || !line.count({col, row})) continue;
+            return Fail(owner.second, CellText({col, row, level}) + " is in the way of the player walking in through the exit");
+        }
+        return true;
+    }
+
     bool ReadSwitches(const json& root) {
         const auto it = root.find("switches");
         if (it == root.end()) return true;
@@ -626,7 +735,14 @@ LevelFile::Result LevelFile::Parse(std::string_view text, std::string_view nameF
 
 LevelFile::Result LevelFile::Load(const std::string& path) {
     const std::string file = FileNameOf(path);
-    const auto text = engine::FileIO::ReadFile(path);
+    if (!engine::FileIO::Exists(path)) return Result{std::nullopt, file + ": no such file"};
+    const std::optional<std::size_t> size = engine::FileIO::RegularFileSize(path);
+    if (!size) return Result{std::nullopt, file + ": not a regular file"};
+    if (*size > kMaxFileBytes) {
+        return Result{std::nullopt, file + ": " + std::to_string(*size) + " bytes; a puzzle file is at most " +
+                                        std::to_string(kMaxFileBytes / 1024) + " KiB"};
+    }
+    const auto text = engine::FileIO::ReadFile(path, kMaxFileBytes);
     if (!text) return Result{std::nullopt, file + ": cannot be read"};
     return Parse(*text, file);
 }

@@ -4,6 +4,7 @@
 // pieces, magnets, blocks, switch groups). A file is either taken whole or
 // refused with one message that names the file, the line or extra, and the
 // problem; the board builder never sees half a level.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,18 @@
 class LevelFile {
 public:
     LevelFile() = delete;
+
+    // The largest puzzle we take (docs/LEVELS.md says why): a side of 24 cells
+    // is still legible across a phone held upright, and such a board loads and
+    // plays well inside a frame. Bigger files are refused before anything is
+    // built.
+    static constexpr int kMaxBoardSide = 24;
+    static constexpr int kMaxPieces = 128;       // one-symbol and shaped pieces together
+    static constexpr int kMaxPieceCells = 16;    // cells of one shaped piece
+    static constexpr std::size_t kMaxFileBytes = 256u * 1024u;
+    // Levels a cell may have: one up (-1) to one down into a hole (1).
+    static constexpr int kHighestLevel = -1;
+    static constexpr int kDeepestLevel = 1;
 
     // A cell of the board text: col from the left, row from the first line,
     // level its depth (0 the play plane, -1 one cell up, 1 dropped into a hole).

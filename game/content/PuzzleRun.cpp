@@ -17,6 +17,7 @@
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
+#include "game/content/BoardText.h"
 #include "game/content/StateJson.h"
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
@@ -223,11 +224,13 @@ void PuzzleRun::Watch() {
     loadRequested_.reset();
     timedOut_ = false;
     lastBoard_ = json();
+    lastBoardText_.clear();
     deadline_ = World::Current().time() + options_.maxSeconds;
     World::Current().Get<LoadWatch>().onRender = [this] {
         if (!loadRequested_ && World::Current().pendingSceneLoad()) {
             loadRequested_ = World::Current().pendingSceneLoad();
             lastBoard_ = BoardState(*level_);
+            lastBoardText_ = BoardText::Draw(*level_);
         }
     };
 }
@@ -434,6 +437,11 @@ json PuzzleRun::BoardState(const LevelFile::Data& level) {
     out["markers"] = std::move(markers);
     out["timedOut"] = false;
     return out;
+}
+
+std::string PuzzleRun::DrawBoard() const {
+    if (loadRequested_) return lastBoardText_;
+    return level_ ? BoardText::Draw(*level_) : std::string();
 }
 
 json PuzzleRun::State() const {

@@ -90,6 +90,8 @@ public:
     // The board as the play command reports it (the last state before a
     // requested load replaced the scene).
     nlohmann::ordered_json State() const;
+    // The board as text (BoardText), likewise the last one before a load.
+    std::string DrawBoard() const;
     // The running board of `level` in the current world, as State reads it
     // while no load is pending.
     static nlohmann::ordered_json BoardState(const LevelFile::Data& level);
@@ -111,4 +113,5 @@ private:
     std::optional<std::string> loadRequested_;
     bool timedOut_ = false;
     nlohmann::ordered_json lastBoard_;  // read in the frame that asked for the load
+    std::string lastBoardText_;         // drawn then too
 };

@@ -124,7 +124,8 @@ std::string ParseLine(std::string_view line, const std::function<bool(const std:
         if (args == 0) return "until takes a scene name and optional seconds";
         std::string_view scene = Rest(line, word);
         c.seconds = SessionRunner::kDefaultUntilSeconds;
-        if (args >= 2 && Number(w.back())) {
+        // A trailing number is the time limit, unless it is part of the scene's name.
+        if (args >= 2 && Number(w.back()) && !sceneExists(std::string(scene))) {
             const auto s = seconds(w.back(), false);
             if (!s) return "until takes" + secondsRange;
             c.seconds = *s;
@@ -225,6 +226,10 @@ SessionRunner::SessionRunner(Options options) : options_(std::move(options)) {
 }
 
 bool SessionRunner::SceneExists(const std::string& name) const { return engine::Scenes::Exists(name); }
+
+std::string SessionRunner::AddPuzzle(const std::string& path) {
+    return BoardBuilder::RegisterPuzzleScene(path, nullptr, true);
+}
 
 void SessionRunner::Boot() {
     engine::Random::InitState(options_.seed);
@@ -422,13 +427,24 @@ std::string SessionRunner::Run(const Command& command, std::ostream& out) {
 
 int SessionRunner::RunAll(const std::vector<Command>& commands, std::ostream& out, std::ostream& err) {
     Boot();
-    for (const Command& command : commands) {
-        if (std::string problem = Run(command, out); !problem.empty()) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (std::string problem = Run(commands[i], out); !problem.empty()) {
             out.flush();
             err << problem << "\n";
             return 1;
         }
+        // A quit ends the game as it would close the window.
+        if (engine::Application::quitRequested()) {
+            if (i + 1 < commands.size())
+                err << "line " << commands[i].line << ": the game quit; the lines after it did not run\n";
+            break;
+        }
     }
     out.flush();
     return 0;
+}
+
+std::optional<Vec2> SessionRunner::PressPoint(const std::string& name) {
+    const engine::GameObject* go = Pressable(name);
+    return go ? ScreenCentre(*go) : std::nullopt;
 }

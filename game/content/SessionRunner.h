@@ -18,10 +18,12 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Vec2.h"
 #include "engine/input/KeyCode.h"
 #include "game/content/SessionState.h"
 
@@ -62,13 +64,21 @@ public:
     // and nothing is written until Boot. Refused puzzle files are logged.
     explicit SessionRunner(Options options);
     bool SceneExists(const std::string& name) const;
+    // A puzzle file played in place of the shipped puzzle of its name (or
+    // as a new scene); "" or why the file is refused.
+    std::string AddPuzzle(const std::string& path);
     // Loads "Intro" with the seed set.
     void Boot();
     // Runs one command; "" or why it failed ("line N: ...").
     std::string Run(const Command& command, std::ostream& out);
-    // Boot, then each command in turn: 0 when all ran, 1 when one failed (its
-    // message goes to `err` and the rest do not run).
+    // Boot, then each command in turn: 0 when all ran or the game quit, 1
+    // when one failed (its message goes to `err` and the rest do not run).
     int RunAll(const std::vector<Command>& commands, std::ostream& out, std::ostream& err);
+
+    // Where `press NAME` puts its finger in the current world: the screen
+    // centre of the active control or map button named NAME; none when no
+    // such object is active or it has no place on the screen.
+    static std::optional<engine::Vec2> PressPoint(const std::string& name);
 
 private:
     void Frame();

@@ -19,9 +19,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/content/BoardBuilder.h"
-#include "game/content/IslandBuilder.h"
 #include "game/content/PuzzleRun.h"
 #include "game/content/StateJson.h"
+#include "game/progress/Achievements.h"
 #include "game/progress/ButtonLevel.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
@@ -46,6 +46,30 @@ json Prefs() {
     return out;
 }
 
+json Buttons() {
+    json out = json::array();
+    const auto all = engine::World::Current().FindObjectsOfType<ButtonLevel>(true);
+    if (all.empty()) return out;
+    // The map's buttons share one parent; read them in its child order.
+    const engine::Transform* parent = all.front()->transform().parent();
+    std::vector<const ButtonLevel*> ordered;
+    if (parent) {
+        for (const engine::Transform* child : parent->children())
+            if (const auto* button = child->gameObject().GetComponent<ButtonLevel>()) ordered.push_back(button);
+    } else {
+        ordered.assign(all.begin(), all.end());
+    }
+    for (const ButtonLevel* button : ordered) {
+        const engine::Button* control = button->button();
+        out.push_back(json{{"name", button->gameObject().name},
+                           {"state", button->StateName()},
+                           {"interactable", control && control->IsInteractable()},
+                           {"scale", StateJson::Number(button->transform().localScale().x)},
+                           {"pos", StateJson::Vector(button->transform().position())}});
+    }
+    return out;
+}
+
 json CameraState() {
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) return nullptr;
@@ -60,24 +84,6 @@ json Texts() {
         if (!label || label->text.empty() || label->color.a <= 0) continue;
         if (engine::CanvasGroup::EffectiveAlpha(label->gameObject()) <= 0) continue;
         out.push_back(json{{"name", label->gameObject().name}, {"text", label->text}});
-    }
-    return out;
-}
-
-// The island's buttons in child order.
-json Buttons() {
-    json out = json::array();
-    engine::GameObject* parent = engine::GameObject::Find(IslandBuilder::kButtonsParent);
-    if (!parent) return out;
-    for (engine::Transform* child : parent->transform().children()) {
-        ButtonLevel* level = child->gameObject().GetComponent<ButtonLevel>();
-        if (!level) continue;
-        const engine::Button* control = level->button();
-        out.push_back(json{{"name", child->gameObject().name},
-                           {"state", level->completed ? "completed" : level->unlocked ? "unlocked" : "locked"},
-                           {"interactable", control && control->IsInteractable()},
-                           {"scale", StateJson::Number(child->localScale().x)},
-                           {"pos", StateJson::Vector(child->position())}});
     }
     return out;
 }
@@ -124,7 +130,8 @@ json SessionState::Read() {
     out["prefs"] = Prefs();
     out["newlyUnlocked"] = Optional(Unlocker::newlyUnlockedLevel);
     out["unlocking"] = Unlocker::unlocking;
-    out["selected"] = ButtonLevel::selectedButton ? json(ButtonLevel::selectedButton->gameObject().name) : json(nullptr);
+    const ButtonLevel* selected = ButtonLevel::selectedButton.get();
+    out["selected"] = selected ? json(selected->gameObject().name) : json(nullptr);
     out["buttons"] = Buttons();
     out["camera"] = CameraState();
     out["texts"] = Texts();
@@ -132,7 +139,7 @@ json SessionState::Read() {
     out["focus"] = Focus();
     out["levelPicture"] = LevelPicture();
     out["quit"] = engine::Application::quitRequested();
-    out["achievements"] = json::array();
+    out["achievements"] = Achievements::completedIndexes;
 
     const auto& lines = engine::Log::Lines();
     // A world reset clears the log; start again from its first line.

@@ -96,12 +96,7 @@ void ButtonLevel::Awake() {
     }
     if (SaveData::lastPuzzlePlayed == name) {
         CentreCamera();
-        if (!Unlocker::newlyUnlockedLevel) {
-            DrawOnTop();
-            if (engine::Text* label = levelText.get()) label->text = levelName;
-            selectedButton = this;
-            transform().SetLocalScale(Scale(kSelectedScale));
-        }
+        if (!Unlocker::newlyUnlockedLevel) Select();
     }
 }
 
@@ -157,6 +152,9 @@ void ButtonLevel::CentreCamera() {
 }
 
 void ButtonLevel::Select() {
+    // Only one button looks selected, also when two are preselected.
+    if (ButtonLevel* previous = selectedButton.get(); previous && previous != this)
+        previous->transform().SetLocalScale(Scale(1));
     selectedButton = this;
     transform().SetLocalScale(Scale(kSelectedScale));
     DrawOnTop();
@@ -199,8 +197,6 @@ engine::Sequence ButtonLevel::SelectPuzzle() {
     }
     if (WorldMapSound* sound = WorldMapSound::Find()) sound->PlaySelectSound();
 
-    if (ButtonLevel* previous = selectedButton.get(); previous && previous != this)
-        previous->transform().SetLocalScale(Scale(1));
     Select();
 
     engine::GameObject* camera = cam.get();

@@ -30,7 +30,9 @@ void ButtonMenu::ToggleMenu() {
 void ButtonMenu::BackToMap() { StartSequence(BackItUp()); }
 
 engine::Sequence ButtonMenu::BackItUp() {
-    if (backingUp) co_return;
+    // Once the puzzle is solved the way out leads through the completion
+    // screen; leaving for the map then would lose the solve.
+    if (backingUp || AStarPath::isExiting || AStarPath::solvedPuzzle) co_return;
     backingUp = true;
     AStarPath::isPaused = false;
     if (engine::GameObject* camera = engine::GameObject::Find("Main Camera"))

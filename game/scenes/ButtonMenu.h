@@ -1,7 +1,8 @@
 #pragma once
 // The in-level menu button: opens and closes the menu panel (touch play
 // pauses while it is open) and offers the way back to the map, which the
-// back key takes too. The return runs once however long the key is held.
+// back key takes too (not once the puzzle is solved: the solve goes on to
+// the completion screen). The return runs once however long the key is held.
 #include <memory>
 
 #include "engine/render/Sprite.h"

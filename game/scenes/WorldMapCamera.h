@@ -26,6 +26,9 @@ public:
 
     float verticalMove() const;
     float horizontalMove() const;
+    // The latest one-finger gesture travelled past the threshold: it was a
+    // pan, so lifting the finger over a button must not press it.
+    bool panned() const { return verticalMove() > swipeThreshold || horizontalMove() > swipeThreshold; }
 
     void Update() override;
 

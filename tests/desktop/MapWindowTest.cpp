@@ -24,6 +24,7 @@
 #include "game/content/IslandFile.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
+#include "game/scenes/Menu.h"
 
 using namespace engine;
 
@@ -46,6 +47,8 @@ protected:
         Paths::SetConfigFolder(folder + "/config");
         Resources::SetRoot(SLUICE_CONTENT_DIR);
         World::Reset();
+        // The map itself, past the title screen of a run.
+        Menu::seenIt = true;
         ASSERT_TRUE(BootScenes::RegisterGameScenes(SLUICE_CONTENT_DIR).empty());
     }
     void TearDown() override {
@@ -101,6 +104,7 @@ TEST_F(MapWindowTest, PicturesOfTheMapsAndTheCompletionScreen) {
 
     // Half the main island solved, in the map's order.
     World::Reset();
+    Menu::seenIt = true;
     ASSERT_TRUE(BootScenes::RegisterGameScenes(SLUICE_CONTENT_DIR).empty());
     IslandFile::Result island = IslandFile::Load(std::string(SLUICE_CONTENT_DIR) + "/islands/Island.json");
     ASSERT_TRUE(island.ok());

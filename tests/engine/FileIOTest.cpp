@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "engine/core/Log.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Paths.h"
@@ -68,6 +70,12 @@ TEST_F(FileIOTest, ReadFileRefusesWhatItShouldNotRead) {
     EXPECT_EQ(FileIO::ReadFile(data + "/big", 99), std::nullopt);
     EXPECT_EQ(FileIO::ReadFile(data + "/big", 100), std::string(100, 'x'));
     EXPECT_EQ(Log::Lines().size(), 2u);
+
+#ifndef __EMSCRIPTEN__
+    // A FIFO with no writer: refused at once instead of waiting for one.
+    ASSERT_EQ(::mkfifo((data + "/fifo").c_str(), 0600), 0);
+    EXPECT_EQ(FileIO::ReadFile(data + "/fifo"), std::nullopt);
+#endif
 }
 
 TEST_F(FileIOTest, MoveAsideNeverOverwritesAnEarlierCopy) {

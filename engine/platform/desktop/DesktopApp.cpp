@@ -16,6 +16,7 @@
 #include "engine/audio/openal/OpenALAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/ForwardingDevices.h"
 #include "engine/platform/desktop/DesktopInput.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
@@ -28,31 +29,6 @@
 namespace engine {
 
 namespace {
-
-// The world owns its devices; these hand its calls on to the app's, which
-// outlive any one world.
-class ForwardingRenderDevice : public RenderDevice {
-public:
-    explicit ForwardingRenderDevice(std::shared_ptr<RenderDevice> target) : target(std::move(target)) {}
-    const char* name() const override { return target->name(); }
-    void Render(const RenderFrame& frame) override { target->Render(frame); }
-    std::shared_ptr<RenderDevice> target;
-};
-
-class ForwardingAudioDevice : public AudioDevice {
-public:
-    explicit ForwardingAudioDevice(std::shared_ptr<AudioDevice> target) : target(std::move(target)) {}
-    const char* name() const override { return target->name(); }
-    void StartVoice(int voice, const std::shared_ptr<AudioClip>& clip, float offset, bool loop, float gain,
-                    float pitch) override {
-        target->StartVoice(voice, clip, offset, loop, gain, pitch);
-    }
-    void UpdateVoice(int voice, float gain, float pitch, bool paused) override {
-        target->UpdateVoice(voice, gain, pitch, paused);
-    }
-    void StopVoice(int voice) override { target->StopVoice(voice); }
-    std::shared_ptr<AudioDevice> target;
-};
 
 // GLFW stays up from the first window to the end of the process: closing
 // the last X connection and opening a new one races with servers that reset
@@ -81,12 +57,7 @@ DesktopApp::DesktopApp(DesktopOptions options) : options_(std::move(options)) {}
 
 DesktopApp::~DesktopApp() {
     // The world may outlive us: give it back devices that need no window.
-    World& world = World::Current();
-    if (auto* r = dynamic_cast<ForwardingRenderDevice*>(&world.Get<RenderSystem>().device());
-        r && r->target == renderer_)
-        world.Get<RenderSystem>().SetDevice(nullptr);
-    if (auto* a = dynamic_cast<ForwardingAudioDevice*>(&world.Get<AudioSystem>().device()); a && a->target == audio_)
-        world.Get<AudioSystem>().SetDevice(nullptr);
+    RemoveForwardingDevices(World::Current(), renderer_, audio_);
     renderer_.reset();  // GL objects go while the context is still there
     audio_.reset();
     window_.reset();
@@ -162,12 +133,7 @@ const char* DesktopApp::audioDeviceName() const { return audio_ ? audio_->name()
 
 void DesktopApp::InstallDevices() {
     World& world = World::Current();
-    RenderSystem& render = world.Get<RenderSystem>();
-    auto* r = dynamic_cast<ForwardingRenderDevice*>(&render.device());
-    if (renderer_ && (!r || r->target != renderer_)) render.SetDevice(std::make_unique<ForwardingRenderDevice>(renderer_));
-    AudioSystem& sound = world.Get<AudioSystem>();
-    auto* a = dynamic_cast<ForwardingAudioDevice*>(&sound.device());
-    if (audio_ && (!a || a->target != audio_)) sound.SetDevice(std::make_unique<ForwardingAudioDevice>(audio_));
+    InstallForwardingDevices(world, renderer_, audio_);
     InputSystem& input = world.Get<InputSystem>();
     input.mousePresent = true;
     input_->Rebind(input);

@@ -71,6 +71,8 @@ public:
     int framebufferWidth() const;
     int framebufferHeight() const;
     GLRenderDevice* renderer() const { return renderer_.get(); }
+    // Where the window's events arrive (tests feed it as GLFW would).
+    DesktopInput* input() const { return input_.get(); }
     const char* audioDeviceName() const;
     bool fullScreen() const { return fullScreen_; }
     void SetFullScreen(bool on);

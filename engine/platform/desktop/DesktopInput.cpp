@@ -95,32 +95,24 @@ void DesktopInput::OnFocusLost() {
         mouseDown_ = false;
         input_->CancelTouch(kMouseFinger);
     }
-    padButtons_.fill(false);
+    pad_.Forget();
 }
 
 void DesktopInput::OnPad(const PadState* pad) {
-    static constexpr std::pair<int, KeyCode> kButtons[] = {
-        {GLFW_GAMEPAD_BUTTON_A, KeyCode::PadSouth},
-        {GLFW_GAMEPAD_BUTTON_B, KeyCode::PadEast},
-        {GLFW_GAMEPAD_BUTTON_X, KeyCode::PadWest},
-        {GLFW_GAMEPAD_BUTTON_Y, KeyCode::PadNorth},
-        {GLFW_GAMEPAD_BUTTON_LEFT_BUMPER, KeyCode::PadLeftShoulder},
-        {GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER, KeyCode::PadRightShoulder},
-        {GLFW_GAMEPAD_BUTTON_BACK, KeyCode::PadBack},
-        {GLFW_GAMEPAD_BUTTON_START, KeyCode::PadStart},
+    // In PadFeed::kButtons order.
+    static constexpr int kButtons[] = {
+        GLFW_GAMEPAD_BUTTON_A,           GLFW_GAMEPAD_BUTTON_B,            GLFW_GAMEPAD_BUTTON_X,
+        GLFW_GAMEPAD_BUTTON_Y,           GLFW_GAMEPAD_BUTTON_LEFT_BUMPER,  GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER,
+        GLFW_GAMEPAD_BUTTON_BACK,        GLFW_GAMEPAD_BUTTON_START,
     };
-    input_->padConnected = pad != nullptr;
-    PadState none;
-    const PadState& p = pad ? *pad : none;
-    input_->SetPadStick(PadStick(p));
-    input_->SetPadDpad(PadDpad(p));
-    for (auto [button, key] : kButtons) {
-        bool down = p.buttons[static_cast<size_t>(button)] == GLFW_PRESS;
-        bool& was = padButtons_[static_cast<size_t>(button)];
-        // Only changes are fed, so the pad never fights the keyboard over a key.
-        if (down != was) input_->SetKey(key, down);
-        was = down;
+    if (!pad) {
+        pad_.Feed(*input_, nullptr);
+        return;
     }
+    PadFeed::Reading reading{PadStick(*pad), PadDpad(*pad), {}};
+    for (size_t i = 0; i < reading.buttons.size(); ++i)
+        reading.buttons[i] = pad->buttons[static_cast<size_t>(kButtons[i])] == GLFW_PRESS;
+    pad_.Feed(*input_, &reading);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/core/Vec2.h"
 #include "engine/input/KeyCode.h"
+#include "engine/input/PadFeed.h"
 
 namespace engine {
 
@@ -48,7 +49,7 @@ private:
     InputSystem* input_;
     bool mouseDown_ = false;
     Vec2 lastMouse_;
-    std::array<bool, 15> padButtons_{};
+    PadFeed pad_;
 };
 
 }  // namespace engine

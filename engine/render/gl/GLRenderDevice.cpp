@@ -240,6 +240,7 @@ struct GLRenderDevice::State {
     } mu{};
     GLint quadViewProj = -1, quadTexture = -1;
     std::unique_ptr<gl::GLFontAtlas> fonts;
+    std::vector<std::string> folders;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<std::string, Texture> textures;
     Texture white, particle;
@@ -332,6 +333,7 @@ struct GLRenderDevice::State {
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
         glBindVertexArray(0);
 
+        folders = fontFolders;
         fonts = std::make_unique<gl::GLFontAtlas>();
         fonts->Load(fontFolders);
         ready = shaders;
@@ -672,6 +674,11 @@ GLRenderDevice::~GLRenderDevice() = default;
 
 bool GLRenderDevice::ready() const { return state_->ready; }
 bool GLRenderDevice::hasFonts() const { return state_->fonts && state_->fonts->hasPrimary(); }
+bool GLRenderDevice::hasFallbackFont() const { return state_->fonts && state_->fonts->hasFallback(); }
+
+void GLRenderDevice::ReloadFonts() {
+    if (state_->fonts) state_->fonts->Load(state_->folders);
+}
 
 void GLRenderDevice::Render(const RenderFrame& frame) {
     stats_ = Stats();

@@ -27,6 +27,10 @@ public:
     // Shaders built and the primary font found.
     bool ready() const;
     bool hasFonts() const;
+    bool hasFallbackFont() const;
+    // Reads the fonts again from the same folders, e.g. once a font that was
+    // fetched later has arrived; glyphs drawn so far are drawn again.
+    void ReloadFonts();
 
     // The frame last drawn, before it is shown: RGBA, rows from the bottom.
     std::vector<uint8_t> ReadPixels(int width, int height) const;

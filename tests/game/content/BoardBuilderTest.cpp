@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
@@ -21,11 +23,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/board/ButtonController.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
+#include "game/board/LevelHudLayout.h"
+#include "game/board/PlateRings.h"
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
@@ -426,28 +431,116 @@ TEST_F(LevelButtonsTest, ATapUndoesOneStepAndRestartIsAStep) {
     EXPECT_EQ(Named("GridPath")->transform().childCount(), 0);
 }
 
-// The buttons sit outside the framed board, landscape and portrait, so no
-// cell's tap is caught by them.
-TEST_F(LevelButtonsTest, ButtonsLeaveEveryCellFree) {
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{2400, 1080}}) {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+// The controls are laid out from the screen: at least a fingertip in size,
+// inside the safe area, clear of each other and of every cell the camera
+// frames, so no cell's tap is caught by them. Phones upright and sideways,
+// a notched one at its real density, desktop windows large and small.
+TEST_F(LevelButtonsTest, ControlsFitTheScreenAndLeaveEveryCellFree) {
+    struct Screen {
+        int width, height;
+        float dpi;
+        engine::Rect safe;  // empty: the whole screen
+    };
+    const Screen screens[] = {
+        {1280, 720, 96, {}},
+        {720, 1280, 96, {}},
+        {2400, 1080, 96, {}},
+        {390, 844, 96, {}},
+        {320, 480, 96, {}},
+        {1170, 2532, 460, {0, 102, 1170, 2532 - 102 - 141}},  // upright, notch at the top
+        {2532, 1170, 460, {141, 63, 2532 - 2 * 141, 1170 - 63}},  // sideways
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
         World::Reset();
-        engine::Screen::SetSize(width, height);
+        engine::Screen::SetSize(screen.width, screen.height);
+        engine::Screen::SetDpi(screen.dpi);
+        engine::Screen::SetSafeArea(screen.safe);
         Load(Parse(kLevel));
+        Frames(1);
         const auto* camera = engine::Camera::main();
         ASSERT_NE(camera, nullptr);
-        for (const char* name : {"UndoButton", "RestartButton"}) {
+        const engine::Rect safe = engine::Screen::safeArea();
+        const float touch = LevelHudLayout::MinTouchPixels(screen.dpi);
+        std::vector<std::pair<std::string, engine::Rect>> controls;
+        for (const char* name : {"UndoButton", "HelpButton", "RestartButton"}) {
             const engine::Rect rect = ButtonNamed(name)->ScreenRect();
-            EXPECT_GT(rect.width, 0.0f);
-            EXPECT_TRUE(rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= static_cast<float>(width) &&
-                        rect.y + rect.height <= static_cast<float>(height));
-            for (int row = 0; row < level_.Height(); ++row)
-                for (int col = 0; col < level_.Width(); ++col) {
-                    const Vec3 p = camera->WorldToScreenPoint(level_.ToWorld({col, row, 0}));
-                    EXPECT_FALSE(rect.Contains(engine::Vec2(p.x, p.y))) << name << " over " << col << "," << row;
-                }
+            EXPECT_GE(rect.width, touch - 0.01f) << name;
+            EXPECT_GE(rect.height, touch - 0.01f) << name;
+            controls.emplace_back(name, rect);
         }
+        controls.emplace_back("LevelTitle", Named("LevelTitle")->GetComponent<engine::RectTransform>()->ScreenRect());
+        for (const auto& [name, rect] : controls) {
+            EXPECT_TRUE(rect.x >= safe.x && rect.y >= safe.y && rect.xMax() <= safe.xMax() + 0.01f &&
+                        rect.yMax() <= safe.yMax() + 0.01f)
+                << name << " leaves the safe area";
+        }
+        const auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+            return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+        };
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            for (std::size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(overlap(controls[i].second, controls[j].second))
+                    << controls[i].first << " overlaps " << controls[j].first;
+        // Each cell's square, up to the top of a piece standing on it.
+        for (int row = 0; row < level_.Height(); ++row)
+            for (int col = 0; col < level_.Width(); ++col) {
+                float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+                for (const Vec3 corner : {Vec3(-0.5f, -0.5f, -0.5f), Vec3(0.5f, -0.5f, -0.5f), Vec3(-0.5f, 0.5f, -0.5f),
+                                          Vec3(0.5f, 0.5f, -0.5f), Vec3(-0.5f, 0.5f, 0.0f), Vec3(0.5f, 0.5f, 0.0f)}) {
+                    const Vec3 p = camera->WorldToScreenPoint(level_.ToWorld({col, row, 0}) + corner);
+                    lo[0] = std::min(lo[0], p.x), lo[1] = std::min(lo[1], p.y);
+                    hi[0] = std::max(hi[0], p.x), hi[1] = std::max(hi[1], p.y);
+                }
+                const engine::Rect cell = engine::Rect::MinMax({lo[0], lo[1]}, {hi[0], hi[1]});
+                for (const auto& [name, rect] : controls)
+                    EXPECT_FALSE(overlap(rect, cell)) << name << " over " << col << "," << row;
+            }
     }
+    engine::Screen::SetDpi(96);
+    engine::Screen::SetSafeArea({});
+}
+
+// Undo cannot be used before the first step, and says so plainly: grey, with
+// grey text, against the usable blue and white.
+TEST_F(LevelButtonsTest, AnUnusableButtonLooksUnusable) {
+    Load(Parse(kLevel));
+    Frames(120);  // the walk-in
+    const auto looks = [&](const char* name) {
+        const GameObject* button = Named(name);
+        return std::pair{button->GetComponent<engine::Image>()->color,
+                         button->transform().GetChild(0)->gameObject().GetComponent<engine::Text>()->color};
+    };
+    EXPECT_EQ(looks("UndoButton"), std::pair(LevelHudLayout::kDisabledColour, LevelHudLayout::kDisabledLabelColour));
+    EXPECT_EQ(looks("HelpButton"), std::pair(LevelHudLayout::kButtonColour, LevelHudLayout::kLabelColour));
+    Step(engine::KeyCode::LeftArrow);
+    Frames(1);
+    EXPECT_EQ(looks("UndoButton"), std::pair(LevelHudLayout::kButtonColour, LevelHudLayout::kLabelColour));
+}
+
+// The legend greets the game's first puzzle and goes with the first step;
+// F1 and the "?" show and hide it anywhere. The puzzle's name is on screen.
+TEST_F(LevelButtonsTest, TheLegendAndTheTitle) {
+    const LevelFile::Data level = Parse(kLevel);
+    World::Reset();
+    engine::Scenes::Register("first", [&level] { BoardBuilder::Build(level, true); });
+    World::Current().LoadSceneNow("first");
+    level_ = level;
+    EXPECT_EQ(Named("LevelTitle")->GetComponent<engine::Text>()->text, level.name);
+    EXPECT_NE(GameObject::Find("Legend"), nullptr) << "shown on the first puzzle";
+    Frames(120);
+    Step(engine::KeyCode::LeftArrow);
+    Frames(1);
+    EXPECT_EQ(GameObject::Find("Legend"), nullptr) << "gone after the first step";
+    engine::Input::feed().PressKey(engine::KeyCode::F1);
+    Frames(1);
+    engine::Input::feed().ReleaseKey(engine::KeyCode::F1);
+    EXPECT_NE(GameObject::Find("Legend"), nullptr) << "F1 shows it";
+    Tap("HelpButton");
+    EXPECT_EQ(GameObject::Find("Legend"), nullptr) << "? hides it";
+
+    Load(Parse(kLevel));
+    EXPECT_EQ(GameObject::Find("Legend"), nullptr) << "other puzzles start without it";
 }
 
 TEST_F(LevelButtonsTest, LabelsAndTheDeadTextShowTheChosenLanguage) {
@@ -504,7 +597,7 @@ TEST(PuzzleScenes, UnsafeOrDuplicateIndexEntriesAreRefused) {
     EXPECT_NE(problems[0].find("\"../a.json\" is not a puzzle file name"), std::string::npos) << problems[0];
     EXPECT_NE(problems[1].find("b.json: name: the scene '9-Twin' already exists"), std::string::npos) << problems[1];
     EXPECT_NE(problems[2].find("7 is not a puzzle file name"), std::string::npos) << problems[2];
-    EXPECT_NE(problems[3].find("missing.json: cannot be read"), std::string::npos) << problems[3];
+    EXPECT_NE(problems[3].find("missing.json: no such file"), std::string::npos) << problems[3];
     EXPECT_TRUE(engine::Scenes::Exists("9-Twin"));
 
     // A file opened by hand takes the shipped scene's place and position.
@@ -519,6 +612,89 @@ TEST(PuzzleScenes, UnsafeOrDuplicateIndexEntriesAreRefused) {
     World::Current().LoadSceneNow("9-Twin");
     EXPECT_NE(GameObject::Find("end-4-1"), nullptr);  // the edited board, one cell wider
     World::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+using LooksTest = BoardBuilderTest;
+
+// A pit's walls and floor stay inside its cell and above the slab, so they
+// never share a plane with the floor, hedge or slab beside them (faces in one
+// plane flicker in stripes).
+TEST_F(LooksTest, PitsShareNoPlaneWithTheirNeighbours) {
+    // Holes beside walls, floor, the board's edge and each other.
+    Load(Parse(R"({"name": "9-Pits", "board": ["$$$$$", "$__*$", "$_**$", "$$*$$"],
+                   "exit": {"at": [2, 3], "facing": "up"}})"));
+    const auto* pits = Named("Holes")->GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(pits && pits->mesh);
+    ASSERT_FALSE(pits->mesh->vertices.empty());
+    for (const Vec3& v : pits->mesh->vertices) {
+        const float dx = std::fabs(v.x - std::round(v.x)), dy = std::fabs(v.y - std::round(v.y));
+        EXPECT_LT(std::max(dx, dy), 0.5f - 0.005f) << v.x << "," << v.y << "," << v.z;
+        EXPECT_LT(v.z, 1.5f - 0.005f) << "the slab's top is at 1.5";
+    }
+}
+
+// Water shows in a pipe exactly while water reaches it.
+TEST_F(LooksTest, WaterShowsInWetPipesOnly) {
+    Load(Parse(kLevel));
+    const auto waterShown = [](const char* piece) {
+        const GameObject* root = GameObject::Find(piece);
+        EXPECT_NE(root, nullptr) << piece;
+        const engine::Transform* water = root ? root->transform().GetChild(0)->Find("Water") : nullptr;
+        EXPECT_NE(water, nullptr) << piece;
+        return water && water->gameObject().activeSelf();
+    };
+    for (int i = 0; i < 120; ++i) World::Current().Frame(1.0f / 60.0f);
+    EXPECT_TRUE(waterShown("start-1-1"));
+    EXPECT_FALSE(waterShown("piece-3-1")) << "not joined to the start yet";
+    EXPECT_FALSE(waterShown("end-4-1"));
+    // The slide piece's left opening meets the start's right one once it stands beside it.
+    GameObject::Find("piece-3-1")->transform().SetPosition(level_.ToWorld({2, 1, 0}));
+    auto* hud = Named("GameHud")->GetComponent<Sokoban::GameHud>();
+    hud->TurnAllOff();
+    hud->TraceWater();
+    World::Current().Frame(1.0f / 60.0f);
+    EXPECT_TRUE(GameObject::Find("piece-3-1")->GetComponent<WaterController>()->isFlowing);
+    EXPECT_TRUE(waterShown("piece-3-1"));
+}
+
+// Plates that turn each other wear one ring colour; other groups another.
+TEST_F(LooksTest, SwitchGroupsShareARingColour) {
+    Load(Parse(R"({"name": "9-Plates", "board": ["$$$$$$", "$d**D$", "$****$", "$****$", "$$*$$$"],
+                   "exit": {"at": [2, 4], "facing": "up"},
+                   "switches": [[[1, 2], [4, 2]], [[1, 3], [4, 3], [3, 3]]]})"));
+    const auto ring = [](const char* plate) {
+        const GameObject* go = GameObject::Find(plate);
+        EXPECT_NE(go, nullptr) << plate;
+        const engine::Transform* r = go ? go->transform().Find("GroupRing") : nullptr;
+        EXPECT_NE(r, nullptr) << plate;
+        return r ? r->gameObject().GetComponent<engine::SpriteRenderer>()->color : engine::Color();
+    };
+    EXPECT_EQ(ring("switch-1-2"), ring("switch-4-2"));
+    EXPECT_EQ(ring("switch-1-3"), ring("switch-3-3"));
+    EXPECT_EQ(ring("switch-1-3"), ring("switch-4-3"));
+    EXPECT_NE(ring("switch-1-2"), ring("switch-1-3"));
+
+    // Stepping onto (3,3) turns its partners: their rings light up while they
+    // turn, the stepped-on plate's does not, and all go back afterwards.
+    for (int i = 0; i < 120; ++i) World::Current().Frame(1.0f / 60.0f);
+    const engine::Color group = ring("switch-1-3");
+    engine::Input::feed().PressKey(engine::KeyCode::RightArrow);
+    World::Current().Frame(1.0f / 60.0f);
+    engine::Input::feed().ReleaseKey(engine::KeyCode::RightArrow);
+    bool partnerLit = false, steppedLit = false;
+    for (int i = 0; i < 180; ++i) {
+        World::Current().Frame(1.0f / 60.0f);
+        partnerLit = partnerLit || ring("switch-1-3") == PlateRings::kTurning;
+        steppedLit = steppedLit || ring("switch-3-3") == PlateRings::kTurning;
+    }
+    EXPECT_TRUE(partnerLit);
+    EXPECT_FALSE(steppedLit);
+    EXPECT_EQ(ring("switch-1-3"), group);
+    EXPECT_EQ(ring("switch-4-3"), group);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -17,10 +21,10 @@ namespace {
 // a WallPipes block, a floor cell and a gap in the bottom wall for the exit:
 //   0123456
 // 0 $$$$$$
-// 1 $a*_A$
-// 2 $*h-=$
+// 1 $a=_A$
+// 2 $**-h$
 // 3 $$* $$
-constexpr const char* kBoard = R"("board": ["$$$$$$", "$a*_A$", "$*h-=$", "$$* $$"])";
+constexpr const char* kBoard = R"("board": ["$$$$$$", "$a=_A$", "$**-h$", "$$* $$"])";
 constexpr const char* kExit = R"("exit": {"at": [2, 3], "facing": "up"})";
 
 std::string Small(const std::string& extras = "") {
@@ -134,16 +138,16 @@ TEST(LevelFile, OpenSidesPointOneCellAway) {
 TEST(LevelFile, AcceptsWhatCanShareACell) {
     const char* accepted[] = {
         // a piece standing on a switch plate, and a plate under a one-symbol piece
-        R"("pieces": [{"cells": [{"at": [1, 2]}]}], "switches": [[[1, 2], [2, 2]]])",
+        R"("pieces": [{"cells": [{"at": [1, 2]}]}], "switches": [[[1, 2], [4, 2]]])",
         // a raised cell over another piece, one over a wall
         R"("pieces": [{"cells": [{"at": [1, 2]}]}, {"cells": [{"at": [1, 2, -1]}, {"at": [0, 2, -1]}]}])",
         // a dropped cell and a block, each under a hole
         R"("pieces": [{"cells": [{"at": [3, 1, 1]}]}])",
         R"("blocks": [[3, 1, 1]])",
         // magnets on a movable piece and on a start pipe
-        R"("magnetic": [[2, 2], [1, 1]])",
+        R"("magnetic": [[4, 2], [1, 1]])",
         // a block on the player's floor symbol
-        R"("blocks": [[4, 2]])",
+        R"("blocks": [[2, 1]])",
         // a cell hanging over a hole, held by its other cell on the floor
         R"("pieces": [{"cells": [{"at": [2, 1]}, {"at": [3, 1]}], "shape": "L", "joints": [[2, 1]]}])",
         // a cell over a hole that a block fills
@@ -183,8 +187,31 @@ TEST(LevelFile, RefusesEachFaultWithOneMessage) {
          "t.json: board line 3: 5 characters where line 1 has 6"},
         {WithBoard(R"("board": ["$$$$$$", "$a*_A$", "$*h-x$", "$$* $$"])"),
          "t.json: board line 3: unknown symbol 'x' at column 5"},
+        // a character of several bytes is one column, and named as such
+        {WithBoard(R"("board": ["$$$$$$", "$a*_A$", "$*hé$$", "$$* $$"])"),
+         "t.json: board line 3: unknown symbol 'é' (U+00E9) at column 4"},
         {WithBoard(R"("board": ["$$$$$$", "$a*_A$", "$*h-\t$", "$$* $$"])"),
          "t.json: board line 3: unknown symbol '\\x09' at column 5"},
+
+        // size: refused before the rest is read
+        {WithBoard(R"("board": [")" + std::string(25, '*') + R"("])"),
+         "t.json: board: has 25 columns; a board is at most 24 x 24 cells"},
+        {WithBoard([] {
+             std::string rows = R"("board": ["*")";
+             for (int i = 1; i < 25; ++i) rows += R"(, "*")";
+             return rows + "]";
+         }()),
+         "t.json: board: has 25 rows; a board is at most 24 x 24 cells"},
+        {WithBoard(R"("board": [")" + std::string(24, 'h') + R"(", ")" + std::string(24, 'h') + R"(",
+                     ")" + std::string(24, 'h') + R"(", ")" + std::string(24, 'h') + R"(",
+                     ")" + std::string(24, 'h') + R"(", ")" + std::string(24, 'h') + R"("])"),
+         "t.json: board: brings the pieces (one-symbol pipes and shaped pieces) to 144; a level has at most 128"},
+        {Small(R"("pieces": [{"cells": [)" + [] {
+                   std::string cells;
+                   for (int i = 0; i < 17; ++i) cells += std::string(i ? ", " : "") + R"({"at": [1, 2]})";
+                   return cells;
+               }() + "]}]"),
+         "t.json: pieces[0].cells: has 17 cells; a piece has at most 16"},
 
         // the exit
         {std::string("{") + kBoard + "}", "t.json: exit: missing; every level needs one"},
@@ -207,8 +234,8 @@ TEST(LevelFile, RefusesEachFaultWithOneMessage) {
          "t.json: exit: facing 'right' from [2, 3] leads into the void (' ')"},
         {WithExit(R"("exit": {"at": [1, 2], "facing": "right"})"),
          "t.json: exit: [1, 2] is not on the board's edge: the cell behind it, [0, 2], is a wall ('$')"},
-        {WithExit(R"("exit": {"at": [4, 2], "facing": "up"})"),
-         "t.json: exit: [4, 2] is not on the board's edge: the cell behind it, [4, 3], is a wall ('$')"},
+        {WithExit(R"("exit": {"at": [1, 2], "facing": "up"})"),
+         "t.json: exit: [1, 2] is not on the board's edge: the cell behind it, [1, 3], is a wall ('$')"},
 
         // cells
         {Small(R"("pieces": [{"cells": [{"at": [1.5, 2]}]}])"),
@@ -252,8 +279,8 @@ TEST(LevelFile, RefusesEachFaultWithOneMessage) {
          "t.json: pieces[0].magnetic: must be true or false"},
         {Small(R"("pieces": [{"cells": [{"at": [1, 2]}], "trackTiles": 1}])"),
          "t.json: pieces[0].trackTiles: must be true or false"},
-        {Small(R"("pieces": [{"cells": [{"at": [1, 2]}], "joints": [[2, 2]]}])"),
-         "t.json: pieces[0].joints[0]: [2, 2] is not a cell of this piece"},
+        {Small(R"("pieces": [{"cells": [{"at": [1, 2]}], "joints": [[4, 2]]}])"),
+         "t.json: pieces[0].joints[0]: [4, 2] is not a cell of this piece"},
         {Small(R"("pieces": [{"cells": [{"at": [1, 2]}, {"at": [1, 2, -1]}], "joints": [[1, 2, -1], [1, 2, 1]]}])"),
          "t.json: pieces[0].joints[1]: [1, 2, 1] is not a cell of this piece"},
         {Small(R"("pieces": [{"cells": [{"at": [1, 2]}], "joints": [[1, 2], [1, 2, 0]]}])"),
@@ -262,8 +289,8 @@ TEST(LevelFile, RefusesEachFaultWithOneMessage) {
         // what a piece cell stands on, and two things in one cell
         {Small(R"("pieces": [{"cells": [{"at": [0, 1]}]}])"),
          "t.json: pieces[0].cells[0]: [0, 1] is a wall ('$'); a piece cell needs floor ('*' or '=') under it"},
-        {Small(R"("pieces": [{"cells": [{"at": [2, 2]}]}])"),
-         "t.json: pieces[0].cells[0]: [2, 2] is a pipe piece ('h'); a piece cell needs floor ('*' or '=') under it"},
+        {Small(R"("pieces": [{"cells": [{"at": [4, 2]}]}])"),
+         "t.json: pieces[0].cells[0]: [4, 2] is a pipe piece ('h'); a piece cell needs floor ('*' or '=') under it"},
         {Small(R"("pieces": [{"cells": [{"at": [1, 1]}]}])"),
          "t.json: pieces[0].cells[0]: [1, 1] is a start pipe ('a'); a piece cell needs floor ('*' or '=') under it"},
         // over an empty hole with nothing of its own to hold it, a piece would fall at once
@@ -279,6 +306,12 @@ TEST(LevelFile, RefusesEachFaultWithOneMessage) {
          "t.json: pieces[0].cells[0]: [3, 3] is the void (' '); a piece cell needs floor ('*' or '=') under it"},
         {Small(R"("pieces": [{"cells": [{"at": [1, 2, 1]}]}])"),
          "t.json: pieces[0].cells[0]: [1, 2, 1] is under floor ('*'); only a hole ('_') has room below the play plane"},
+        {Small(R"("pieces": [{"cells": [{"at": [1, 2, -50]}]}])"),
+         "t.json: pieces[0].cells[0]: [1, 2, -50] floats above the board; the highest level is -1, one cell up"},
+        {Small(R"("pieces": [{"cells": [{"at": [1, 2]}, {"at": [2, 1, -1]}]}])"),
+         "t.json: pieces[0].cells[1]: [2, 1, -1] does not touch the rest of its piece; a piece's cells are neighbours"},
+        {Small(R"("pieces": [{"cells": [{"at": [1, 2]}, {"at": [1, 2, -1]}, {"at": [2, 1]}]}])"),
+         "t.json: pieces[0].cells[2]: [2, 1] does not touch the rest of its piece; a piece's cells are neighbours"},
         {Small(R"("pieces": [{"cells": [{"at": [3, 1, 2]}]}])"),
          "t.json: pieces[0].cells[0]: [3, 1, 2] lies below the board; the deepest level is 1, in a hole"},
         {Small(R"("pieces": [{"cells": [{"at": [1, 2]}, {"at": [1, 2]}]}])"),
@@ -288,17 +321,30 @@ TEST(LevelFile, RefusesEachFaultWithOneMessage) {
         {Small(R"("pieces": [{"cells": [{"at": [2, 3]}]}])"),
          "t.json: pieces[0].cells[0]: [2, 3] is already taken by the exit"},
 
+        // the player's way in: five void cells out, the exit, one clear cell in
+        {Small(R"("pieces": [{"cells": [{"at": [2, 2]}]}])"),
+         "t.json: pieces[0].cells[0]: [2, 2] is in the way of the player walking in through the exit"},
+        {Small(R"("pieces": [{"cells": [{"at": [1, 2]}, {"at": [1, 2, -1]}, {"at": [2, 2, -1]}]}])"),
+         "t.json: pieces[0].cells[2]: [2, 2, -1] is in the way of the player walking in through the exit"},
+        {Small(R"("blocks": [[2, 2]])"), "t.json: blocks[0]: [2, 2] is in the way of the player walking in through the exit"},
+        {WithBoard(R"("board": ["$$$$$$", "$a=_A$", "$*h-h$", "$$* $$"])"),
+         "t.json: exit: the player walks in and stops on [2, 2], which is a pipe piece ('h'); that cell needs to be "
+         "clear floor"},
+        {R"({"board": ["$$$$$", "$a*A$", "$***$", "$$*$$", " $ $ ", "  *  "], "exit": {"at": [2, 3], "facing": "up"}})",
+         "t.json: exit: [2, 5] is floor ('*'), in the way of the player walking in; the five cells behind the exit "
+         "are void"},
+
         // magnets
         {Small(R"("magnetic": [[1, 2]])"), "t.json: magnetic[0]: [1, 2] is floor ('*'), not a one-symbol piece"},
-        {Small(R"("magnetic": [[2, 2, 1]])"),
-         "t.json: magnetic[0]: [2, 2, 1]: one-symbol pieces stand on the play plane (level 0)"},
-        {Small(R"("magnetic": [[2, 2], [2, 2]])"), "t.json: magnetic[1]: [2, 2] is listed twice"},
+        {Small(R"("magnetic": [[4, 2, 1]])"),
+         "t.json: magnetic[0]: [4, 2, 1]: one-symbol pieces stand on the play plane (level 0)"},
+        {Small(R"("magnetic": [[4, 2], [4, 2]])"), "t.json: magnetic[1]: [4, 2] is listed twice"},
 
         // blocks
         {Small(R"("blocks": [[0, 0]])"),
          "t.json: blocks[0]: [0, 0] is a wall ('$'); a block needs floor ('*' or '=') under it"},
-        {Small(R"("blocks": [[2, 2, 0]])"),
-         "t.json: blocks[0]: [2, 2] is a pipe piece ('h'); a block needs floor ('*' or '=') under it"},
+        {Small(R"("blocks": [[4, 2, 0]])"),
+         "t.json: blocks[0]: [4, 2] is a pipe piece ('h'); a block needs floor ('*' or '=') under it"},
         {Small(R"("pieces": [{"cells": [{"at": [1, 2]}]}], "blocks": [[1, 2]])"),
          "t.json: blocks[0]: [1, 2] is already taken by pieces[0].cells[0]"},
         {Small(R"("pieces": [{"cells": [{"at": [3, 1, 1]}]}], "blocks": [[3, 1, 1]])"),
@@ -324,7 +370,7 @@ TEST(LevelFile, RefusesEachFaultWithOneMessage) {
         {Small(R"("switches": [[[2, 3]]])"), "t.json: switches[0][0]: [2, 3] is already taken by the exit"},
         {Small(R"("blocks": [[1, 2]], "switches": [[[1, 2]]])"),
          "t.json: switches[0][0]: [1, 2] is already taken by blocks[0]"},
-        {Small(R"("switches": [[[1, 2]], [[4, 2], [1, 2]]])"),
+        {Small(R"("switches": [[[1, 2]], [[2, 1], [1, 2]]])"),
          "t.json: switches[1][1]: [1, 2] is already taken by switches[0][0]"},
     };
     for (const auto& row : rows) {
@@ -347,9 +393,43 @@ TEST(LevelFile, BrokenJsonNamesTheLineAndColumn) {
 }
 
 TEST(LevelFile, AFileThatCannotBeReadIsRefusedByName) {
-    const auto result = LevelFile::Load(SLUICE_FIXTURES_DIR "/levels/no such level.json");
-    EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.error, "no such level.json: cannot be read");
+    const std::string folder = SLUICE_TEST_TMP_DIR "/level-files";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/folder.json");
+    std::ofstream(folder + "/huge.json") << std::string(LevelFile::kMaxFileBytes + 1, ' ');
+#ifndef __EMSCRIPTEN__
+    ASSERT_EQ(::mkfifo((folder + "/fifo.json").c_str(), 0600), 0);
+#endif
+    const Refusal rows[] = {
+        {SLUICE_FIXTURES_DIR "/levels/no such level.json", "no such level.json: no such file"},
+        {folder + "/folder.json", "folder.json: not a regular file"},
+        {folder + "/huge.json", "huge.json: 262145 bytes; a puzzle file is at most 256 KiB"},
+#ifndef __EMSCRIPTEN__
+        // never opened for reading, so nothing waits for a writer
+        {folder + "/fifo.json", "fifo.json: not a regular file"},
+#endif
+    };
+    for (const auto& row : rows) {
+        const auto result = LevelFile::Load(row.text);
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.error, row.message);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a board can be solved is the solver's question, not the loader's:
+// no start pipe, or no end pipe, is a legal file.
+TEST(LevelFile, BoardsWithoutStartOrEndPipesLoad) {
+    for (const char* board : {R"(["$$$$$", "$*A*$", "$***$", "$$*$$"])", R"(["$$$$$", "$d**$", "$***$", "$$*$$"])",
+                              R"(["$$$$$", "$***$", "$***$", "$$*$$"])"}) {
+        const auto result = LevelFile::Parse(std::string(R"({"board": )") + board +
+                                                 R"(, "exit": {"at": [2, 3], "facing": "up"}})",
+                                             "t.json");
+        EXPECT_TRUE(result.ok()) << board << ": " << result.error;
+    }
 }
 
 }  // namespace

@@ -234,7 +234,7 @@ TEST_F(PuzzleRunTest, BadFilesAndStepsExitWithTwoAndOneMessage) {
         {kLevels + "1-door-mat.json", "S1,2,X,1;", "bad step 'S' at position 1: write S<col>,<row>,<L|R|U|D>,<n>;"},
         {kLevels + "1-door-mat.json", "S1,2,U,0;", "bad step 'S' at position 1"},
         {kLevels + "1-door-mat.json", "S1,2,U,100;", "bad step 'S' at position 1"},
-        {std::string(SLUICE_TEST_TMP_DIR) + "/no-such-level.json", "U", "no-such-level.json: cannot be read"},
+        {std::string(SLUICE_TEST_TMP_DIR) + "/no-such-level.json", "U", "no-such-level.json: no such file"},
         {Write("broken-level.json", "{\"board\": ["), "U", "broken-level.json: "},
         {Write("exitless-level.json", R"({"board": ["$$$", "$*$", "$$$"]})"), "", "exitless-level.json: exit: missing"},
     };
@@ -344,6 +344,29 @@ TEST_F(PuzzleRunTest, DrawsTheBoardAsText) {
               "#...#\n"
               "##v##\n"
               "wet 1/1  exit open\n");
+}
+
+TEST_F(PuzzleRunTest, DrawsPlatesByGroupMagnetsAndUprightPieces) {
+    const std::string path = Write("drawn-fittings.json", R"({
+      "name": "9-Fittings",
+      "board": ["$$$$$$$", "$d*h*D$", "$*****$", "$$$*$$$"],
+      "exit": {"at": [3, 3], "facing": "up"},
+      "magnetic": [[3, 1]],
+      "pieces": [{"cells": [{"at": [1, 2], "open": ["back", "forward"]}]},
+                 {"cells": [{"at": [5, 2]}]}],
+      "switches": [[[2, 2], [4, 1]], [[4, 2]]]
+    })");
+    PuzzleRun run;
+    ASSERT_EQ(run.Open(path), "");
+    run.Settle();
+    EXPECT_EQ(BoardText::Draw(run.level()),
+              "#######\n"
+              "#╺.═1╴#\n"
+              "#○1@2□#\n"
+              "###=###\n"
+              "wet 0/1  exit closed\n");
+    EXPECT_EQ(BoardText::PipeGlyph(true, true, false, false, true, true), "━") << "wet shows over magnetic";
+    EXPECT_EQ(BoardText::PipeGlyph(false, false, false, false, true, false, true), "●");
 }
 
 TEST(BoardText, PipeGlyphsFollowTheOpenSides) {

@@ -150,4 +150,13 @@ TEST_F(ButtonLevelTest, IdleButtonsWobbleWithinTheirRangeExceptTheJustSolvedOne)
     EXPECT_LT(lo, hi);
 }
 
+TEST_F(ButtonLevelTest, FiftySolvedPreselectsTheSecondIslandsFirstPuzzleAndOnlyItLooksSelected) {
+    for (int i = 0; i < 50; ++i) SaveData::SolvedPuzzle("x-" + std::to_string(i));
+    SaveData::lastPuzzlePlayed = "Island";
+    Open("IslandTwo");
+    EXPECT_EQ(ButtonLevel::selectedButton.get(), Button("8-Elbow Room"));
+    EXPECT_EQ(Button("Island")->transform().localScale(), Vec3::one());
+    EXPECT_FLOAT_EQ(CameraAt().x, 60);
+}
+
 }  // namespace

@@ -26,6 +26,7 @@ protected:
 
 TEST_F(SaveCommandTest, WriteThenShowGivesTheFields) {
     const std::string file = root + "/saves/custom.dat";
+    std::filesystem::create_directories(root + "/saves");
     ASSERT_EQ(Run({"write", file, "--completed", "1-Door Mat,2-Elbow", "--last", "2-Elbow", "--island", "IslandTwo"}), 0)
         << err.str();
     ASSERT_EQ(Run({"show", file}), 0) << err.str();

@@ -81,6 +81,16 @@ TEST_F(ButtonMenuTest, BackToMapFromThePanelAndOneReturnHoweverLongEscapeIsHeld)
     EXPECT_EQ(engine::Scenes::ActiveName(), "Island");
 }
 
+TEST_F(ButtonMenuTest, EscapeAfterTheWinDoesNotLeaveTheSolveBehind) {
+    AStarPath::solvedPuzzle = true;
+    engine::Input::feed().PressKey(engine::KeyCode::Escape);
+    Run(0.5);
+    engine::Input::feed().ReleaseKey(engine::KeyCode::Escape);
+    EXPECT_FALSE(Menu()->backingUp);
+    EXPECT_EQ(engine::Scenes::ActiveName(), "1-Door Mat");
+    AStarPath::solvedPuzzle = false;
+}
+
 TEST_F(ButtonMenuTest, AMapButtonCannotBePressedWhileTheScreenFades) {
     engine::GameObject* go = engine::GameObject::Create("MapButton");
     auto* button = go->AddComponent<engine::Button>();

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/progress/Achievements.h"
 #include "tests/game/progress/MapFixture.h"
@@ -57,6 +58,10 @@ TEST_F(GameLoopTest, BootMapPuzzleCompletionAndBackToTheMap) {
     world().LoadSceneNow("Intro");
     ASSERT_TRUE(Until("Island"));
     EXPECT_GE(engine::Time::time(), 2.5);
+    Frame();
+    engine::GameObject* play = engine::GameObject::Find("PlayButton");
+    ASSERT_NE(play, nullptr) << "the title of a new run";
+    play->GetComponent<engine::Button>()->Click();
     ASSERT_EQ(ButtonLevel::selectedButton.get(), MapFixtureButton("1-Door Mat"));
     EXPECT_STREQ(MapFixtureButton("1-Coupling")->StateName(), "locked");
 

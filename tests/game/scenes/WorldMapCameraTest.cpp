@@ -71,6 +71,16 @@ TEST_F(WorldMapCameraTest, DragThresholdPanFactorAndLimitsTable) {
     EXPECT_FLOAT_EQ(WorldMapCamera::PanSpeed(165), 0.975f);
 }
 
+TEST_F(WorldMapCameraTest, APanThatBeginsOnAButtonDoesNotPressIt) {
+    SaveData::SolvedPuzzle("1-Door Mat");
+    Open();
+    ASSERT_EQ(ButtonLevel::selectedButton.get(), nullptr);
+    Drag(ScreenPoint("1-B"), Vec2(10, 0), 6);
+    EXPECT_EQ(ButtonLevel::selectedButton.get(), nullptr);
+    Drag(ScreenPoint("1-B"), Vec2(3, 0), 5);  // 15 px: still a press
+    EXPECT_EQ(ButtonLevel::selectedButton.get(), Button("1-B"));
+}
+
 TEST_F(WorldMapCameraTest, PinchAndWheelZoomWithinTheirLimits) {
     struct Case {
         float view, from, to, expect;

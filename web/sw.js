@@ -1,0 +1,41 @@
+// Offline play: every file of this build is cached under the build's own
+// version when the worker installs, and served from there. The server marks
+// every file no-cache, so the install's fetches are checks against what the
+// page has just downloaded, not second downloads. A new build is a
+// new worker with a new cache; it takes over at once, so the next start runs
+// the new version, and older caches are dropped.
+'use strict';
+const VERSION = '@SLUICE_VERSION@';
+const CACHE = 'sluice-' + VERSION;
+const FILES = @SLUICE_FILES@;
+// Fetched only when needed (the CJK font), then kept for offline play.
+const LATER = @SLUICE_LATER@;
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(
+    caches.open(CACHE)
+      .then((cache) => cache.addAll(FILES))
+      .then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(
+    caches.keys()
+      .then((keys) => Promise.all(keys.filter((k) => k.startsWith('sluice-') && k !== CACHE).map((k) => caches.delete(k))))
+      .then(() => self.clients.claim()));
+});
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  event.respondWith((async () => {
+    const cache = await caches.open(CACHE);
+    // "?level=NAME" opens the same page.
+    const hit = await cache.match(request, { ignoreSearch: request.mode === 'navigate' });
+    if (hit) return hit;
+    const response = await fetch(request);
+    const path = new URL(request.url).pathname;
+    if (response.ok && LATER.some((f) => path.endsWith('/' + f))) await cache.put(request, response.clone());
+    return response;
+  })());
+});
