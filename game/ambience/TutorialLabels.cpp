@@ -1,5 +1,7 @@
 #include "game/ambience/TutorialLabels.h"
 
+#include <vector>
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/CanvasGroup.h"
@@ -27,13 +29,22 @@ engine::Sequence TutorialLabels::FadeOut() {
     while (!label1 || !label1->activeSelf()) co_await engine::NextFrame();
     co_await engine::Seconds(kShownSeconds);
     canvasGroup = GetComponent<engine::CanvasGroup>();
+    // Labels that sit on the controls they point at, away from the
+    // container, fade through groups of their own.
+    std::vector<engine::Ref<engine::CanvasGroup>> groups{canvasGroup};
+    for (const auto* label : {&label1, &label2})
+        if (engine::GameObject* l = label->get()) groups.emplace_back(l->GetComponent<engine::CanvasGroup>());
+    const auto setAlpha = [&](float a) {
+        for (const engine::Ref<engine::CanvasGroup>& g : groups)
+            if (engine::CanvasGroup* group = g.get()) group->alpha = a;
+    };
     float a = 1;
     do {
         a -= engine::Time::deltaTime();
-        if (engine::CanvasGroup* group = canvasGroup.get()) group->alpha = a;
+        setAlpha(a);
         co_await engine::EndOfFrame();
     } while (a > 0);
     hasAnimated = true;
     ShowLabels(false);
-    if (engine::CanvasGroup* group = canvasGroup.get()) group->alpha = 1;
+    setAlpha(1);
 }

@@ -58,6 +58,16 @@ float PointingAngle(Sokoban::Direction d) {
     return 0;
 }
 
+// A picture hanging under the middle of the level control `name`, so it
+// follows the control wherever the screen's layout puts it (none without it).
+engine::Image* UnderControl(const char* name, const std::string& picture, const std::string& objectName, float gap, float size) {
+    GameObject* control = GameObject::Find(name);
+    if (!control) return nullptr;
+    engine::Image* image = Picture(control, objectName, picture, Vec2(0.5f, 0), Vec2(0, -gap), Vec2(size, size));
+    image->rectTransform()->pivot = Vec2(0.5f, 1);
+    return image;
+}
+
 void BuildTutorial(const LevelFile::Data& level, const LevelFile::Tutorial& tutorial, GameObject* canvas) {
     const auto fingerSprite = engine::Sprite::Create(StoryPictures::kFinger, StoryPictures::kFinger, Vec2(0.8f, 0.8f));
     GameObject* fingers = Create(TutorialBuilder::kFingers, nullptr);
@@ -76,10 +86,11 @@ void BuildTutorial(const LevelFile::Data& level, const LevelFile::Tutorial& tuto
         fingerObjects.push_back(go);
     }
 
+    // Below the undo button's arrow; it pulses with the button.
     GameObject* tooltip = nullptr;
-    if (canvas) {
-        tooltip = &Picture(canvas, TutorialBuilder::kUndoTooltip, StoryPictures::kUndoPrompt, Vec2(0, 1), Vec2(236, -24),
-                           Vec2(80, 80))->gameObject();
+    if (engine::Image* prompt =
+            UnderControl(TutorialFail::kUndoButton, StoryPictures::kUndoPrompt, TutorialBuilder::kUndoTooltip, 66, 72)) {
+        tooltip = &prompt->gameObject();
         tooltip->SetActive(false);
     }
 
@@ -123,13 +134,16 @@ void BuildTutorial(const LevelFile::Data& level, const LevelFile::Tutorial& tuto
         group->AddComponent<engine::RectTransform>()->Stretch();
         group->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
         // Arrows under the undo and restart buttons, pointing at them.
-        engine::Image* undoArrow = Picture(group, "Label1", StoryPictures::kArrow, Vec2(0, 1), Vec2(94, -112), Vec2(64, 64));
-        engine::Image* restartArrow = Picture(group, "Label2", StoryPictures::kArrow, Vec2(1, 1), Vec2(-94, -112), Vec2(64, 64));
-        undoArrow->rectTransform()->pivot = Vec2(0.5f, 1);
-        restartArrow->rectTransform()->pivot = Vec2(0.5f, 1);
         auto* labels = group->AddComponent<TutorialLabels>();
-        labels->label1 = &undoArrow->gameObject();
-        labels->label2 = &restartArrow->gameObject();
+        const std::pair<const char*, engine::Ref<GameObject>*> arrows[] = {{TutorialFail::kUndoButton, &labels->label1},
+                                                                           {"RestartButton", &labels->label2}};
+        int k = 0;
+        for (const auto& [control, label] : arrows) {
+            engine::Image* arrow = UnderControl(control, StoryPictures::kArrow, "Label" + std::to_string(++k), 6, 56);
+            if (!arrow) continue;
+            arrow->gameObject().AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+            *label = &arrow->gameObject();
+        }
     }
 }
 
