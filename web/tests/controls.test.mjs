@@ -4,7 +4,9 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { Fingers, frames, launch, openPhone, pointOf, screenshot, startServer, state, waitForScene, waitForState } from './harness.mjs';
+import {
+  Fingers, frames, launch, openPhone, pastTitle, pointOf, screenshot, startServer, state, waitForScene, waitForState,
+} from './harness.mjs';
 
 let server, browser;
 before(async () => {
@@ -25,6 +27,7 @@ test('two fingers zoom the map in and out, never past its limits; the canvas fol
   await page.goto(server.url);
   await waitForScene(page, 'Island');
   const fingers = new Fingers(page);
+  await pastTitle(page, fingers);
   const start = (await state(page)).camera.fov;
   const centre = { x: 195, y: 422 };
 

@@ -151,6 +151,12 @@ export async function press(page, fingers, name) {
   await fingers.tap(await pointOf(page, name));
 }
 
+// A run opens the island on its title: one tap on Play goes past it.
+export async function pastTitle(page, fingers) {
+  await press(page, fingers, 'PlayButton');
+  await waitForState(page, (s) => !s.controls.some((c) => c.name === 'PlayButton'));
+}
+
 // Swipes from one board cell to another until the game shows it took the
 // swipe; a board under a fade or a menu ignores fingers, as a player finds.
 export async function swipeUntil(page, fingers, fromCell, toCell, taken, tries = 8) {

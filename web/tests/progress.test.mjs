@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  Fingers, frames, launch, swipeUntil, openPhone, phone, pointOf, press, screenshot, startServer, state, waitForScene, waitForState,
+  Fingers, frames, launch, swipeUntil, openPhone, pastTitle, phone, pointOf, press, screenshot, startServer, state, waitForScene,
+  waitForState,
 } from './harness.mjs';
 
 const kPuzzle = '1-Door Mat';
@@ -45,6 +46,7 @@ test('touches load "1-Door Mat", a swipe on the pipe solves it, the count goes u
   const fingers = new Fingers(page);
   // Silent until the first touch: browsers let a page make sound only then.
   assert.ok(!lines.some((l) => l.startsWith('Sound:')));
+  await pastTitle(page, fingers);
   // The first press selects the button (a new game has it selected already),
   // the next one loads the puzzle.
   await press(page, fingers, kPuzzle);
