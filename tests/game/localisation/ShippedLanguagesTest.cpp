@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Resources.h"
+#include "game/ambience/CitizenTrigger.h"
 #include "engine/ui/Text.h"
 #include "game/content/BootScenes.h"
 #include "game/content/CompletionBuilder.h"
@@ -117,7 +118,7 @@ TEST_F(ShippedLanguagesTest, EveryTranslatedTextOfTheMenusAndEndingsIsInTheTable
     ASSERT_TRUE(TextManager::LoadLanguage("English"));
     const std::set<std::string> english = Keys();
     ASSERT_TRUE(BootScenes::RegisterGameScenes(SLUICE_CONTENT_DIR).empty());
-    for (const char* scene : {"Island", "Ending", "Credits", "EndingTwo"}) {
+    for (const char* scene : {"Island", "IslandTwo", "Ending", "Credits", "EndingTwo"}) {
         SCOPED_TRACE(scene);
         engine::World::Current().LoadSceneNow(scene);
         std::set<std::string> shown;
@@ -126,6 +127,8 @@ TEST_F(ShippedLanguagesTest, EveryTranslatedTextOfTheMenusAndEndingsIsInTheTable
             shown.insert(label->gameObject().GetComponent<engine::Text>()->text);
         for (Ending* ending : engine::World::Current().FindObjectsOfType<Ending>(true))
             for (const Ending::Conversation& line : ending->dialogue) shown.insert(line.dialogue);
+        for (CitizenTrigger* citizen : engine::World::Current().FindObjectsOfType<CitizenTrigger>(true))
+            for (const Conversation& page : citizen->dialogue) shown.insert(page.dialogue);
         EXPECT_FALSE(shown.empty());
         for (const std::string& text : shown) EXPECT_TRUE(english.count(text)) << text;
     }
