@@ -6,8 +6,10 @@
 #include "apps/sluice-cli/CheckCommand.h"
 #include "apps/sluice-cli/PlayCommand.h"
 #include "apps/sluice-cli/SaveCommand.h"
-#include "apps/sluice-cli/SolveCommand.h"
 #include "apps/sluice-cli/SessionCommand.h"
+#include "apps/sluice-cli/SolveCommand.h"
+#include "game/art/BoardLook.h"
+#include "game/art/SoundBank.h"
 
 namespace {
 
@@ -40,6 +42,10 @@ void PrintUsage(std::ostream& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Nothing is heard or drawn here: clips keep only their lengths (the null
+    // device keeps time from them) and the fixed cells only their bounds.
+    SoundBank::KeepLengthsOnly();
+    BoardLook::KeepFixedCellBoundsOnly();
     const Args args(argv + 1, argv + argc);
     if (args.empty()) {
         std::cerr << "sluice-cli: no command given\n";

@@ -30,6 +30,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/storage/Resources.h"
 #include "engine/ui/Canvas.h"
+#include "game/art/SoundBank.h"
 #include "game/content/BootScenes.h"
 #include "game/content/LevelFile.h"
 #include "game/content/PuzzleScenes.h"
@@ -274,6 +275,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The sounds are drawn while the window opens.
+    SoundBank::DrawAhead();
     for (const std::string& refused : BootScenes::RegisterGameScenes(engine::Resources::Root()))
         engine::Log::Warning(refused);
     if (!options.screenshotPath.empty() && (playMoves || IsPuzzleFile(level))) {

@@ -143,8 +143,10 @@ void PhysicsScene::Register(Collider& collider) {
     proxy.transform = &collider.transform();
     proxy.order = collider.creationOrder();
     proxies_.insert(at, proxy);
+    collidersOn_[proxy.transform].push_back(&collider);
     collider.scene_ = this;
     dirty_ = structureDirty_ = true;
+    ++version_;
 }
 
 void PhysicsScene::Unregister(Collider& collider) {
@@ -153,7 +155,16 @@ void PhysicsScene::Unregister(Collider& collider) {
     const uint64_t order = collider.creationOrder();
     auto at = std::lower_bound(proxies_.begin(), proxies_.end(), order,
                                [](const Proxy& p, uint64_t o) { return p.order < o; });
-    if (at != proxies_.end() && at->collider == &collider) proxies_.erase(at);
+    ++version_;
+    if (at != proxies_.end() && at->collider == &collider) {
+        LogChange(at->lo, at->hi);
+        if (auto on = collidersOn_.find(at->transform); on != collidersOn_.end()) {
+            auto& list = on->second;
+            list.erase(std::remove(list.begin(), list.end(), &collider), list.end());
+            if (list.empty()) collidersOn_.erase(on);
+        }
+        proxies_.erase(at);
+    }
     dirty_ = structureDirty_ = true;
     // A contact whose collider went away ends without an exit event.
     auto involves = [order](const Pair& p) { return p.orderA == order || p.orderB == order; };
@@ -193,43 +204,97 @@ void PhysicsScene::ReadPose(Proxy& p) {
 }
 
 void PhysicsScene::Sync() {
-    syncedChanges_ = Transform::changeCount();
     bool rebuild = structureDirty_;
-    for (uint32_t i = 0; i < proxies_.size(); ++i) {
-        Proxy& p = proxies_[i];
-        const bool moved = !PoseUnchanged(p);
-        if (moved) ReadPose(p);
-        if (moved || shapesDirty_) {
-            p.box = p.collider->ShapeInFrame(p.worldPosition, p.worldRotation, p.worldScale);
-            const Bounds b = p.box.bounds();
-            const Vec3 pad{kPad, kPad, kPad};
-            p.lo = b.min() - pad;
-            p.hi = b.max() + pad;
-            int32_t c0[3], c1[3];
-            const bool big = !CellRange(p.lo, p.hi, c0, c1) || CellCount(c0, c1) > kMaxCellsPerProxy;
-            if (big) c0[0] = c0[1] = c0[2] = c1[0] = c1[1] = c1[2] = 0;
-            if (big != p.big || !std::equal(c0, c0 + 3, p.c0) || !std::equal(c1, c1 + 3, p.c1)) {
-                int32_t old0[3], old1[3];
-                std::copy(p.c0, p.c0 + 3, old0);
-                std::copy(p.c1, p.c1 + 3, old1);
-                std::copy(c0, c0 + 3, p.c0);
-                std::copy(c1, c1 + 3, p.c1);
-                // A box that stays on the grid moves between cells; anything else rebuilds them all.
-                if (big || p.big || rebuild || (usedCells_ + CellCount(c0, c1)) * 2 > cells_.size())
-                    rebuild = true;
-                else
-                    MoveInCells(i, old0, old1);
-                p.big = big;
-            }
-        }
-        // Moving under another parent can change the body, as can bodies coming and going.
-        if (moved || bodiesDirty_) {
-            p.body = FindBody(p.collider->gameObject());
-            p.hitObject = p.body ? &p.body->gameObject() : &p.collider->gameObject();
-        }
+    if (structureDirty_ || shapesDirty_ || bodiesDirty_) {
+        for (uint32_t i = 0; i < proxies_.size(); ++i) UpdateProxy(i, rebuild);
+    } else {
+        moved_.clear();
+        const uint32_t stamp = NextStamp();
+        for (const Transform* t : Transform::changed()) CollectMoved(*t, stamp);
+        // Creation order, as a full pass would meet them.
+        std::sort(moved_.begin(), moved_.end());
+        for (uint32_t i : moved_) UpdateProxy(i, rebuild);
     }
+    Transform::ClearChanged();
     dirty_ = structureDirty_ = shapesDirty_ = bodiesDirty_ = false;
     if (rebuild) RebuildHash();
+}
+
+void PhysicsScene::LogChange(Vec3 lo, Vec3 hi) {
+    // A consumer this far behind looks at everything anyway.
+    constexpr size_t kMaxChanges = 4096;
+    if (changes_.size() >= kMaxChanges) {
+        ForgetChanges();
+        return;
+    }
+    changes_.push_back({version_, lo, hi});
+}
+
+bool PhysicsScene::ChangedSince(uint64_t sinceVersion, std::vector<Bounds>& out) const {
+    out.clear();
+    if (sinceVersion < changesFrom_) return false;
+    for (auto it = changes_.rbegin(); it != changes_.rend() && it->version > sinceVersion; ++it)
+        out.push_back(Bounds::FromMinMax(it->lo, it->hi));
+    return true;
+}
+
+void PhysicsScene::CollectMoved(const Transform& t, uint32_t stamp) {
+    if (auto it = collidersOn_.find(&t); it != collidersOn_.end())
+        for (const Collider* c : it->second) {
+            const uint32_t i = IndexOf(*c);
+            if (i < proxies_.size() && proxies_[i].stamp != stamp) {
+                proxies_[i].stamp = stamp;
+                moved_.push_back(i);
+            }
+        }
+    for (const Transform* child : t.children()) CollectMoved(*child, stamp);
+}
+
+uint32_t PhysicsScene::IndexOf(const Collider& collider) const {
+    const uint64_t order = collider.creationOrder();
+    auto at = std::lower_bound(proxies_.begin(), proxies_.end(), order,
+                               [](const Proxy& p, uint64_t o) { return p.order < o; });
+    if (at == proxies_.end() || at->collider != &collider) return static_cast<uint32_t>(proxies_.size());
+    return static_cast<uint32_t>(at - proxies_.begin());
+}
+
+void PhysicsScene::UpdateProxy(uint32_t i, bool& rebuild) {
+    Proxy& p = proxies_[i];
+    const bool moved = !PoseUnchanged(p);
+    if (moved) {
+        ReadPose(p);
+        ++version_;
+        LogChange(p.lo, p.hi);  // where it was
+    }
+    if (moved || shapesDirty_) {
+        p.box = p.collider->ShapeInFrame(p.worldPosition, p.worldRotation, p.worldScale);
+        const Bounds b = p.box.bounds();
+        const Vec3 pad{kPad, kPad, kPad};
+        p.lo = b.min() - pad;
+        p.hi = b.max() + pad;
+        if (moved) LogChange(p.lo, p.hi);  // where it is
+        int32_t c0[3], c1[3];
+        const bool big = !CellRange(p.lo, p.hi, c0, c1) || CellCount(c0, c1) > kMaxCellsPerProxy;
+        if (big) c0[0] = c0[1] = c0[2] = c1[0] = c1[1] = c1[2] = 0;
+        if (big != p.big || !std::equal(c0, c0 + 3, p.c0) || !std::equal(c1, c1 + 3, p.c1)) {
+            int32_t old0[3], old1[3];
+            std::copy(p.c0, p.c0 + 3, old0);
+            std::copy(p.c1, p.c1 + 3, old1);
+            std::copy(c0, c0 + 3, p.c0);
+            std::copy(c1, c1 + 3, p.c1);
+            // A box that stays on the grid moves between cells; anything else rebuilds them all.
+            if (big || p.big || rebuild || (usedCells_ + CellCount(c0, c1)) * 2 > cells_.size())
+                rebuild = true;
+            else
+                MoveInCells(i, old0, old1);
+            p.big = big;
+        }
+    }
+    // Moving under another parent can change the body, as can bodies coming and going.
+    if (moved || bodiesDirty_) {
+        p.body = FindBody(p.collider->gameObject());
+        p.hitObject = p.body ? &p.body->gameObject() : &p.collider->gameObject();
+    }
 }
 
 namespace {

@@ -3,12 +3,15 @@
 // over their world boxes (so a probe on a board looks at one or two cells),
 // the probes themselves, and the trigger and collision events of frame step 3.
 //
-// Poses are read lazily: every probe first re-reads them if any transform
-// changed since the last read, so a piece moved a moment ago is probed where
-// it now stands.
+// Poses are read lazily: every probe first re-reads the poses of the
+// colliders below the transforms that changed since the last read, so a piece
+// moved a moment ago is probed where it now stands, and a probe after a move
+// costs what the move changed.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/core/Bounds.h"
 #include "engine/physics/OrientedBox.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/Object.h"
@@ -39,12 +42,23 @@ public:
     // Colliders call these from OnEnable/OnDisable and when their shape changes.
     void Register(Collider& collider);
     void Unregister(Collider& collider);
-    void MarkShapesDirty() { dirty_ = shapesDirty_ = true; }
-    void MarkBodiesDirty() { dirty_ = bodiesDirty_ = true; }
+    void MarkShapesDirty() {
+        dirty_ = shapesDirty_ = true;
+        ++version_;
+        ForgetChanges();
+    }
+    void MarkBodiesDirty() { dirty_ = bodiesDirty_ = true; ++version_; }
+    // Advances when colliders or bodies come or go, change shape or move
+    // (a move shows once poses are re-read: call SyncTransforms first).
+    uint64_t version() const { return version_; }
+    // The world boxes (before and after) of what moved, came or went since
+    // `sinceVersion`, into `out`; false when that is no longer known (shapes
+    // changed, or too much happened): then treat everything as changed.
+    bool ChangedSince(uint64_t sinceVersion, std::vector<Bounds>& out) const;
 
-    // Re-reads poses if anything moved since the last read.
+    // Re-reads the poses of what moved since the last read.
     void SyncTransforms() {
-        if (dirty_ || Transform::changeCount() != syncedChanges_) Sync();
+        if (dirty_ || !Transform::changed().empty()) Sync();
     }
 
     // Colliders touching the sphere, in creation order, into `out` (cleared
@@ -102,6 +116,12 @@ private:
     };
 
     void Sync();
+    // Re-reads one proxy's pose if it changed (or every shape when shapes
+    // changed); `rebuild` is set when the cells must be built afresh.
+    void UpdateProxy(uint32_t index, bool& rebuild);
+    // Proxies of the colliders at and below `t`, once each, into moved_.
+    void CollectMoved(const Transform& t, uint32_t stamp);
+    uint32_t IndexOf(const Collider& collider) const;
     static bool PoseUnchanged(const Proxy& p);
     static void ReadPose(Proxy& p);
     void RebuildHash();
@@ -125,7 +145,21 @@ private:
     uint32_t stamp_ = 0;
     std::vector<uint32_t> candidates_;
 
-    uint64_t syncedChanges_ = 0;
+    // The registered colliders on each transform, to find what a move moved.
+    std::unordered_map<const Transform*, std::vector<Collider*>> collidersOn_;
+    std::vector<uint32_t> moved_;
+    uint64_t version_ = 1;
+    struct Change {
+        uint64_t version;
+        Vec3 lo, hi;
+    };
+    void LogChange(Vec3 lo, Vec3 hi);
+    void ForgetChanges() {
+        changes_.clear();
+        changesFrom_ = version_;
+    }
+    std::vector<Change> changes_;
+    uint64_t changesFrom_ = 1;  // the log holds every change after this version
     bool dirty_ = true;
     bool structureDirty_ = true;
     bool shapesDirty_ = true;

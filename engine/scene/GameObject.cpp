@@ -9,15 +9,21 @@ GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+    const uint64_t activation = world_->activeFlagsVersion_, hierarchy = Transform::hierarchyVersion();
+    if (activeSeen_[0] == activation && activeSeen_[1] == hierarchy) return activeCached_;
+    bool active = true;
+    for (const Transform* t = &transform_; t && active; t = t->parent()) active = t->gameObject().activeSelf_;
+    activeCached_ = active;
+    activeSeen_[0] = activation;
+    activeSeen_[1] = hierarchy;
+    return active;
 }
 
 void GameObject::SetActive(bool active) {
     if (active == activeSelf_) return;
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    ++world_->activeFlagsVersion_;
     OnHierarchyActiveMaybeChanged(wasActive);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A named object in the scene: a transform, a tag, a layer, an active flag and
 // its components. Owned by the World; components keep `Ref`s to it.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,8 @@ public:
                 return std::make_unique<T>(static_cast<const T&>(c));
             };
         }
+        // Components without an Update of their own are not visited each frame.
+        component->updates_ = detail::HasOwnUpdate<T>::value;
         T* raw = component.get();
         Attach(std::move(component));
         return raw;
@@ -124,6 +127,10 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    // activeInHierarchy as last worked out, while no object's active flag and
+    // no parent has changed since.
+    mutable bool activeCached_ = false;
+    mutable uint64_t activeSeen_[2] = {0, 0};
     bool pendingDestroy_ = false;
     bool persistent_ = false;
     uint64_t creationOrder_ = 0;

@@ -8,10 +8,44 @@ namespace engine {
 
 namespace {
 thread_local uint64_t transformChanges = 0;
-}
+thread_local uint64_t hierarchyChanges = 0;
+// The thread's world may outlive the list at thread exit; transforms
+// destroyed after it must not touch it.
+thread_local bool changedListGone = false;
+struct ChangedList {
+    std::vector<Transform*> items;
+    ~ChangedList() { changedListGone = true; }
+};
+thread_local ChangedList changedList;
+std::vector<Transform*>& changedTransforms() { return changedList.items; }
+}  // namespace
 
 uint64_t Transform::changeCount() { return transformChanges; }
-void Transform::Touch() { ++transformChanges; }
+uint64_t Transform::hierarchyVersion() { return hierarchyChanges; }
+void Transform::NoteHierarchyChanged() { ++hierarchyChanges; }
+const std::vector<Transform*>& Transform::changed() { return changedTransforms(); }
+
+void Transform::ClearChanged() {
+    for (Transform* t : changedTransforms()) t->changedSlot_ = -1;
+    changedTransforms().clear();
+}
+
+void Transform::Touch() {
+    ++transformChanges;
+    if (changedSlot_ >= 0 || changedListGone) return;
+    auto& list = changedTransforms();
+    changedSlot_ = static_cast<int32_t>(list.size());
+    list.push_back(this);
+}
+
+Transform::~Transform() {
+    if (changedSlot_ < 0 || changedListGone) return;
+    auto& list = changedTransforms();
+    Transform* last = list.back();
+    list[static_cast<size_t>(changedSlot_)] = last;
+    last->changedSlot_ = changedSlot_;
+    list.pop_back();
+}
 
 Vec3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -69,6 +103,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    ++hierarchyChanges;
     Touch();
 }
 
@@ -83,6 +118,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(this);
+    ++hierarchyChanges;
     Touch();
     if (worldPositionStays) {
         SetPosition(pos);
@@ -141,6 +177,7 @@ void Transform::SetSiblingIndex(int index) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    ++hierarchyChanges;
 }
 
 void Transform::SetAsLastSibling() {

@@ -18,6 +18,7 @@ enum class Space { World, Self };
 class Transform : public Object {
 public:
     explicit Transform(GameObject& owner) : gameObject_(&owner) {}
+    ~Transform() override;
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -59,6 +60,13 @@ public:
     // Advances whenever any transform of this thread's world changes (pose or
     // parent), so caches such as the physics index know when to re-read poses.
     static uint64_t changeCount();
+    // The transforms whose own pose or parent changed since the last
+    // ClearChanged, each once (their children moved with them). Lets a cache
+    // re-read only the subtrees that moved; destroyed transforms leave it.
+    static const std::vector<Transform*>& changed();
+    static void ClearChanged();
+    // Advances whenever a parent or a sibling order changes on this thread.
+    static uint64_t hierarchyVersion();
 
     // Hierarchy.
     Transform* parent() const { return parent_; }
@@ -77,7 +85,8 @@ public:
     void SetAsLastSibling();
 
 private:
-    static void Touch();
+    void Touch();
+    static void NoteHierarchyChanged();
     friend class GameObject;
     friend class World;
     void DetachFromParent();
@@ -88,6 +97,7 @@ private:
     Vec3 localPosition_;
     Quat localRotation_ = Quat::identity();
     Vec3 localScale_ = Vec3::one();
+    int32_t changedSlot_ = -1;  // index in changed(), or -1
 };
 
 }  // namespace engine

@@ -114,8 +114,29 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     return raw;
 }
 
+const std::vector<World::TypedComponent>& World::ComponentsOf(std::type_index type,
+                                                             void* (*cast)(Component*)) const {
+    TypeList& list = typeLists_[type];
+    if (list.version != componentsVersion_) {
+        list.items.clear();
+        for (const auto& go : objects_)
+            for (const auto& c : go->components_)
+                if (void* typed = cast(c.get())) list.items.push_back({c.get(), typed});
+        list.version = componentsVersion_;
+    }
+    return list.items;
+}
+
+bool World::Found(const Component& c, bool includeInactive) {
+    const GameObject& go = *c.gameObject_;
+    return !c.pendingDestroy_ && !go.pendingDestroy_ && (includeInactive || go.activeInHierarchy());
+}
+
 void World::OnAttached(Component* component) {
+    ++componentsVersion_;
     components_.push_back(component);
+    unstarted_.push_back(component);
+    if (component->updates_) updating_.push_back(component);
     if (buildDepth_ > 0)
         pendingWake_.push_back(component);
     else if (component->gameObject().activeInHierarchy())
@@ -145,6 +166,7 @@ void World::EndBuild() {
 }
 
 void World::ActivateHierarchy(GameObject& object) {
+    ++activationVersion_;
     std::vector<Component*> list;
     // Collect first: hooks may change the hierarchy under us.
     std::vector<GameObject*> objects;
@@ -168,6 +190,7 @@ void World::ActivateHierarchy(GameObject& object) {
 }
 
 void World::DeactivateHierarchy(GameObject& object) {
+    ++activationVersion_;
     std::vector<Component*> list;
     auto collect = [&](auto& self, GameObject& go) -> void {
         if (&go != &object && !go.activeSelf_) return;
@@ -200,6 +223,7 @@ GameObject* World::CloneRecursive(const GameObject& original, Transform* parent,
     copy->tag = original.tag;
     copy->layer = original.layer;
     copy->activeSelf_ = original.activeSelf_;
+    ++activeFlagsVersion_;
     if (parent) copy->transform_.SetParent(parent, false);
     copy->transform_.SetLocalPosition(original.transform_.localPosition());
     copy->transform_.SetLocalRotation(original.transform_.localRotation());
@@ -314,9 +338,11 @@ void World::DestroyPending() {
             }
         }
         CompactSequences();
-        components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                         [](Component* c) { return c->pendingDestroy_; }),
-                          components_.end());
+        ++componentsVersion_;
+        auto gone = [](Component* c) { return c->pendingDestroy_; };
+        components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+        unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), gone), unstarted_.end());
+        updating_.erase(std::remove_if(updating_.begin(), updating_.end(), gone), updating_.end());
         pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(),
                                           [](Component* c) { return c->pendingDestroy_; }),
                            pendingWake_.end());
@@ -331,6 +357,7 @@ void World::DestroyPending() {
             if (go->pendingDestroy_) {
                 go->transform_.DetachFromParent();
                 for (Transform* child : go->transform_.children_) child->parent_ = nullptr;
+                Transform::NoteHierarchyChanged();
                 go->transform_.children_.clear();
             }
         auto split = std::stable_partition(objects_.begin(), objects_.end(),
@@ -344,19 +371,22 @@ void World::DestroyPending() {
 // ---------------------------------------------------------------- frame
 
 void World::RunStarts() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    // Components added by a Start join this pass, as they would in creation order.
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
         if (c->started_ || !c->awoken_ || !c->enabled_ || c->pendingDestroy_) continue;
         if (!c->gameObject_->activeInHierarchy()) continue;
         c->started_ = true;
         c->Start();
     }
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), [](Component* c) { return c->started_; }),
+                     unstarted_.end());
 }
 
 void World::RunUpdates() {
-    size_t count = components_.size();
+    size_t count = updating_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = updating_[i];
         if (!c->started_ || !c->enabled_ || c->pendingDestroy_) continue;
         if (!c->gameObject_->activeInHierarchy()) continue;
         c->Update();

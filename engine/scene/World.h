@@ -53,19 +53,24 @@ public:
     // Every live object in creation order, inactive ones included.
     std::vector<GameObject*> AllObjects() const;
 
+    // Objects in creation order, each object's components in order. The
+    // components of each type asked for are kept in a list that is made again
+    // only after components come or go, so a search per frame costs what it finds.
+    // Advance when a component comes or goes, and when an object becomes
+    // active or inactive in the hierarchy: caches of the scene check them.
+    uint64_t componentsVersion() const { return componentsVersion_; }
+    uint64_t activationVersion() const { return activationVersion_; }
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (auto& go : objects_)
-            if (!go->pendingDestroy_ && (includeInactive || go->activeInHierarchy()))
-                if (T* t = go->GetComponent<T>()) return t;
+        for (const TypedComponent& c : ComponentsOf(typeid(T), &Cast<T>))
+            if (Found(*c.component, includeInactive)) return static_cast<T*>(c.typed);
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto& go : objects_)
-            if (!go->pendingDestroy_ && (includeInactive || go->activeInHierarchy()))
-                for (T* t : go->GetComponents<T>()) out.push_back(t);
+        for (const TypedComponent& c : ComponentsOf(typeid(T), &Cast<T>))
+            if (Found(*c.component, includeInactive)) out.push_back(static_cast<T*>(c.typed));
         return out;
     }
 
@@ -129,6 +134,21 @@ private:
     friend class GameObject;
     friend class Component;
 
+    struct TypedComponent {
+        Component* component;
+        void* typed;  // the same component as the type asked for
+    };
+    struct TypeList {
+        uint64_t version = 0;
+        std::vector<TypedComponent> items;
+    };
+    template <class T>
+    static void* Cast(Component* c) {
+        return static_cast<void*>(dynamic_cast<T*>(c));
+    }
+    const std::vector<TypedComponent>& ComponentsOf(std::type_index type, void* (*cast)(Component*)) const;
+    static bool Found(const Component& c, bool includeInactive);
+
     void Register(GameObject* object);
     void OnAttached(Component* component);
     void WakeComponent(Component* component);
@@ -148,7 +168,13 @@ private:
                                std::vector<Component*>& woken);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // creation order, for Start and Update
+    std::vector<Component*> components_;  // creation order
+    std::vector<Component*> unstarted_;   // those not started yet, creation order
+    std::vector<Component*> updating_;    // those with an Update, creation order
+    uint64_t componentsVersion_ = 1;
+    uint64_t activationVersion_ = 1;
+    uint64_t activeFlagsVersion_ = 1;  // any object's own active flag changed
+    mutable std::unordered_map<std::type_index, TypeList> typeLists_;
     std::vector<Component*> pendingWake_;
     int buildDepth_ = 0;
     uint64_t nextCreationOrder_ = 0;

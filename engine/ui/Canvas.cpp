@@ -31,22 +31,58 @@ bool Canvas::isRootCanvas() const {
 }
 
 namespace {
-void Collect(const GameObject& go, std::vector<Graphic*>& out) {
-    if (!go.activeInHierarchy()) return;
-    for (Graphic* g : go.GetComponents<Graphic>())
-        if (g->enabled()) out.push_back(g);
-    for (Transform* child : go.transform().children()) Collect(child->gameObject(), out);
-}
+
+// Every graphic under each root canvas, in hierarchy order, kept while no
+// component comes or goes and no parent or sibling order changes; what is
+// active and enabled is asked each frame.
+class CanvasRegistry : public Subsystem {
+public:
+    struct Root {
+        Canvas* canvas;
+        std::vector<Graphic*> graphics;
+    };
+    const std::vector<Root>& roots() {
+        const World& world = World::Current();
+        if (componentsVersion_ != world.componentsVersion() || hierarchyVersion_ != Transform::hierarchyVersion()) {
+            roots_.clear();
+            for (Canvas* c : world.FindObjectsOfType<Canvas>(true))
+                if (c->isRootCanvas()) {
+                    roots_.push_back({c, {}});
+                    Collect(c->gameObject(), roots_.back().graphics);
+                }
+            componentsVersion_ = world.componentsVersion();
+            hierarchyVersion_ = Transform::hierarchyVersion();
+        }
+        return roots_;
+    }
+
+private:
+    static void Collect(const GameObject& go, std::vector<Graphic*>& out) {
+        for (Graphic* g : go.GetComponents<Graphic>()) out.push_back(g);
+        for (Transform* child : go.transform().children()) Collect(child->gameObject(), out);
+    }
+
+    std::vector<Root> roots_;
+    uint64_t componentsVersion_ = 0;
+    uint64_t hierarchyVersion_ = 0;
+};
+
 }  // namespace
 
 std::vector<Graphic*> Canvas::GraphicsInDrawOrder() {
-    std::vector<Canvas*> roots;
-    for (Canvas* c : World::Current().FindObjectsOfType<Canvas>())
-        if (c->enabled() && c->isRootCanvas()) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::vector<const CanvasRegistry::Root*> roots;
+    for (const CanvasRegistry::Root& root : World::Current().Get<CanvasRegistry>().roots()) {
+        const Canvas& c = *root.canvas;
+        if (c.enabled() && !c.pendingDestroy() && !c.gameObject().pendingDestroy() && c.gameObject().activeInHierarchy())
+            roots.push_back(&root);
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](const CanvasRegistry::Root* a, const CanvasRegistry::Root* b) {
+        return a->canvas->sortingOrder < b->canvas->sortingOrder;
+    });
     std::vector<Graphic*> out;
-    for (Canvas* c : roots) Collect(c->gameObject(), out);
+    for (const CanvasRegistry::Root* root : roots)
+        for (Graphic* g : root->graphics)
+            if (g->enabled() && !g->pendingDestroy() && g->gameObject().activeInHierarchy()) out.push_back(g);
     return out;
 }
 

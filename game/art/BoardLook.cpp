@@ -1,6 +1,7 @@
 #include "game/art/BoardLook.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <tuple>
 
@@ -127,8 +128,21 @@ void BoardLook::Show(GameObject* go, const std::shared_ptr<engine::Mesh>& mesh, 
 
 // The fixed cells are gathered into one mesh per kind, drawn once each; their
 // mottling follows the world position, so no two cells look alike.
+namespace {
+std::atomic<bool> fixedCellBoundsOnly{false};
+}  // namespace
+
+void BoardLook::KeepFixedCellBoundsOnly() { fixedCellBoundsOnly = true; }
+
+void BoardLook::Outline::Add(Vec3 a, Vec3 b) {
+    lo = any ? Vec3::Min(lo, a) : a;
+    hi = any ? Vec3::Max(hi, b) : b;
+    any = true;
+}
+
 void BoardLook::Floor(GameObject* ground) {
     const Vec3 c = ground->transform().position();
+    if (fixedCellBoundsOnly) return floorOutline_.Add(c - Vec3(0.5f, 0.5f, 0.5f), c + Vec3(0.5f, 0.5f, 0.5f));
     // Flagstones: rounded edges draw the grid between cells.
     // Its underside is never seen: the camera is always on the board's -z side.
     floorParts_->RoundedBox(
@@ -142,6 +156,7 @@ void BoardLook::Floor(GameObject* ground) {
 
 void BoardLook::Wall(GameObject* wall) {
     const Vec3 c = wall->transform().position();
+    if (fixedCellBoundsOnly) return hedgeOutline_.Add(c + Vec3(-0.5f, -0.5f, -0.55f), c + Vec3(0.5f, 0.5f, 1.5f));
     // Hedges: a bumpy, rounded bush of greens on a stone footing.
     hedgeParts_->RoundedBox(
         c + Vec3(-0.5f, -0.5f, -0.55f), c + Vec3(0.5f, 0.5f, 0.5f), 0.16f, 3, kWhite,
@@ -159,6 +174,7 @@ void BoardLook::Wall(GameObject* wall) {
 
 void BoardLook::Hole(GameObject* hole) {
     const Vec3 c = hole->transform().position();
+    if (fixedCellBoundsOnly) return pitOutline_.Add(c + Vec3(-0.5f, -0.5f, 0.5f), c + Vec3(0.5f, 0.5f, 1.5f));
     // A pit: four walls going down into the dark and a floor at the bottom.
     const Color top(0.42f, 0.36f, 0.3f), bottom(0.15f, 0.13f, 0.11f);
     // A little inside the cell: the sides of the floor and hedge footings next
@@ -180,11 +196,25 @@ void BoardLook::Hole(GameObject* hole) {
 }
 
 void BoardLook::FinishFixedCells(GameObject* floor, GameObject* walls, GameObject* holes) {
-    const std::tuple<GameObject*, std::unique_ptr<MeshBuilder>*, const char*> parts[] = {
-        {floor, &floorParts_, "Floor"}, {walls, &hedgeParts_, "Hedges"}, {holes, &pitParts_, "Pits"}};
-    for (const auto& [go, builder, name] : parts) {
-        if (go && !(*builder)->empty()) Show(go, (*builder)->Finish(), kWhite);
+    const std::tuple<GameObject*, std::unique_ptr<MeshBuilder>*, Outline*, const char*> parts[] = {
+        {floor, &floorParts_, &floorOutline_, "Floor"},
+        {walls, &hedgeParts_, &hedgeOutline_, "Hedges"},
+        {holes, &pitParts_, &pitOutline_, "Pits"}};
+    for (const auto& [go, builder, outline, name] : parts) {
+        if (go && outline->any) {
+            // Its corners, and no triangles.
+            auto mesh = std::make_shared<engine::Mesh>();
+            mesh->name = name;
+            for (int k = 0; k < 8; ++k)
+                mesh->vertices.emplace_back(k & 1 ? outline->hi.x : outline->lo.x, k & 2 ? outline->hi.y : outline->lo.y,
+                                            k & 4 ? outline->hi.z : outline->lo.z);
+            mesh->RecalculateBounds();
+            Show(go, mesh, kWhite);
+        } else if (go && !(*builder)->empty()) {
+            Show(go, (*builder)->Finish(), kWhite);
+        }
         *builder = std::make_unique<MeshBuilder>(name);
+        *outline = Outline();
     }
 }
 void BoardLook::PipeBlock(GameObject* block) const { Show(block, pipeBlock_, kWhite); }
@@ -193,6 +223,8 @@ void BoardLook::ExitGate(GameObject* wall) const { Show(wall, gate_, kWhite); }
 
 void BoardLook::Base(Vec3 centre, int width, int height) {
     const Vec3 half(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f, 0);
+    if (fixedCellBoundsOnly)
+        return floorOutline_.Add(centre - half + Vec3(0, 0, 1.5f), centre + half + Vec3(0, 0, 1.9f));
     floorParts_->RoundedBox(centre - half + Vec3(0, 0, 1.5f), centre + half + Vec3(0, 0, 1.9f), 0.05f, 1,
                             Color(0.3f, 0.24f, 0.2f));
 }

@@ -52,6 +52,9 @@ public:
     // around `centre` (drawn with the floor).
     void Base(engine::Vec3 centre, int width, int height);
     void FinishFixedCells(engine::GameObject* floor, engine::GameObject* walls, engine::GameObject* holes);
+    // For the rest of the process, the fixed cells' meshes keep only their
+    // bounds (no triangles): for headless runs, which never draw them.
+    static void KeepFixedCellBoundsOnly();
     void PipeBlock(engine::GameObject* block) const;  // "WallPipes": stops pieces, not the player
     void Block(engine::GameObject* block) const;      // "WallPipe": a solid stone block
 
@@ -77,7 +80,14 @@ public:
     void Figure(engine::GameObject* graphics) const;
 
 private:
+    // The box around one kind of fixed cell, when only bounds are kept.
+    struct Outline {
+        bool any = false;
+        engine::Vec3 lo, hi;
+        void Add(engine::Vec3 a, engine::Vec3 b);
+    };
     std::unique_ptr<MeshBuilder> floorParts_, hedgeParts_, pitParts_;
+    Outline floorOutline_, hedgeOutline_, pitOutline_;
     std::shared_ptr<engine::Mesh> pipeBlock_, block_, gate_, path_;
     std::shared_ptr<engine::Mesh> spout_[6];
     std::map<int, std::shared_ptr<engine::Mesh>> pipes_, waters_;

@@ -1,6 +1,8 @@
 #include "game/art/SoundBank.h"
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -8,16 +10,29 @@
 
 #include "engine/scene/World.h"
 
+// The web build has no threads (unless built for them): there it all runs in turn.
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#define SOUND_BANK_THREADS 1
+#endif
+
 namespace {
 
 constexpr double kRate = SoundBank::kSampleRate;
 constexpr double kTwoPi = 6.283185307179586;
 
+// Set before the first bank is made by runs that have no sound device.
+std::atomic<bool> lengthsOnly{false};
+
 // A clip being drawn: samples added in place. Notes that run past the end
 // wrap round to the start when the clip loops, so its seam is silent.
 class Take {
 public:
-    Take(double seconds, bool loops) : samples_(static_cast<size_t>(std::lround(seconds * kRate))), loops_(loops) {}
+    Take(double seconds, bool loops, bool timed)
+        : count_(static_cast<size_t>(std::lround(seconds * kRate))), loops_(loops), timed_(timed) {
+        if (!timed_) samples_.resize(count_);
+    }
+    // Only the length is kept: notes and noise are not drawn.
+    bool timed() const { return timed_; }
 
     void Add(double at, double value) {
         const auto n = static_cast<long long>(samples_.size());
@@ -40,6 +55,7 @@ public:
         double vibrato = 0;             // fraction of the frequency at 5.5 Hz
     };
     void Note(double start, const Tone& t) {
+        if (timed_) return;
         const auto count = static_cast<long long>(t.length * kRate);
         std::vector<double> phase(t.partials.size(), 0);
         for (long long i = 0; i < count; ++i) {
@@ -69,6 +85,7 @@ public:
         uint32_t seed = 7;
     };
     void Noise(double start, const Hiss& h) {
+        if (timed_) return;
         const auto count = static_cast<long long>(h.length * kRate);
         const double aHigh = 1 - std::exp(-kTwoPi * h.high / kRate);
         const double aLow = 1 - std::exp(-kTwoPi * h.low / kRate);
@@ -91,6 +108,7 @@ public:
 
     // Scaled so the loudest sample is `peak`.
     std::shared_ptr<engine::AudioClip> Finish(std::string name, double peak) {
+        if (timed_) return engine::AudioClip::Silent(std::move(name), static_cast<int>(count_), SoundBank::kSampleRate);
         float loudest = 0;
         for (const float s : samples_) loudest = std::max(loudest, std::fabs(s));
         if (loudest > 0)
@@ -108,7 +126,9 @@ private:
     }
 
     std::vector<float> samples_;
+    size_t count_;
     bool loops_;
+    bool timed_;
 };
 
 double Midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
@@ -184,23 +204,48 @@ void PlayTune(Take& take, double beat, int firstBar, int bars, double level) {
     }
 }
 
+// The two long tunes, most of the drawing: drawn beside the rest where there are threads.
+std::shared_ptr<engine::AudioClip> DrawEndSong(bool timed) {
+    // The closing tune: the second half of the music, slower, then home.
+    const double beat = 0.75;
+    Take t(4 * 4 * beat + 4.0, false, timed);
+    PlayTune(t, beat, 4, 4, 1.0);
+    const double end = 4 * 4 * beat;
+    for (const int n : {60, 64, 67, 72}) t.Note(end, Mallet(n, 0.4, 0.8));
+    t.Note(end, Mallet(48, 0.5, 1.0));
+    return t.Finish("endSong", 0.35);
+}
+
+std::shared_ptr<engine::AudioClip> DrawMusic(bool timed) {
+    const double beat = 0.6;  // 100 a minute: eight bars make 19.2 seconds
+    Take t(8 * 4 * beat, true, timed);
+    PlayTune(t, beat, 0, 8, 1.0);
+    return t.Finish("music", 0.3);
+}
+
 // Every clip, drawn once for the process: clips never change once made, so
 // each world's bank shares them.
 struct Clips {
     std::shared_ptr<engine::AudioClip> footstep, failedPush, push, tiltUp, tiltDown, metalHit, hedgeHit, restart,
         select, countUp, solved, startChime, successHum, clunk, turn, endSong, music;
-    Clips();
+    explicit Clips(bool timed);
 };
 
-const Clips& Drawn() {
-    static const Clips clips;
+const Clips& Drawn(bool timed) {
+    if (timed) {
+        static const Clips lengths(true);
+        return lengths;
+    }
+    static const Clips clips(false);
     return clips;
 }
 
 }  // namespace
 
-SoundBank::SoundBank() {
-    const Clips& c = Drawn();
+SoundBank::SoundBank() : SoundBank(lengthsOnly) {}
+
+SoundBank::SoundBank(bool timed) {
+    const Clips& c = Drawn(timed);
     footstep = c.footstep;
     failedPush = c.failedPush;
     push = c.push;
@@ -220,19 +265,23 @@ SoundBank::SoundBank() {
     music = c.music;
 }
 
-Clips::Clips() {
+Clips::Clips(bool timed) {
+#ifdef SOUND_BANK_THREADS
+    auto endSongTask = std::async(std::launch::async, DrawEndSong, timed);
+    auto musicTask = std::async(std::launch::async, DrawMusic, timed);
+#endif
     // Each sound is built to be told apart at once: feet are dull and low,
     // pieces scrape, tipping swoops, metal rings, hedges rustle, the
     // interface clicks and chimes in the key of the music (C major).
     {
-        Take t(0.09, false);
+        Take t(0.09, false, timed);
         t.Note(0, {.f0 = 120, .f1 = 70, .length = 0.08, .level = 0.8, .attack = 0.002, .ring = 0.025});
         t.Noise(0, {.length = 0.06, .level = 0.5, .ring = 0.015, .low = 200, .high = 1400, .seed = 11});
         footstep = t.Finish("footstep", 0.35);
     }
     {
         // A dull double bump: the piece will not give.
-        Take t(0.26, false);
+        Take t(0.26, false, timed);
         t.Note(0, {.f0 = 170, .f1 = 140, .length = 0.1, .level = 0.8, .attack = 0.003, .ring = 0.04,
                    .partials = {{1, 1}, {2, 0.3}}});
         t.Note(0.12, {.f0 = 135, .f1 = 110, .length = 0.12, .level = 0.8, .attack = 0.003, .ring = 0.05,
@@ -241,19 +290,19 @@ Clips::Clips() {
     }
     {
         // Metal dragged over stone.
-        Take t(0.26, false);
+        Take t(0.26, false, timed);
         t.Noise(0, {.length = 0.25, .level = 0.7, .attack = 0.02, .ring = 0.2, .low = 350, .high = 2200,
                     .flutter = 28, .seed = 23});
         t.Note(0, {.f0 = 80, .f1 = 65, .length = 0.25, .level = 0.35, .attack = 0.02, .ring = 0.15});
         push = t.Finish("push", 0.35);
     }
     {
-        Take up(0.3, false);
+        Take up(0.3, false, timed);
         up.Note(0, {.f0 = 200, .f1 = 420, .length = 0.26, .level = 0.6, .attack = 0.03, .ring = 0.2,
                     .partials = {{1, 1}, {2, 0.25}}});
         up.Noise(0, {.length = 0.22, .level = 0.3, .attack = 0.05, .ring = 0.15, .low = 500, .high = 3000, .seed = 5});
         tiltUp = up.Finish("tiltUp", 0.35);
-        Take down(0.34, false);
+        Take down(0.34, false, timed);
         down.Note(0, {.f0 = 400, .f1 = 170, .length = 0.24, .level = 0.6, .attack = 0.02, .ring = 0.2,
                       .partials = {{1, 1}, {2, 0.25}}});
         down.Noise(0, {.length = 0.2, .level = 0.3, .attack = 0.04, .ring = 0.12, .low = 400, .high = 2500, .seed = 9});
@@ -261,14 +310,14 @@ Clips::Clips() {
         tiltDown = down.Finish("tiltDown", 0.35);
     }
     {
-        Take t(0.8, false);
+        Take t(0.8, false, timed);
         t.Note(0, Bell(640, 0.8, 0.3));
         t.Noise(0, {.length = 0.02, .level = 0.5, .ring = 0.005, .low = 2000, .high = 9000, .seed = 3});
         metalHit = t.Finish("metalHit", 0.4);
     }
     {
         // Leaves: a few bright rustles and a soft thump into the hedge.
-        Take t(0.3, false);
+        Take t(0.3, false, timed);
         for (int k = 0; k < 4; ++k)
             t.Noise(0.04 * k, {.length = 0.12, .level = 0.5 - 0.08 * k, .attack = 0.004, .ring = 0.04, .low = 1800,
                                .high = 7000, .seed = static_cast<uint32_t>(31 + k)});
@@ -277,31 +326,31 @@ Clips::Clips() {
     }
     {
         // Back to the start: a quick run down the chord.
-        Take t(0.6, false);
+        Take t(0.6, false, timed);
         const int notes[] = {79, 76, 72, 67, 60};
         for (int i = 0; i < 5; ++i) t.Note(0.055 * i, Mallet(notes[i], 0.6, 0.12));
         restart = t.Finish("restart", 0.4);
     }
     {
-        Take t(0.2, false);
+        Take t(0.2, false, timed);
         t.Note(0, Mallet(84, 0.7, 0.05));
         select = t.Finish("select", 0.35);
     }
     {
-        Take t(0.14, false);
+        Take t(0.14, false, timed);
         t.Note(0, Mallet(88, 0.7, 0.025));
         countUp = t.Finish("countUp", 0.35);
     }
     {
         // Solved: the chord rung upwards on bells.
-        Take t(2.4, false);
+        Take t(2.4, false, timed);
         const int notes[] = {72, 76, 79, 84};
         for (int i = 0; i < 4; ++i) t.Note(0.11 * i, Bell(Midi(notes[i]), 0.6, 0.45));
         t.Note(0.33, Pad(60, 0.25, 1.8));
         solved = t.Finish("solved", 0.45);
     }
     {
-        Take t(1.4, false);
+        Take t(1.4, false, timed);
         t.Note(0, Bell(Midi(67), 0.6, 0.35));
         t.Note(0.16, Bell(Midi(72), 0.6, 0.4));
         startChime = t.Finish("startChime", 0.4);
@@ -309,19 +358,21 @@ Clips::Clips() {
     {
         // Loops: whole cycles of every frequency in one second, and a swell
         // twice a second, so the seam cannot be heard.
-        Take t(1.0, true);
+        Take t(1.0, true, timed);
         Take::Tone hum{.f0 = 110, .f1 = 110, .length = 1.0, .level = 1, .attack = 0, .ring = 1e9,
                        .partials = {{1, 1}, {1.5, 0.35}, {2, 0.3}}, .partialRingScale = 0};
         t.Note(0, hum);
         successHum = t.Finish("successHum", 0.2);
-        auto samples = successHum->samples();
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] *= static_cast<float>(0.8 + 0.2 * std::sin(kTwoPi * 2.0 * static_cast<double>(i) / kRate));
-        successHum = engine::AudioClip::Create("successHum", std::move(samples), SoundBank::kSampleRate);
+        if (!t.timed()) {
+            auto samples = successHum->samples();
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] *= static_cast<float>(0.8 + 0.2 * std::sin(kTwoPi * 2.0 * static_cast<double>(i) / kRate));
+            successHum = engine::AudioClip::Create("successHum", std::move(samples), SoundBank::kSampleRate);
+        }
     }
     {
         // A clean wooden click: an undo step, a plate pressed.
-        Take t(0.09, false);
+        Take t(0.09, false, timed);
         t.Note(0, {.f0 = 950, .f1 = 700, .length = 0.08, .level = 0.6, .attack = 0.001, .ring = 0.015,
                    .partials = {{1, 1}, {2.3, 0.4}}});
         t.Noise(0, {.length = 0.015, .level = 0.4, .ring = 0.004, .low = 1500, .high = 6000, .seed = 13});
@@ -329,7 +380,7 @@ Clips::Clips() {
     }
     {
         // A ratchet turning over a low motor.
-        Take t(0.45, false);
+        Take t(0.45, false, timed);
         for (int k = 0; k < 9; ++k)
             t.Noise(0.045 * k, {.length = 0.02, .level = 0.6, .ring = 0.006, .low = 1200, .high = 5000,
                                 .seed = static_cast<uint32_t>(50 + k)});
@@ -337,22 +388,22 @@ Clips::Clips() {
                    .partials = {{1, 1}, {2, 0.4}, {3, 0.2}}});
         turn = t.Finish("turn", 0.3);
     }
-    {
-        // The closing tune: the second half of the music, slower, then home.
-        const double beat = 0.75;
-        Take t(4 * 4 * beat + 4.0, false);
-        PlayTune(t, beat, 4, 4, 1.0);
-        const double end = 4 * 4 * beat;
-        for (const int n : {60, 64, 67, 72}) t.Note(end, Mallet(n, 0.4, 0.8));
-        t.Note(end, Mallet(48, 0.5, 1.0));
-        endSong = t.Finish("endSong", 0.35);
-    }
-    {
-        const double beat = 0.6;  // 100 a minute: eight bars make 19.2 seconds
-        Take t(8 * 4 * beat, true);
-        PlayTune(t, beat, 0, 8, 1.0);
-        music = t.Finish("music", 0.3);
-    }
+#ifdef SOUND_BANK_THREADS
+    endSong = endSongTask.get();
+    music = musicTask.get();
+#else
+    endSong = DrawEndSong(timed);
+    music = DrawMusic(timed);
+#endif
+}
+
+void SoundBank::KeepLengthsOnly() { lengthsOnly = true; }
+
+void SoundBank::DrawAhead() {
+#ifdef SOUND_BANK_THREADS
+    // Waited for at exit if still drawing; a bank asked for meanwhile waits for it.
+    static std::future<void> drawing = std::async(std::launch::async, [] { Drawn(lengthsOnly); });
+#endif
 }
 
 SoundBank& SoundBank::Current() { return engine::World::Current().Get<SoundBank>(); }

@@ -9,10 +9,20 @@
 
 class SoundBank : public engine::Subsystem {
 public:
+    // Clips with samples, or (lengthsOnly) with their lengths alone; the
+    // default follows KeepLengthsOnly.
     SoundBank();
+    explicit SoundBank(bool lengthsOnly);
 
     // The bank of the current world, made on first use.
     static SoundBank& Current();
+    // For the rest of the process, clips keep their lengths but no samples:
+    // for headless runs, where the null device keeps time from a clip's length.
+    static void KeepLengthsOnly();
+    // Starts drawing the clips on other threads, so a window can open
+    // meanwhile; the first bank then waits only for what is left. Without
+    // threads (the web build) it does nothing and the first bank draws them.
+    static void DrawAhead();
 
     std::shared_ptr<engine::AudioClip> footstep;    // the player's step
     std::shared_ptr<engine::AudioClip> failedPush;  // a refused step's nudge

@@ -3,6 +3,8 @@
 // beneath them: the floor, the bottom of a pit, or the top of a piece or
 // wall a raised cell stands over. Lifted cells cast them a step down, so a
 // raised piece reads as standing higher. Only looks: no colliders, no rules.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,9 +30,22 @@ public:
     // NaN when it has none (it is in a pit).
     float SurfaceBelow(engine::Vec3 at, const engine::GameObject* self) const;
 
+    // Casts again only when something they depend on may have changed: the
+    // colliders (the casters' own included), the hierarchy or what is active.
     void Update() override;
 
 private:
-    engine::GameObject* ShadowAt(std::size_t index);
-    std::vector<engine::Ref<engine::GameObject>> pool_;
+    struct Shadow {
+        engine::Ref<engine::GameObject> object;
+        bool placed = false;  // at, scale and alpha are what it shows
+        engine::Vec3 at;
+        float scale = 0;
+        float alpha = 0;
+    };
+    Shadow* ShadowAt(std::size_t index);
+    std::vector<Shadow> pool_;
+    // The scene as the last cast saw it.
+    std::array<std::uint64_t, 4> seen_{};
+    std::array<float, 10> ownPose_{};  // this object's world pose then
+    bool castEveryFrame_ = true;       // a caster has no collider to tell of its moves
 };

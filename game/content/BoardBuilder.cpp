@@ -51,6 +51,7 @@
 #include "game/board/WaterController.h"
 #include "game/board/WetPipes.h"
 #include "game/content/LevelMenuBuilder.h"
+#include "game/content/TutorialBuilder.h"
 #include "game/localisation/StringLocalizer.h"
 #include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
@@ -158,8 +159,14 @@ public:
         gameHud->player = player->GetComponent<Sokoban::PlayerController>();
         gameHud->exitLevel = exit->GetComponent<ExitLevel>();
         player->GetComponent<Sokoban::PlayerController>()->gameHud = gameHud;
+        // Wired here, so no piece searches the scene by name as it wakes.
+        for (Sokoban::CubeController* cube : cubes_) {
+            cube->player = gameHud->player;
+            cube->gameHud = gameHud;
+        }
         BuildGridPath(player, gameHud);
         BuildButtons(player, gameHud);
+        TutorialBuilder::Build(level_, levelCanvas_, player);
         BuildCamera();
         BuildShadows(player);
         BuildSuccessSound();
@@ -174,6 +181,7 @@ private:
     std::shared_ptr<engine::Material> pipeMaterial_, magnetMaterial_;
     GameObject* levelPipes_ = nullptr;
     GameObject* levelCanvas_ = nullptr;
+    std::vector<Sokoban::CubeController*> cubes_;
     std::map<GameObject*, std::vector<engine::Ref<GameObject>>> wetParts_;
 
     Vec3 CellCentre(LevelFile::Cell cell) const { return level_.ToWorld(cell); }
@@ -333,6 +341,7 @@ private:
         root->AddComponent<engine::Rigidbody>()->isKinematic = true;
         auto* cube = root->AddComponent<Sokoban::CubeController>();
         cube->rayCastMask = Mask::Board;
+        cubes_.push_back(cube);
         root->AddComponent<WaterController>()->isMagnetic = magnetic;
         return root;
     }

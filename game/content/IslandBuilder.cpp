@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "game/art/MapPictures.h"
 #include "game/art/SoundBank.h"
+#include "game/content/IslandStoryBuilder.h"
 #include "game/content/MainMenuBuilder.h"
 #include "game/content/UiBuilder.h"
 #include "game/progress/Achievements.h"
@@ -79,6 +80,7 @@ public:
         BuildSound();
         BuildAchievements(buttons);
         BuildUnlocker();
+        IslandStoryBuilder::Build(island_, menu);
     }
 
 private:

@@ -79,7 +79,8 @@ public:
     // Resets the current world and builds the puzzle there; the message of a
     // refused file, or "".
     std::string Open(const std::string& levelPath);
-    // The same for a puzzle already read.
+    // The same for a puzzle already read (also boards no file could hold,
+    // such as the benchmarks' large ones).
     void Open(const LevelFile::Data& level);
     // Plays on the puzzle already running in the current world (built from
     // `level`), as the whole game does; the time limit counts from now.

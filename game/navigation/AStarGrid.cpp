@@ -1,10 +1,12 @@
 #include "game/navigation/AStarGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsScene.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -40,20 +42,73 @@ void AStarGrid::Measure() {
 void AStarGrid::CreateGrid() {
     // A search asked for before the first frame still gets a grid.
     if (!(nodeDiameter > 0.0f)) Measure();
-    nodeArray.clear();
-    if (gridSizeX <= 0 || gridSizeY <= 0) return;
-    nodeArray.assign(static_cast<std::size_t>(gridSizeX), std::vector<NodePtr>(static_cast<std::size_t>(gridSizeY)));
-
+    if (gridSizeX <= 0 || gridSizeY <= 0) {
+        nodeArray.clear();
+        flat_.clear();
+        probed_ = false;
+        return;
+    }
     const Vec3 bottomLeft = transform().position() - Vec3::right() * (gridWorldSize.x / 2.0f) -
                             Vec3::up() * (gridWorldSize.y / 2.0f);
-    for (std::int32_t y = 0; y < gridSizeY; ++y) {
-        for (std::int32_t x = 0; x < gridSizeX; ++x) {
-            const Vec3 centre = bottomLeft + Vec3::right() * (static_cast<float>(x) * nodeDiameter + nodeRadius) +
-                                Vec3::up() * (static_cast<float>(y) * nodeDiameter + nodeRadius);
-            nodeArray[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] =
-                std::make_shared<AStarNode>(IsWalkable(centre), centre, x, y, IsSwitch(centre));
-        }
+    engine::PhysicsScene& physics = engine::PhysicsScene::Current();
+    physics.SyncTransforms();
+    const bool sameShape = nodeArray.size() == static_cast<std::size_t>(gridSizeX) && !nodeArray.empty() &&
+                           nodeArray.front().size() == static_cast<std::size_t>(gridSizeY);
+    const bool samePlace = sameShape && probed_ && seenBottomLeft_.x == bottomLeft.x &&
+                           seenBottomLeft_.y == bottomLeft.y && seenBottomLeft_.z == bottomLeft.z &&
+                           seenDiameter_ == nodeDiameter;
+    // A collider moved to another parent is logged as moved too (its chain
+    // of transforms changed), so the log covers the "Player" parent test.
+    const bool sameBoard = samePlace && seenPhysics_ == physics.version();
+    // After a move only the cells under what moved are probed again.
+    thread_local std::vector<engine::Bounds> moved;
+    const bool partly = samePlace && !sameBoard && physics.ChangedSince(seenPhysics_, moved);
+    if (!sameShape) {
+        nodeArray.assign(static_cast<std::size_t>(gridSizeX), std::vector<NodePtr>(static_cast<std::size_t>(gridSizeY)));
+        flat_.assign(static_cast<std::size_t>(gridSizeX) * static_cast<std::size_t>(gridSizeY), nullptr);
     }
+    auto probe = [&](std::int32_t x, std::int32_t y) {
+        NodePtr& node = nodeArray[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+        const Vec3 centre = bottomLeft + Vec3::right() * (static_cast<float>(x) * nodeDiameter + nodeRadius) +
+                            Vec3::up() * (static_cast<float>(y) * nodeDiameter + nodeRadius);
+        // A node the last path still holds is left to it; the grid takes a fresh one.
+        if (!node || node.use_count() > 1)
+            node = std::make_shared<AStarNode>(IsWalkable(centre), centre, x, y, IsSwitch(centre));
+        else
+            *node = AStarNode(IsWalkable(centre), centre, x, y, IsSwitch(centre));
+        flat_[static_cast<std::size_t>(x) * static_cast<std::size_t>(gridSizeY) + static_cast<std::size_t>(y)] =
+            node.get();
+    };
+    if (sameBoard || partly) {
+        for (AStarNode* node : flat_) {
+            node->gCost = node->hCost = 0;
+            node->parentNode.reset();
+        }
+        auto cell = [&](float at, float origin, std::int32_t size) {
+            const auto i = static_cast<std::int32_t>(std::floor((at - origin) / nodeDiameter));
+            return std::clamp(i, std::int32_t{0}, size - 1);
+        };
+        for (const engine::Bounds& b : moved) {
+            if (sameBoard) break;
+            const Vec3 lo = b.min(), hi = b.max();
+            // Boxes wholly off the grid touch no node (clamping would pull them onto its edge).
+            if (hi.x < bottomLeft.x || hi.y < bottomLeft.y || lo.x > bottomLeft.x + gridWorldSize.x ||
+                lo.y > bottomLeft.y + gridWorldSize.y)
+                continue;
+            const std::int32_t x0 = cell(lo.x, bottomLeft.x, gridSizeX), x1 = cell(hi.x, bottomLeft.x, gridSizeX);
+            const std::int32_t y0 = cell(lo.y, bottomLeft.y, gridSizeY), y1 = cell(hi.y, bottomLeft.y, gridSizeY);
+            for (std::int32_t x = x0; x <= x1; ++x)
+                for (std::int32_t y = y0; y <= y1; ++y) probe(x, y);
+        }
+    } else {
+        for (std::int32_t x = 0; x < gridSizeX; ++x)
+            for (std::int32_t y = 0; y < gridSizeY; ++y) probe(x, y);
+    }
+    // Probes never move anything, so what they saw is the board as it is now.
+    probed_ = true;
+    seenPhysics_ = physics.version();
+    seenBottomLeft_ = bottomLeft;
+    seenDiameter_ = nodeDiameter;
 }
 
 bool AStarGrid::IsWalkable(Vec3 worldPoint) const {

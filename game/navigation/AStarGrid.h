@@ -1,8 +1,10 @@
 #pragma once
 // The walk grid on "GridPath": one node per cell of the covered area,
-// rebuilt from cell probes before every search so it always shows the board
-// as it stands after the last move. It keeps nothing between searches but the
-// last path found.
+// brought up to date before every search so it always shows the board as it
+// stands after the last move. Its nodes are kept between searches; their
+// cells are probed again only when a collider or the grid's own placement
+// changed (after a move, only the cells under what moved), and
+// every search starts from clean costs.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,6 +39,8 @@ public:
     void Start() override;
 
     void CreateGrid();
+    // Node (x, y) is nodes()[x * gridSizeY + y]; the same nodes as nodeArray.
+    const std::vector<AStarNode*>& nodes() const { return flat_; }
     bool IsWalkable(engine::Vec3 worldPoint) const;
     bool IsSwitch(engine::Vec3 worldPoint) const;
     // Measured from the world origin and clamped to the edge nodes; null only
@@ -47,4 +51,11 @@ public:
 
 private:
     void Measure();
+
+    std::vector<AStarNode*> flat_;
+    // What the probes saw when the nodes were last probed.
+    bool probed_ = false;
+    std::uint64_t seenPhysics_ = 0;
+    engine::Vec3 seenBottomLeft_;
+    float seenDiameter_ = 0;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
 
 #include "engine/core/Mathf.h"
 #include "engine/core/Quat.h"
@@ -315,37 +314,87 @@ void AStarPath::FindPath(Vec3 a_startPos, Vec3 a_targetPos, bool avoidSwitches) 
     const NodePtr targetNode = g->NodeFromWorldPosition(a_targetPos);
     if (!startNode || !targetNode || !targetNode->isWall) return;
 
-    std::vector<NodePtr> open{startNode};
-    std::unordered_set<const AStarNode*> closed;
+    // Costs, parents and lists are kept in flat arrays by node index; the
+    // nodes get their costs and parents back when the search ends.
+    const std::vector<AStarNode*>& nodes = g->nodes();
+    const std::int32_t rows = g->gridSizeY;
+    auto indexOf = [rows](const AStarNode& n) { return n.gridX * rows + n.gridY; };
+    thread_local std::vector<std::int32_t> gCost, hCost, parent, open, touched;
+    thread_local std::vector<char> state;  // 0 untouched, 1 open, 2 closed
+    gCost.assign(nodes.size(), 0);
+    hCost.assign(nodes.size(), 0);
+    parent.assign(nodes.size(), -1);
+    state.assign(nodes.size(), 0);
+    open.clear();
+    touched.clear();
+    const std::int32_t start = indexOf(*startNode), target = indexOf(*targetNode);
+    const AStarNode& targetRef = *targetNode;
+    open.push_back(start);
+    state[static_cast<std::size_t>(start)] = 1;
+    touched.push_back(start);
+    const std::int32_t columns = g->gridSizeX;
     bool switchSkipped = false;
+    bool reached = false;
     while (!open.empty()) {
         // Lower h breaks in only with an f no higher; ties keep the earliest entry.
         std::size_t best = 0;
-        for (std::size_t i = 1; i < open.size(); ++i)
-            if (open[i]->fCost() <= open[best]->fCost() && open[i]->hCost < open[best]->hCost) best = i;
-        const NodePtr current = open[best];
+        std::int32_t bestF = gCost[static_cast<std::size_t>(open[0])] + hCost[static_cast<std::size_t>(open[0])];
+        std::int32_t bestH = hCost[static_cast<std::size_t>(open[0])];
+        for (std::size_t i = 1; i < open.size(); ++i) {
+            const auto k = static_cast<std::size_t>(open[i]);
+            const std::int32_t f = gCost[k] + hCost[k];
+            if (f <= bestF && hCost[k] < bestH) {
+                best = i;
+                bestF = f;
+                bestH = hCost[k];
+            }
+        }
+        const std::int32_t current = open[best];
         open.erase(open.begin() + static_cast<std::ptrdiff_t>(best));
-        closed.insert(current.get());
+        state[static_cast<std::size_t>(current)] = 2;
 
-        // The rest of the reachable area is still expanded; the path built stays.
-        if (current == targetNode) GetFinalPath(startNode, targetNode);
+        // Once the target is reached its path cannot change (every node on it
+        // is closed), so the rest of the area need not be expanded.
+        if (current == target) {
+            reached = true;
+            break;
+        }
 
-        for (const NodePtr& n : g->GetNeighbouringNodes(*current)) {
-            if (!n->isWall || closed.count(n.get())) continue;
-            if (avoidSwitches && n != targetNode && n->isSwitch) {
+        const std::int32_t cx = current / rows, cy = current % rows;
+        const std::int32_t offsets[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& offset : offsets) {
+            const std::int32_t x = cx + offset[0], y = cy + offset[1];
+            if (x < 0 || x >= columns || y < 0 || y >= rows) continue;
+            const std::int32_t n = x * rows + y;
+            const auto k = static_cast<std::size_t>(n);
+            const AStarNode& node = *nodes[k];
+            if (!node.isWall || state[k] == 2) continue;
+            if (avoidSwitches && n != target && node.isSwitch) {
                 switchSkipped = true;
                 continue;
             }
-            const std::int32_t cost = current->gCost + GetManhattanDistance(*n, *current);
-            const bool inOpen = std::find(open.begin(), open.end(), n) != open.end();
-            if (cost < n->gCost || !inOpen) {
-                n->gCost = cost;
-                n->hCost = GetManhattanDistance(*n, *targetNode);
-                n->parentNode = current;
-                if (!inOpen) open.push_back(n);
+            const std::int32_t cost = gCost[static_cast<std::size_t>(current)] + 1;
+            const bool inOpen = state[k] == 1;
+            if (cost < gCost[k] || !inOpen) {
+                gCost[k] = cost;
+                hCost[k] = GetManhattanDistance(node, targetRef);
+                parent[k] = current;
+                if (!inOpen) {
+                    if (state[k] == 0) touched.push_back(n);
+                    state[k] = 1;
+                    open.push_back(n);
+                }
             }
         }
     }
+    for (const std::int32_t n : touched) {
+        AStarNode& node = *nodes[static_cast<std::size_t>(n)];
+        node.gCost = gCost[static_cast<std::size_t>(n)];
+        node.hCost = hCost[static_cast<std::size_t>(n)];
+        const std::int32_t p = parent[static_cast<std::size_t>(n)];
+        if (p >= 0) node.parentNode = g->nodeArray[static_cast<std::size_t>(p / rows)][static_cast<std::size_t>(p % rows)];
+    }
+    if (reached) GetFinalPath(startNode, targetNode);
 
     if (g->finalPath.empty() && avoidSwitches && switchSkipped) {
         const bool won = playerController && playerController->youDidIt;

@@ -251,6 +251,38 @@ TEST_F(SceneTest, UnknownSceneIsLoggedAndIgnored) {
     EXPECT_TRUE(Log::Contains("Nowhere"));
 }
 
+// Only components with an Update are visited each frame: one inherited from a
+// class between it and Component counts, as does one declared private, and
+// a clone keeps its original's.
+struct TracerChild : Tracer {};
+class PrivateUpdate : public Component {
+public:
+    std::string id;
+
+private:
+    void Update() override { Trace().push_back(id + ":Update"); }
+};
+struct Starter : Component {
+    void Start() override {
+        Trace().push_back("starter:Start");
+        gameObject().AddComponent<Tracer>()->id = "added";  // starts in the same pass
+    }
+};
+
+TEST_F(SceneTest, EveryUpdateRunsWhateverDeclaresIt) {
+    GameObject::Create("a")->AddComponent<TracerChild>()->id = "child";
+    GameObject::Create("b")->AddComponent<PrivateUpdate>()->id = "private";
+    GameObject* original = GameObject::Create("c");
+    original->AddComponent<Tracer>()->id = "original";
+    GameObject::Instantiate(*original)->GetComponent<Tracer>()->id = "clone";
+    GameObject::Create("d")->AddComponent<Starter>();
+    Trace().clear();
+    world().Frame(kDt);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"child:Start", "original:Start", "clone:Start", "starter:Start",
+                                                 ":Awake", ":OnEnable", "added:Start", "child:Update", "private:Update",
+                                                 "original:Update", "clone:Update", "added:Update"}));
+}
+
 struct Counter : Component {
     int value = 7;
 };

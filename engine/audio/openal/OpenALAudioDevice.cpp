@@ -108,7 +108,7 @@ void OpenALAudioDevice::ReleaseUnusedBuffers() {
 void OpenALAudioDevice::StartVoice(int voice, const std::shared_ptr<AudioClip>& clip, float offset, bool loop,
                                    float gain, float pitch) {
     StopVoice(voice);
-    if (!clip || clip->sampleCount() == 0 || clip->frequency() <= 0) return;
+    if (!clip || clip->sampleCount() == 0 || clip->silent() || clip->frequency() <= 0) return;
     if (++startsSinceSweep_ >= 64) {
         startsSinceSweep_ = 0;
         ReleaseUnusedBuffers();

@@ -84,4 +84,28 @@ TEST(SoundBankTest, LoopsJoinWithoutAClick) {
     engine::World::Reset();
 }
 
+
+// A headless bank holds no samples, and each clip lasts as long as the one
+// that does, so the null device keeps the same time with either.
+TEST(SoundBankTest, LengthsOnlyClipsLastAsLongAndHoldNothing) {
+    const SoundBank drawn(false), timed(true);
+    using Field = std::shared_ptr<engine::AudioClip> SoundBank::*;
+    const Field fields[] = {&SoundBank::footstep, &SoundBank::failedPush, &SoundBank::push,      &SoundBank::tiltUp,
+                            &SoundBank::tiltDown, &SoundBank::metalHit,   &SoundBank::hedgeHit,  &SoundBank::restart,
+                            &SoundBank::select,   &SoundBank::countUp,    &SoundBank::solved,    &SoundBank::startChime,
+                            &SoundBank::successHum, &SoundBank::clunk,    &SoundBank::turn,      &SoundBank::endSong,
+                            &SoundBank::music};
+    for (const Field f : fields) {
+        const engine::AudioClip& full = *(drawn.*f);
+        const engine::AudioClip& empty = *(timed.*f);
+        SCOPED_TRACE(full.name());
+        EXPECT_EQ(empty.name(), full.name());
+        EXPECT_EQ(empty.sampleCount(), full.sampleCount());
+        EXPECT_EQ(empty.length(), full.length());
+        EXPECT_TRUE(empty.samples().empty());
+        EXPECT_TRUE(empty.silent());
+        EXPECT_FALSE(full.silent());
+    }
+}
+
 }  // namespace
