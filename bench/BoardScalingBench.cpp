@@ -143,7 +143,7 @@ void BM_FarCornerPathAfterAMove(benchmark::State& state) {
     PuzzleRun run;
     if (!OpenGenerated(run, n, state)) return;
     AStarPath* path = World::Current().FindObjectOfType<AStarPath>();
-    GameObject* piece = World::Current().FindWithTag(Sokoban::Tag::Crate);
+    GameObject* piece = World::Current().FindWithTag(Tag::Crate);
     if (!path || !path->grid || !piece) {
         state.SkipWithError("no walk grid or piece");
         return;

@@ -30,8 +30,8 @@ void HideFingersExcept(engine::GameObject* fingers, const engine::GameObject* ke
 
 engine::GameObject* TutorialFail::PieceOf(engine::Collider& other) {
     engine::GameObject& go = other.gameObject();
-    if (go.CompareTag(Sokoban::Tag::Crate)) return &go;
-    if (!go.CompareTag(Sokoban::Tag::Tile)) return nullptr;
+    if (go.CompareTag(Tag::Crate)) return &go;
+    if (!go.CompareTag(Tag::Tile)) return nullptr;
     engine::Transform* parent = go.transform().parent();
     return parent ? &parent->gameObject() : &go;
 }

@@ -15,9 +15,9 @@
 #include "game/ambience/Tutorial.h"
 #include "game/ambience/TutorialFail.h"
 #include "game/ambience/TutorialLabels.h"
+#include "game/art/StoryPictures.h"
 #include "game/board/Board.h"
 #include "game/board/Direction.h"
-#include "game/content/StoryPictures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/content/StoryPictures.h"
+#include "game/art/StoryPictures.h"
 
 #include <algorithm>
 #include <cmath>
