@@ -9,6 +9,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/storage/Resources.h"
 #include "engine/ui/Text.h"
+#include "game/progress/BestMoves.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
 #include "game/scenes/Fading.h"
@@ -99,6 +100,7 @@ void Completion::LoadScene() {
     if (SaveData::completedPuzzles.size() == kLastSolveCount && solved) {
         SaveData::SolvedPuzzle(*solved);
         SaveData::SaveGame();
+        BestMoves::RecordLastWin(*solved);
         engine::Scenes::Load("EndingTwo");
         return;
     }
