@@ -1,6 +1,7 @@
 // One frame of the first island map in a hidden 1280 x 720 window, every
-// button wobbling: the game's update and the renderer's draw submission,
-// without the buffer swap. And the game's part alone, headless.
+// button wobbling and the map's life running (the day, the sea, citizens,
+// boats, buoys, mills, butterflies): the game's update and the renderer's
+// draw submission, without the buffer swap. And the game's part alone, headless.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,6 +12,8 @@
 #include "engine/storage/Paths.h"
 #include "engine/storage/Resources.h"
 #include "game/content/BootScenes.h"
+#include "game/ambience/DayNight.h"
+#include "game/ambience/WaterSurface.h"
 #include "game/progress/ButtonLevel.h"
 
 using namespace engine;
@@ -49,6 +52,8 @@ void BM_MapFrame(benchmark::State& state) {
     }
     state.counters["buttons"] = static_cast<double>(World::Current().FindObjectsOfType<ButtonLevel>().size());
     state.counters["drawCalls"] = app.renderer()->lastFrameStats().drawCalls;
+    state.counters["ambience"] = static_cast<double>(World::Current().FindObjectsOfType<DayNight>().size() +
+                                                     World::Current().FindObjectsOfType<WaterSurface>().size());
 }
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/WorldReset.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
@@ -30,11 +31,20 @@ Vec2 DirectionVector(MoveDirection d) {
 }
 }  // namespace
 
-EventSystem* EventSystem::current() {
-    for (EventSystem* e : World::Current().FindObjectsOfType<EventSystem>())
-        if (e->enabled()) return e;
-    return nullptr;
+namespace {
+// Enabled event systems in the order they were enabled; each leaves on OnDisable.
+thread_local std::vector<EventSystem*> enabledSystems;
+const WorldResetHook resetEventSystems([] { enabledSystems.clear(); });
+}  // namespace
+
+EventSystem* EventSystem::current() { return enabledSystems.empty() ? nullptr : enabledSystems.front(); }
+
+void EventSystem::OnEnable() {
+    if (std::find(enabledSystems.begin(), enabledSystems.end(), this) == enabledSystems.end())
+        enabledSystems.push_back(this);
 }
+
+void EventSystem::OnDisable() { std::erase(enabledSystems, this); }
 
 void EventSystem::SetSelectedGameObject(GameObject* object) { selected_ = Ref<GameObject>(object); }
 

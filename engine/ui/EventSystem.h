@@ -24,8 +24,11 @@ public:
     float repeatDelay = 0.5f;  // seconds a direction is held before it repeats
     float repeatRate = 0.1f;   // seconds between repeats
 
-    // The first enabled event system of an active object.
+    // The first enabled event system of an active object. Kept as they
+    // enable, not searched: every map button asks each frame.
     static EventSystem* current();
+    void OnEnable() override;
+    void OnDisable() override;
 
     GameObject* currentSelectedGameObject() const { return selected_.get(); }
     // The selection is worth showing: the player last moved or pressed with

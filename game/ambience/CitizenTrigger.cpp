@@ -1,9 +1,148 @@
 #include "game/ambience/CitizenTrigger.h"
 
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Utf8.h"
 #include "engine/core/WorldReset.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/localisation/TextManager.h"
+#include "game/progress/ButtonLevel.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/Unlocker.h"
 
 thread_local bool CitizenTrigger::sawIntro = false;
 
 namespace {
 const engine::WorldResetHook resetCitizens([] { CitizenTrigger::sawIntro = false; });
+
+bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
+
+// Breaks a page into lines no wider than `width` as the label measures them:
+// at spaces, and between any two characters of scripts written without them.
+std::string Wrap(engine::Text& label, const std::string& text, float width) {
+    struct Unit {
+        std::string text;
+        bool spaceBefore;
+    };
+    std::vector<Unit> units;
+    bool space = false, lastIdeograph = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const uint32_t c = engine::NextCodePoint(text, i);
+        if (c == ' ' || c == '\n') {
+            space = true;
+            continue;
+        }
+        const bool ideograph = c >= 0x2E80;
+        if (units.empty() || space || ideograph || lastIdeograph)
+            units.push_back({text.substr(start, i - start), space && !units.empty()});
+        else
+            units.back().text += text.substr(start, i - start);
+        space = false;
+        lastIdeograph = ideograph;
+    }
+    std::string out, line;
+    for (const Unit& u : units) {
+        std::string candidate = line.empty() ? u.text : line + (u.spaceBefore ? " " : "") + u.text;
+        label.text = candidate;
+        if (!line.empty() && label.preferredWidth() > width) {
+            out += line + "\n";
+            line = u.text;
+        } else {
+            line = std::move(candidate);
+        }
+    }
+    return out + line;
+}
 }  // namespace
+
+engine::GameObject* CitizenTrigger::Bubble() const {
+    engine::Text* text = talkText.get();
+    if (!text) return nullptr;
+    engine::Transform* parent = text->transform().parent();
+    return parent ? &parent->gameObject() : nullptr;
+}
+
+bool CitizenTrigger::talking() const {
+    const engine::GameObject* bubble = Bubble();
+    return bubble && bubble->activeSelf();
+}
+
+void CitizenTrigger::Awake() {
+    if (engine::GameObject* bubble = Bubble()) bubble->SetActive(false);
+}
+
+void CitizenTrigger::Start() {
+    const auto& done = SaveData::completedPuzzles;
+    const auto& won = Unlocker::newlyUnlockedLevel;
+    // A puzzle won again is already on the list: nothing new to talk about.
+    if (won && std::find(done.begin(), done.end(), *won) != done.end()) return;
+    StartSequence(WaitForUnlockerAndStart());
+}
+
+bool CitizenTrigger::ShouldStart(std::size_t solved, const std::string& justWon) const {
+    const bool all = levelToBeat == kAllButOne;
+    if (!all && solved == kAllButOneCount) return false;
+    if (!justWon.empty() && justWon == levelToBeat) return true;
+    if (levelToBeat == kFirstVisit && justWon.empty() && solved == 0 && !sawIntro) return true;
+    return all && !justWon.empty() && solved == kAllButOneCount;
+}
+
+engine::Sequence CitizenTrigger::WaitForUnlockerAndStart() {
+    co_await engine::EndOfFrame();
+    while (Shown(titlesUI) || Unlocker::unlocking) co_await engine::NextFrame();
+    if (ShouldStart(SaveData::completedPuzzles.size(), Unlocker::newlyUnlockedLevel.value_or("")))
+        co_await StartDialogue();
+}
+
+engine::Sequence CitizenTrigger::StartDialogue() {
+    sawIntro = true;
+    if (engine::Button* next = nextButton.get()) {
+        const engine::Ref<CitizenTrigger> self(this);
+        next->onClick.AddListener([self] {
+            if (CitizenTrigger* c = self.get()) c->ButtonNext();
+        });
+    }
+    co_await engine::EndOfFrame();
+    if (engine::GameObject* panel = levelNameUI.get()) panel->SetActive(false);
+    if (engine::GameObject* bubble = Bubble()) bubble->SetActive(true);
+    currentIndex = 0;
+    Dialogue();
+}
+
+void CitizenTrigger::Dialogue() {
+    if (dialogue.empty()) return;
+    const Conversation& page = dialogue[static_cast<std::size_t>(std::clamp<std::int32_t>(
+        currentIndex, 0, static_cast<std::int32_t>(dialogue.size()) - 1))];
+    if (engine::Text* text = talkText.get()) {
+        const std::string said = TextManager::GetText(page.dialogue);
+        text->text = lineWidth > 0 ? Wrap(*text, said, lineWidth) : said;
+    }
+    if (engine::Image* head = talkHead.get()) head->sprite = page.headSprite;
+    if (engine::AudioSource* voice = talkSound.get()) {
+        if (page.vocalSound) {
+            voice->SetPitch(page.voicePitch);
+            voice->clip = page.vocalSound;
+            voice->Play();
+        } else {
+            voice->Stop();
+        }
+    }
+}
+
+void CitizenTrigger::ButtonNext() {
+    if (currentIndex < static_cast<std::int32_t>(dialogue.size()) - 1) {
+        ++currentIndex;
+        Dialogue();
+    } else {
+        currentIndex = 0;
+        if (engine::GameObject* bubble = Bubble()) bubble->SetActive(false);
+        if (engine::GameObject* panel = levelNameUI.get(); panel && ButtonLevel::selectedButton) panel->SetActive(true);
+    }
+    if (engine::AudioSource* submit = submitSound.get()) submit->Play();
+}

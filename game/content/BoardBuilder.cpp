@@ -56,6 +56,7 @@
 #include "game/content/BoardPictures.h"
 #include "game/content/LevelMenuBuilder.h"
 #include "game/content/SoundBank.h"
+#include "game/content/TutorialBuilder.h"
 #include "game/localisation/StringLocalizer.h"
 #include "game/navigation/HintController.h"
 #include "game/pieces/CubeController.h"
@@ -163,6 +164,7 @@ public:
         }
         BuildGridPath(player, gameHud);
         BuildButtons(player, gameHud);
+        TutorialBuilder::Build(level_, levelCanvas_, player);
         BuildCamera();
         BuildShadows(player);
         BuildSuccessSound();

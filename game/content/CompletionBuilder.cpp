@@ -28,6 +28,8 @@ GameObject* Create(std::string name, GameObject* parent = nullptr) {
     return GameObject::Create(std::move(name), parent ? &parent->transform() : nullptr);
 }
 
+constexpr float kLabelMargin = 40;
+
 // Camera, fader and a canvas for texts; returns the canvas.
 GameObject* Stage(Fading** fadingOut = nullptr) {
     GameObject* go = Create("Main Camera");
@@ -50,6 +52,8 @@ GameObject* Stage(Fading** fadingOut = nullptr) {
 
     GameObject* canvas = Create("Canvas");
     auto* ui = canvas->AddComponent<engine::Canvas>();
+    // Without its own rectangle the canvas's scale would not reach its children.
+    canvas->AddComponent<engine::RectTransform>();
     ui->referenceResolution = Vec2(1280, 720);
     ui->matchWidthOrHeight = 0.5f;
     return canvas;
@@ -57,8 +61,11 @@ GameObject* Stage(Fading** fadingOut = nullptr) {
 
 engine::Text* Label(const char* name, GameObject* canvas, std::string text, float size, Vec2 at, bool localise) {
     GameObject* go = Create(name, canvas);
+    // As wide as the screen less a margin, whatever its shape.
     auto* rect = go->AddComponent<engine::RectTransform>();
-    rect->sizeDelta = Vec2(1100, size * 1.6f);
+    rect->anchorMin = Vec2(0, 0.5f);
+    rect->anchorMax = Vec2(1, 0.5f);
+    rect->sizeDelta = Vec2(-2 * kLabelMargin, size * 1.6f);
     rect->anchoredPosition = at;
     auto* label = go->AddComponent<engine::Text>();
     label->text = std::move(text);

@@ -16,6 +16,7 @@
 #include "engine/ui/PhysicsRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/content/IslandStoryBuilder.h"
 #include "game/content/MainMenuBuilder.h"
 #include "game/content/UiBuilder.h"
 #include "game/content/MapPictures.h"
@@ -79,6 +80,7 @@ public:
         BuildSound();
         BuildAchievements(buttons);
         BuildUnlocker();
+        IslandStoryBuilder::Build(island_, menu);
     }
 
 private:

@@ -35,6 +35,8 @@ public:
                 if (!ReadLists(value, "areas", data, true)) return false;
             } else if (key == "difficulty") {
                 if (!ReadLists(value, "difficulty", data, false)) return false;
+            } else if (IslandStory::Handles(key)) {
+                if (!data.story.Read(key, value, error)) return false;
             } else {
                 return Fail("", "unknown key '" + key + "'");
             }
@@ -170,6 +172,7 @@ private:
         std::set<std::string> names;
         for (const IslandFile::Button& b : data.buttons)
             if (!names.insert(b.name).second) return Fail("buttons", "'" + b.name + "' is named twice");
+        if (!data.story.Check(names, error)) return false;
         for (const IslandFile::Button& b : data.buttons)
             for (const std::string& rule : b.unlockLevels)
                 if (!names.count(rule))

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Vec2.h"
+#include "game/content/IslandStory.h"
 
 class IslandFile {
 public:
@@ -45,6 +46,7 @@ public:
         std::vector<Button> buttons;  // child order: 0 the other island, 1 never a next choice
         std::array<std::vector<std::string>, kAreaCount> areas;           // area1 .. area7
         std::array<std::vector<std::string>, kDifficulties.size()> difficulty;
+        IslandStory story;  // citizens, conversations, ambience
 
         const Button* Find(std::string_view buttonName) const;
     };

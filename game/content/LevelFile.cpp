@@ -13,6 +13,7 @@
 
 #include "engine/core/Utf8.h"
 #include "engine/storage/FileIO.h"
+#include "game/content/LevelStory.h"
 #include "game/board/Symbols.h"
 #include "game/content/PuzzleRun.h"
 
@@ -210,13 +211,14 @@ public:
         if (!root.is_object()) return Fail("", "not a level: the file must hold one JSON object");
         std::string unknown;
         if (!OnlyKeys(root, {"name", "board", "exit", "pieces", "magnetic", "blocks", "switches", "final",
-                                 "solution", "par"},
+                                 "solution", "par", "tutorial", "citizens"},
                       unknown))
             return Fail("", "unknown extra '" + unknown + "'");
         data_ = &data;
         return ReadBoard(root) && ReadName(root) && ReadExit(root) && ReadPieces(root) &&
                ReadMagnetic(root) && ReadBlocks(root) && WalkInClear() && ReadSwitches(root) && ReadFinal(root) &&
-               ReadSolution(root) && CheckHangingPieces();
+               ReadSolution(root) && CheckHangingPieces() &&
+               (LevelStory::Read(root, data, error) || Fail("", error));
     }
 
 private:

@@ -62,6 +62,34 @@ public:
         Sokoban::Direction facing = Sokoban::Direction::Up;  // points into the board
     };
 
+    // Teaching pictures (docs/LEVELS.md, "tutorial"): fingers pointing at a
+    // push, volumes that answer the piece pushed onto their cell, the hint
+    // pictures over the board and the two labels of the first move.
+    struct Finger {
+        Cell at;
+        Sokoban::Direction points = Sokoban::Direction::Up;
+        bool shown = false;  // from the start
+    };
+    struct HintVolume {
+        Cell at;
+        int finger = -1;     // index into fingers; -1: hides them all
+        bool undo = false;   // a dead end that asks for an undo
+        std::optional<engine::Vec3> rotation;  // the piece must arrive turned so
+    };
+    struct Tutorial {
+        std::vector<Finger> fingers;
+        std::vector<HintVolume> volumes;
+        std::vector<std::string> pictures;
+        bool labels = false;
+    };
+    // A figure beside the board that turns to the player in its row.
+    struct Citizen {
+        Cell at;
+        std::string look;
+        int enableNum = 0;
+        int disableNum = 1 << 30;
+    };
+
     struct Data {
         std::string name;
         Sokoban::Level level;  // sizeX by sizeY, one row of symbols per line
@@ -74,6 +102,8 @@ public:
         // A move list that solves the puzzle, and the length of a shortest one.
         std::optional<std::string> solution;
         std::optional<int> par;
+        std::optional<Tutorial> tutorial;
+        std::vector<Citizen> citizens;
 
         int Width() const { return level.sizeX; }
         int Height() const { return level.sizeY; }

@@ -126,6 +126,8 @@ std::string TextManager::SystemLanguageName(std::string_view locale) {
     for (std::size_t i = at; i < locale.size(); ++i) rest += (locale[i] == '_') ? '-' : Lower(locale[i]);
     rest += '-';
 
+    // No locale, or the C one, is the system's own: its messages are English.
+    if (language.empty() || language == "c" || language == "posix") return "English";
     if (language == "zh") {
         if (rest.find("-hans-") != std::string::npos) return "Chinese";
         for (std::string_view traditional : {"-hant-", "-tw-", "-hk-", "-mo-"})

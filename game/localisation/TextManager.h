@@ -59,6 +59,7 @@ public:
     // The English name of a system locale ("de_DE.UTF-8", "pt-BR", "zh-Hans"),
     // spelt as the stored "Language" preference spells it: "German",
     // "Portuguese", "Chinese". Traditional Chinese is "ChineseTraditional"
-    // (we ship simplified only), and a locale we cannot name is "Unknown".
+    // (we ship simplified only), no locale or the C locale is "English", and
+    // a locale we cannot name is "Unknown".
     static std::string SystemLanguageName(std::string_view locale);
 };

@@ -221,6 +221,10 @@ engine::Sequence ButtonLevel::SelectPuzzle() {
         co_await engine::NextFrame();
     }
     if (Menu* m = menu()) m->UpdateLevelImage();
+    RecordAsLastPlayed();
+}
+
+void ButtonLevel::RecordAsLastPlayed() const {
     SaveData::lastPuzzlePlayed = RecordedName(gameObject().name);
     SaveData::SaveGame();
 }
@@ -232,6 +236,9 @@ engine::Sequence ButtonLevel::LoadPuzzle() {
         engine::Log::Info("The puzzle \"" + scene + "\" is not built yet; nothing to load.");
         co_return;
     }
+    // A preselected button, or one pressed again before its glide has ended,
+    // loads without the glide's record; what is played is still the last choice.
+    if (SaveData::lastPuzzlePlayed != RecordedName(scene)) RecordAsLastPlayed();
     SuccessSound::PlayStartSound();
     if (WorldMapSound* sound = WorldMapSound::Find()) sound->PlaySubmitSound();
     if (engine::GameObject* camera = engine::GameObject::Find("Main Camera"))

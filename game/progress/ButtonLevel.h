@@ -83,5 +83,7 @@ private:
     void DrawOnTop();
     void ShowIcon(const std::shared_ptr<engine::Sprite>& icon);
     void CentreCamera();
+    // Stores the button as the last puzzle played (an island as the other one).
+    void RecordAsLastPlayed() const;
     Menu* menu();
 };

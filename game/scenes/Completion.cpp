@@ -8,6 +8,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scenes.h"
 #include "engine/storage/Resources.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/progress/BestMoves.h"
 #include "game/progress/SaveData.h"
@@ -29,9 +30,31 @@ void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
 
 std::string Count(std::size_t n) { return std::to_string(n) + " / 50"; }
 
+engine::Text* TextOf(const engine::Ref<engine::GameObject>& object) {
+    engine::GameObject* go = object.get();
+    return go ? go->GetComponent<engine::Text>() : nullptr;
+}
+
+// At its authored size, or smaller where that would run past its rectangle
+// and wrap. The width is an estimate, so it is kept a little short of it.
+void FitWidth(engine::Text& label, float size) {
+    label.fontSize = size;
+    const engine::RectTransform* rect = label.rectTransform();
+    const float room = rect ? rect->rect().width * 0.85f : 0;
+    const float wide = label.preferredWidth();
+    if (room > 0 && wide > room) label.fontSize = size * room / wide;
+}
+
 }  // namespace
 
 void Completion::Awake() {
+    for (engine::Text* caption : {levelText.get(), TextOf(completeText), levelCount.get(), TextOf(islandText)})
+        if (caption) captions_.emplace_back(caption, caption->fontSize);
+    // The sequence reveals these; hidden first, so that the frame drawn before
+    // a replay's way back shows no celebration either.
+    Show(completeText, false);
+    if (engine::Text* count = levelCount.get()) count->text = " ";
+    Show(pipe, false);
     // Without a solve to celebrate (a replay, or the screen opened by hand)
     // the player goes straight back to the map.
     const std::optional<std::string>& solved = Unlocker::newlyUnlockedLevel;
@@ -41,9 +64,6 @@ void Completion::Awake() {
         return;
     }
     if (engine::Text* label = levelText.get()) label->text = LevelTitle(*solved);
-    Show(completeText, false);
-    if (engine::Text* count = levelCount.get()) count->text = " ";
-    Show(pipe, false);
     StartSequence(AnimateIt());
 }
 
@@ -53,6 +73,8 @@ void Completion::Start() {
 }
 
 void Completion::Update() {
+    for (auto& [caption, size] : captions_)
+        if (engine::Text* label = caption.get()) FitWidth(*label, size);
     if (engine::Input::GetKey(engine::KeyCode::Escape)) LoadScene();
 }
 

@@ -6,6 +6,7 @@
 // "EndingTwo" after the last of all puzzles. A puzzle solved before skips
 // the screen; the back key goes on at once.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Sprite.h"
@@ -49,4 +50,7 @@ public:
 
 private:
     bool leaving_ = false;
+    // The captions and the size each was authored at; a narrow screen shrinks
+    // them to fit its width.
+    std::vector<std::pair<engine::Ref<engine::Text>, float>> captions_;
 };

@@ -515,6 +515,9 @@ struct GLRenderDevice::State {
         if (kind == ShaderKind::Water) {
             Color r = material->GetColor("_ReflectionColor");
             glUniform4f(mu.reflection, r.r, r.g, r.b, r.a);
+            // A surface with its own wave clock can stand still; others follow the world's.
+            glUniform1f(mu.time, material->HasProperty("_WaveTime") ? material->GetFloat("_WaveTime")
+                                                                    : static_cast<float>(World::Current().time()));
         }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureFor(material ? material->mainTexture() : std::string()).id);

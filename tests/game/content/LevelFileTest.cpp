@@ -168,7 +168,7 @@ TEST(LevelFile, RefusesEachFaultWithOneMessage) {
     const Refusal rows[] = {
         // the file itself
         {"[1, 2]", "t.json: not a level: the file must hold one JSON object"},
-        {Small(R"("citizens": [])"), "t.json: unknown extra 'citizens'"},
+        {Small(R"("decorations": [])"), "t.json: unknown extra 'decorations'"},
         {Small(R"("final": false, "final": true)"), "t.json: extra 'final' is given twice"},
         {WithExit(R"("exit": {"at": [2, 3], "at": [2, 3], "facing": "up"})"),
          "t.json: exit: key 'at' is given twice"},

@@ -323,7 +323,9 @@ TEST_F(SessionTest, ANewGameSolvesItsFirstPuzzleAndOpensTheNextButtons) {
     const json& first = Button(map, "1-Door Mat")["pos"];
     EXPECT_EQ(map["camera"]["pos"][0], first[0]);
     EXPECT_EQ(map["camera"]["pos"][1], first[1]);
-    EXPECT_EQ(Text(map, "LevelName"), "DOOR MAT");
+    // A new game's welcome talks where the chosen level's name shows otherwise.
+    EXPECT_EQ(Text(map, "LevelName"), "(not shown)");
+    EXPECT_NE(Text(map, "TalkText"), "(not shown)");
 
     EXPECT_EQ(run.shows[1]["scene"], "1-Door Mat");
     EXPECT_EQ(run.shows[1]["puzzle"]["won"], false);

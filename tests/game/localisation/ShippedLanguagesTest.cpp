@@ -12,8 +12,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Resources.h"
-#include "game/content/BootScenes.h"
+#include "game/ambience/CitizenTrigger.h"
 #include "engine/ui/Text.h"
+#include "game/content/BootScenes.h"
+#include "game/content/CompletionBuilder.h"
+#include "game/content/LevelMenuBuilder.h"
 #include "game/localisation/StringLocalizer.h"
 #include "game/scenes/Ending.h"
 #include "game/localisation/TextManager.h"
@@ -115,7 +118,7 @@ TEST_F(ShippedLanguagesTest, EveryTranslatedTextOfTheMenusAndEndingsIsInTheTable
     ASSERT_TRUE(TextManager::LoadLanguage("English"));
     const std::set<std::string> english = Keys();
     ASSERT_TRUE(BootScenes::RegisterGameScenes(SLUICE_CONTENT_DIR).empty());
-    for (const char* scene : {"Island", "Ending", "Credits", "EndingTwo"}) {
+    for (const char* scene : {"Island", "IslandTwo", "Ending", "Credits", "EndingTwo"}) {
         SCOPED_TRACE(scene);
         engine::World::Current().LoadSceneNow(scene);
         std::set<std::string> shown;
@@ -124,9 +127,26 @@ TEST_F(ShippedLanguagesTest, EveryTranslatedTextOfTheMenusAndEndingsIsInTheTable
             shown.insert(label->gameObject().GetComponent<engine::Text>()->text);
         for (Ending* ending : engine::World::Current().FindObjectsOfType<Ending>(true))
             for (const Ending::Conversation& line : ending->dialogue) shown.insert(line.dialogue);
+        for (CitizenTrigger* citizen : engine::World::Current().FindObjectsOfType<CitizenTrigger>(true))
+            for (const Conversation& page : citizen->dialogue) shown.insert(page.dialogue);
         EXPECT_FALSE(shown.empty());
         for (const std::string& text : shown) EXPECT_TRUE(english.count(text)) << text;
     }
+}
+
+// Texts the scenes translate must be in the tables, or every language shows
+// them in English.
+TEST_F(ShippedLanguagesTest, TheScenesTranslatedTextsAreInTheTables) {
+    CompletionBuilder::BuildComplete();
+    LevelMenuBuilder::Build(engine::GameObject::Create("Canvas"));
+    ASSERT_TRUE(TextManager::LoadLanguage("English"));
+    const std::set<std::string> english = Keys();
+    int checked = 0;
+    for (const StringLocalizer* label : engine::World::Current().FindObjectsOfType<StringLocalizer>(true)) {
+        EXPECT_TRUE(english.contains(label->originalText)) << label->originalText;
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
 }
 
 }  // namespace

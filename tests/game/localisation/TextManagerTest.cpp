@@ -202,8 +202,8 @@ TEST(TextManagerBoot, SystemLocaleIsNamedAsTheLanguagePreference) {
         {"ko-KR", "Korean"},          {"zh_CN.UTF-8", "Chinese"}, {"zh-Hans-HK", "Chinese"},
         {"zh", "Chinese"},            {"zh_TW.Big5", "ChineseTraditional"}, {"zh-Hant", "ChineseTraditional"},
         {"zh-HK", "ChineseTraditional"}, {"nl_NL", "Dutch"},     {"nb_NO", "Norwegian"},
-        {"C", "Unknown"},             {"POSIX", "Unknown"},       {"", "Unknown"},
-        {"xx_YY", "Unknown"},
+        {"C", "English"},             {"POSIX", "English"},       {"", "English"},
+        {"C.UTF-8", "English"},       {"xx_YY", "Unknown"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.locale);

@@ -119,6 +119,37 @@ TEST_F(ButtonLevelTest, IslandButtonsRecordTheOtherIslandAndLoadWithoutTheLoadin
     EXPECT_EQ(SaveData::currentIsland, "IslandTwo");
 }
 
+TEST_F(ButtonLevelTest, LoadingWithoutAFinishedGlideStillRecordsTheChoice) {
+    struct Case {
+        bool newGame;
+        const char* last;      // stored before the map opens
+        const char* press;     // pressed twice, `between` seconds apart
+        double between;
+        const char* loaded;
+        const char* recorded;
+    } cases[] = {
+        {true, nullptr, "1-Door Mat", 0.0, "1-Door Mat", "1-Door Mat"},  // the new game's preselection
+        {false, "1-Door Mat", "1-C", 0.1, "1-C", "1-C"},                 // pressed again mid-glide
+        {false, "IslandTwo", "IslandTwo", 0.0, "IslandTwo", "Island"},   // preselected by the last choice
+    };
+    for (const Case& c : cases) {
+        Restart();
+        if (!c.newGame) Solve({"1-Door Mat", "1-C"});
+        if (c.last) SaveData::lastPuzzlePlayed = c.last;
+        Open();
+        if (ButtonLevel::selectedButton.get() != Button(c.press)) {
+            Press(c.press);
+            Run(c.between);
+        }
+        Press(c.press);
+        Run(0.3);
+        EXPECT_EQ(engine::Scenes::ActiveName(), c.loaded) << c.press;
+        SaveData::lastPuzzlePlayed.reset();
+        SaveData::LoadGame();
+        EXPECT_EQ(SaveData::lastPuzzlePlayed, c.recorded) << c.press;
+    }
+}
+
 TEST_F(ButtonLevelTest, APuzzleNotBuiltYetIsSelectableButLoadsNothing) {
     Solve({"1-Door Mat", "1-B", "1-D"});
     Open();

@@ -1,6 +1,9 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/storage/Resources.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/content/CompletionBuilder.h"
 #include "game/scenes/Completion.h"
@@ -99,8 +102,40 @@ TEST_F(CompletionTest, AReplayGoesStraightBack) {
     Solved(3);
     SaveData::SolvedPuzzle("1-C");
     Win("1-C");
+    // The one frame drawn before the island takes over celebrates nothing.
+    EXPECT_FALSE(Shown("CompleteText"));
+    EXPECT_FALSE(Shown("Pipe"));
     Frame();
     EXPECT_EQ(engine::Scenes::ActiveName(), "Island");
+}
+
+TEST_F(CompletionTest, CaptionsFitTheScreensWidth) {
+    struct Case {
+        int width, height;
+        const char* puzzle;
+        bool shrunk;  // the title is drawn smaller than authored
+    } cases[] = {
+        {1280, 720, "2-Second Thoughts", false},
+        {390, 844, "2-Second Thoughts", true},
+        {390, 844, "7-Apogee", false},  // the island caption is the long one here
+        {844, 390, "2-Second Thoughts", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " " + c.puzzle);
+        Restart();
+        engine::Screen::SetSize(c.width, c.height);
+        Win(c.puzzle);
+        Run(1.6);
+        for (const char* name : {"LevelText", "CompleteText", "IslandText"}) {
+            engine::GameObject* go = engine::GameObject::Find(name);
+            if (!go) continue;
+            auto* label = go->GetComponent<engine::Text>();
+            const float pixels = label->preferredWidth() * label->rectTransform()->rootCanvas()->pixelScale();
+            EXPECT_LE(pixels, static_cast<float>(c.width)) << name;
+        }
+        EXPECT_EQ(engine::GameObject::Find("LevelText")->GetComponent<engine::Text>()->fontSize < 84, c.shrunk);
+    }
+    engine::Screen::SetSize(1280, 720);
 }
 
 TEST_F(CompletionTest, TheApogeeCaptionShowsOnlyAfterApogee) {

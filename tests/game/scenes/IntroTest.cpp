@@ -86,7 +86,8 @@ TEST_F(IntroTest, LanguageComesFromTheStoreOrTheDeviceAndSelectsItsTable) {
         // Outside the ten, or a variant named differently: the English keys.
         {"sv_SE.UTF-8", std::nullopt, "Swedish", "Play"},
         {"zh_TW.UTF-8", std::nullopt, "ChineseTraditional", "Play"},
-        {"", std::nullopt, "Unknown", "Play"},
+        // No locale at all: English, a name the settings page offers.
+        {"", std::nullopt, "English", "Play"},
         // A stored choice wins over the device and is kept as it is.
         {"de_DE.UTF-8", std::string("French"), "French", "Jouer"},
         {"de_DE.UTF-8", std::string("English"), "English", "Play"},
