@@ -104,16 +104,30 @@ engine::Text* MainMenuBuilder::Build(GameObject* mainUI, Menu* menu) {
     engine::Text* levelText = Caption(label, 44);
 
     GameObject* picturePanel = Create("LevelPicture", overlay);
-    Place(picturePanel, Vec2(1.0f, 0.0f), Vec2(330, 200), Vec2(-20, 20));
+    Place(picturePanel, Vec2(1.0f, 0.0f), Vec2(330, Menu::kPanelPictureHeight + 2 * Menu::kPanelMargin),
+          Vec2(-20, Menu::kPanelBottom));
     Backing(picturePanel, 0.7f);
     GameObject* picture = Create("LevelImage", picturePanel);
     auto* pictureRect = picture->AddComponent<engine::RectTransform>();
     pictureRect->Stretch();
-    pictureRect->sizeDelta = Vec2(-12, -12);
+    pictureRect->sizeDelta = Vec2(-2 * Menu::kPanelMargin, -2 * Menu::kPanelMargin);
     auto* image = picture->AddComponent<engine::Image>();
     image->preserveAspect = true;
     image->raycastTarget = false;
     menu->levelImage = image;
+    // The puzzle's fewest steps and par, on a band under the picture.
+    GameObject* bestBand = Create("LevelBestBand", picturePanel);
+    auto* bestRect = bestBand->AddComponent<engine::RectTransform>();
+    bestRect->anchorMin = Vec2(0, 0);
+    bestRect->anchorMax = Vec2(1, 0);
+    bestRect->pivot = Vec2(0.5f, 0);
+    bestRect->sizeDelta = Vec2(-2 * Menu::kPanelMargin, Menu::kPanelBandHeight);
+    bestRect->anchoredPosition = Vec2(0, Menu::kPanelMargin);
+    Backing(bestBand, 0.7f);
+    GameObject* best = Create(kLevelBestLabel, bestBand);
+    best->AddComponent<engine::RectTransform>()->Stretch();
+    menu->levelBestText = Caption(best, 28);
+    bestBand->SetActive(false);
 
     // The citizens' overlay; it gives way whenever a level is selected.
     GameObject* npc = Create("NpcUI", mainUI);
@@ -139,9 +153,11 @@ engine::Text* MainMenuBuilder::Build(GameObject* mainUI, Menu* menu) {
     auto cross = engine::Sprite::Create(MenuPictures::kCross, MenuPictures::kCross, Vec2(64, 64));
 
     // Drops the selection: at the picture panel's top right corner.
-    engine::Button* deselect = MakeButton("DeselectButton", overlay, "", Vec2(64, 64), Vec2(-20, 236), {});
+    const float deselectY = Menu::kPanelBottom + Menu::kPanelPictureHeight + 2 * Menu::kPanelMargin + Menu::kDeselectGap;
+    engine::Button* deselect = MakeButton("DeselectButton", overlay, "", Vec2(64, 64), Vec2(-20, deselectY), {});
     auto* deselectRect = deselect->gameObject().GetComponent<engine::RectTransform>();
     deselectRect->anchorMin = deselectRect->anchorMax = deselectRect->pivot = Vec2(1, 0);
+    menu->deselectRect = deselectRect;
     auto* deselecter = deselect->gameObject().AddComponent<ButtonDeselect>();
     deselect->onClick.AddListener([ref = engine::Ref<ButtonDeselect>(deselecter)] {
         if (ButtonDeselect* d = ref.get()) d->DeselectButton();

@@ -23,6 +23,7 @@ public:
     static constexpr const char* kObjectName = "MainUI";
     // The label a map button shows its levelName in.
     static constexpr const char* kLevelNameLabel = "LevelName";
+    static constexpr const char* kLevelBestLabel = "LevelBestText";
 
     // Runs inside the island's scene build; returns the level-name label.
     static engine::Text* Build(engine::GameObject* mainUI, Menu* menu);

@@ -63,11 +63,7 @@ HintController::Plan HintController::Work(const LevelFile::Data& level, const Bo
 }
 
 void HintController::Ask() {
-#ifdef __EMSCRIPTEN__
-    // The web build has no worker threads yet.
-    return;
-#endif
-    if (IsThinking() || !level || !PuzzleRun::BoardIsIdle()) return;
+    if (!kAvailable || IsThinking() || !level || !PuzzleRun::BoardIsIdle()) return;
     const BoardSnapshot board = BoardSnapshot::Take();
     if (board.empty()) return;
     askedOn_ = board.Key();

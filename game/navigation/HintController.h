@@ -32,6 +32,14 @@ public:
         engine::Vec3 pushDir;             // zero when the stretch ends without a push
     };
 
+    // Hints are worked out on a worker thread; a build without threads (the
+    // web's, today) offers no hint rather than a button that does nothing.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static constexpr bool kAvailable = false;
+#else
+    static constexpr bool kAvailable = true;
+#endif
+
     // The search's limit, in boards rather than seconds so that a hint is the
     // same on every machine (the largest shipped search sees about 14 000).
     static constexpr std::size_t kMaxBoards = 200'000;

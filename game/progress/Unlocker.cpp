@@ -14,6 +14,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "game/progress/Achievements.h"
+#include "game/progress/BestMoves.h"
 #include "game/progress/ButtonLevel.h"
 #include "game/progress/SaveData.h"
 
@@ -88,6 +89,9 @@ ButtonLevel* Unlocker::NextButton(const engine::Transform& solved) {
 engine::Sequence Unlocker::CompleteLevel() {
     unlocking = true;
     const std::string solvedName = newlyUnlockedLevel.value_or("");
+    // A replay of a solved puzzle comes straight back here and may have
+    // beaten the best; a failed write is logged and the map goes on.
+    BestMoves::RecordLastWin(solvedName);
     if (!Solved(solvedName)) {
         co_await engine::Seconds(0.5);
         SaveData::SolvedPuzzle(solvedName);

@@ -10,6 +10,7 @@
 #include "engine/storage/Resources.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/progress/BestMoves.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
 #include "game/scenes/Fading.h"
@@ -121,6 +122,7 @@ void Completion::LoadScene() {
     if (SaveData::completedPuzzles.size() == kLastSolveCount && solved) {
         SaveData::SolvedPuzzle(*solved);
         SaveData::SaveGame();
+        BestMoves::RecordLastWin(*solved);
         engine::Scenes::Load("EndingTwo");
         return;
     }

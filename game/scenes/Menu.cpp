@@ -16,10 +16,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/ambience/CitizenTrigger.h"
 #include "game/localisation/TextManager.h"
+#include "game/progress/BestMoves.h"
 #include "game/progress/ButtonLevel.h"
 #include "game/progress/PreferenceKeys.h"
 #include "game/progress/SaveData.h"
@@ -48,6 +50,16 @@ void ShowParent(engine::Component* child, bool shown) {
 
 void SetInteractable(const engine::Ref<engine::Button>& button, bool interactable) {
     if (button) button->interactable = interactable;
+}
+
+// Decoded once per world and kept in the texture library for the renderer;
+// null when the puzzle has no picture.
+std::shared_ptr<const engine::Picture> LevelPicture(const std::string& path) {
+    if (auto known = engine::TextureLibrary::Find(path)) return known;
+    std::optional<engine::Picture> loaded = engine::Resources::LoadPicture(path);
+    if (!loaded) return nullptr;
+    engine::TextureLibrary::Register(path, std::move(*loaded));
+    return engine::TextureLibrary::Find(path);
 }
 
 void PlayClick(const engine::Ref<engine::AudioSource>& source) {
@@ -257,20 +269,37 @@ void Menu::ChangeLanguage(int step) {
 void Menu::UpdateLevelImage() {
     ButtonLevel* selected = ButtonLevel::selectedButton.get();
     if (!selected || !levelImage) return;
-    const std::string path = kPicturesFolder + selected->gameObject().name;
-    // Decoded once per world and kept in the texture library for the renderer.
-    std::shared_ptr<const engine::Picture> picture = engine::TextureLibrary::Find(path);
-    if (!picture) {
-        std::optional<engine::Picture> loaded = engine::Resources::LoadPicture(path);
-        if (!loaded) return;
-        engine::TextureLibrary::Register(path, std::move(*loaded));
-        picture = engine::TextureLibrary::Find(path);
-        if (!picture) return;
+    const std::string& name = selected->gameObject().name;
+    const std::shared_ptr<const engine::Picture> picture = LevelPicture(kPicturesFolder + name);
+    if (picture)
+        levelImage->sprite = engine::Sprite::Create(name, kPicturesFolder + name,
+                                                    engine::Vec2(static_cast<float>(picture->width),
+                                                                 static_cast<float>(picture->height)));
+    levelImage->gameObject().SetActive(static_cast<bool>(picture));
+    const std::string best = BestMoves::PanelText(name, engine::Resources::Root());
+    if (engine::Text* label = levelBestText.get()) {
+        label->text = best;
+        ShowParent(label, !best.empty());
     }
-    levelImage->sprite = engine::Sprite::Create(selected->gameObject().name, path,
-                                                engine::Vec2(static_cast<float>(picture->width),
-                                                             static_cast<float>(picture->height)));
-    ShowParent(levelImage.get(), true);
+    LayOutPicturePanel(static_cast<bool>(picture), !best.empty());
+    ShowParent(levelImage.get(), picture || !best.empty());
+}
+
+void Menu::LayOutPicturePanel(bool picture, bool figures) {
+    engine::Image* image = levelImage.get();
+    engine::Transform* panel = image ? image->gameObject().transform().parent() : nullptr;
+    auto* panelRect = panel ? panel->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (!panelRect) return;
+    const float height = kPanelMargin + (picture ? kPanelPictureHeight + kPanelMargin : 0) +
+                         (figures ? kPanelBandHeight + kPanelMargin : 0);
+    panelRect->sizeDelta.y = height;
+    // The picture keeps its size at the panel's top; the band sits below it.
+    if (auto* pictureRect = image->gameObject().GetComponent<engine::RectTransform>()) {
+        pictureRect->sizeDelta.y = kPanelPictureHeight - height;
+        pictureRect->anchoredPosition.y = height / 2 - kPanelMargin - kPanelPictureHeight / 2;
+    }
+    if (engine::RectTransform* deselect = deselectRect.get())
+        deselect->anchoredPosition.y = kPanelBottom + height + kDeselectGap;
 }
 
 void Menu::HideLevelImage() { ShowParent(levelImage.get(), false); }

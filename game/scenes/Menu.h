@@ -18,6 +18,7 @@ class AudioMixer;
 class AudioSource;
 class Button;
 class Image;
+class RectTransform;
 class Slider;
 class Text;
 struct Sprite;
@@ -30,6 +31,13 @@ public:
     static constexpr const char* kBootScene = "Intro";
     static constexpr const char* kCreditsScene = "Credits";
     static constexpr const char* kPicturesFolder = "screenshots/";
+    // The picture panel, bottom right: the picture over the band of figures,
+    // either of them alone.
+    static constexpr float kPanelBottom = 20;
+    static constexpr float kPanelMargin = 6;
+    static constexpr float kPanelPictureHeight = 188;
+    static constexpr float kPanelBandHeight = 38;
+    static constexpr float kDeselectGap = 16;
 
     engine::Ref<engine::GameObject> titleUI;
     engine::Ref<engine::GameObject> mainUI;
@@ -59,6 +67,10 @@ public:
     engine::Ref<engine::Image> loadingDifficulty;
     // Its parent object is the picture panel.
     engine::Ref<engine::Image> levelImage;
+    // "best N / par P" under the picture; its parent is the band behind it.
+    engine::Ref<engine::Text> levelBestText;
+    // Kept at the picture panel's top right corner as the panel grows.
+    engine::Ref<engine::RectTransform> deselectRect;
     engine::Ref<engine::Image> menuIcon;
     std::shared_ptr<engine::Sprite> hamburgerSprite;
     std::shared_ptr<engine::Sprite> crossSprite;
@@ -102,6 +114,7 @@ public:
 
 private:
     engine::AudioMixer& mixer() const;
+    void LayOutPicturePanel(bool picture, bool figures);
     void SetVolume(const engine::Ref<engine::Slider>& slider, const char* key);
     void ChangeLanguage(int step);
     void ShowMapOverlayIfSelected();

@@ -539,6 +539,21 @@ TEST_F(SessionTest, TheLastPuzzlesLeadToTheEndings) {
     EXPECT_EQ(next.shows[0]["save"]["completed"], saved);
 }
 
+// The solve before the second ending is saved on the completion screen, not
+// on the map, and its steps go with it: the player may quit during the ending.
+TEST_F(SessionTest, TheSolveBeforeTheSecondEndingKeepsItsBestSteps) {
+    std::vector<std::string> all = PuzzlesOf("Island");
+    for (const std::string& name : PuzzlesOf("IslandTwo")) all.push_back(name);
+    std::erase(all, "1-Door Mat");
+    WriteSave(all, "1-Coupling");
+    const Outcome run = Session(
+        "until Island\nwait 0.1\npress PlayButton\npress 1-Door Mat\nwait 1\npress 1-Door Mat\n"
+        "until 1-Door Mat 5\nsolve\nuntil EndingTwo 10\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::ifstream in(data + "/best.json");
+    EXPECT_EQ(json::parse(in, nullptr, false), json({{"1-Door Mat", 1}}));
+}
+
 // Finishing an area reports its achievement once the map is back: the run
 // lists it and the local game-services record keeps it.
 TEST_F(SessionTest, AnAreaFinishedOnTheMapIsReportedAsAnAchievement) {

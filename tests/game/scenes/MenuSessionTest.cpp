@@ -1,6 +1,7 @@
 // The main menu, the credits and delete played as whole sessions from the
 // boot scene, through `sluice-cli session`'s own front end.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/SystemLocale.h"
+#include "game/content/MainMenuBuilder.h"
 #include "tests/game/headless/SessionFixture.h"
 
 namespace {
@@ -169,6 +171,47 @@ TEST_F(MenuSessionTest, KeysAloneChooseALevelOnTheMapAndPlayIt) {
     // The build draws the pictures wherever it has a virtual display.
     if (std::filesystem::exists(SLUICE_BUILT_CONTENT_DIR "/screenshots/1-Coupling.png")) {
         EXPECT_EQ(run.shows[0]["levelPicture"], "screenshots/1-Coupling");
+    }
+}
+
+// The fewest steps go to their own file beside the save when the map takes
+// the solve back, also from a replay (no completion screen), and the picture
+// panel shows them against the shipped par; only a better replay changes them.
+TEST_F(MenuSessionTest, ThePicturePanelShowsTheBestStepsAgainstThePar) {
+    // Door Mat one row deeper: "LURU" wins in four steps that never pass the
+    // start again (Door Mat's own longer lines do, and count from there).
+    const std::string deeper = root + "/1-door-mat.json";
+    std::ofstream(deeper) << R"({"name": "1-Door Mat", "board": ["$$$$$", "$d*D$", "$*h*$", "$***$", "$***$", "$$*$$"],
+                                 "exit": {"at": [2, 5], "facing": "up"}})";
+    struct Case {
+        const char *first, *replay;
+        bool deeper;
+        int bestAfterFirst, bestAfterReplay;
+    };
+    const Case cases[] = {{"solve", "moves LRU", false, 1, 1}, {"moves LURU", "moves UU", true, 4, 2}};
+    const auto panel = [](int best) { return "best " + std::to_string(best) + " / par 1"; };
+    const std::string selectDoorMat = "press 1-Door Mat\nwait 2\nshow\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        std::filesystem::remove_all(data);
+        std::vector<std::string> args;
+        if (c.deeper) args = {"--puzzle", deeper};
+        // The unlock ends on the next puzzle, not yet solved: its par alone.
+        const Outcome run = Session(std::string("until Island\nwait 0.1\npress PlayButton\npress 1-Door Mat\n"
+                                                "until 1-Door Mat\n") +
+                                        c.first + "\nuntil Island\nwait 10\nshow\n" + selectDoorMat +
+                                        "press 1-Door Mat\nuntil 1-Door Mat\n" + c.replay + "\nuntil Island\nwait 1\n" +
+                                        selectDoorMat,
+                                    args);
+        ASSERT_EQ(run.code, 0) << run.err;
+        ASSERT_EQ(run.shows.size(), 3u);
+        EXPECT_EQ(run.shows[0]["selected"], "1-Coupling");
+        EXPECT_EQ(Text(run.shows[0], MainMenuBuilder::kLevelBestLabel), "par 2");
+        EXPECT_EQ(run.shows[1]["selected"], "1-Door Mat");
+        EXPECT_EQ(Text(run.shows[1], MainMenuBuilder::kLevelBestLabel), panel(c.bestAfterFirst));
+        EXPECT_EQ(Text(run.shows[2], MainMenuBuilder::kLevelBestLabel), panel(c.bestAfterReplay));
+        std::ifstream in(data + "/best.json");
+        EXPECT_EQ(json::parse(in, nullptr, false), json({{"1-Door Mat", c.bestAfterReplay}}));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/ambience/CitizenTrigger.h"
 #include "game/localisation/TextManager.h"
 #include "game/progress/ButtonLevel.h"
@@ -278,10 +279,23 @@ TEST_F(MenuTest, LevelPictureShowsWhenTheLevelHasOne) {
     ASSERT_TRUE(Shown("LevelPicture"));
     EXPECT_EQ(Object("LevelImage")->GetComponent<engine::Image>()->sprite->texture, "screenshots/1-Door Mat");
 
+    // No figures known for it here: the picture alone.
+    EXPECT_FALSE(Shown("LevelBestBand"));
+
     menu->HideLevelImage();
     SelectLevel("2-Nothing Drawn");
     menu->UpdateLevelImage();
     EXPECT_FALSE(Shown("LevelPicture"));
+
+    // Without a picture its figures show alone.
+    WriteRaw(content + "/levels/index.json", R"({"puzzles": ["2-nothing-drawn.json"]})");
+    WriteRaw(content + "/levels/2-nothing-drawn.json", R"({"name": "2-Nothing Drawn", "par": 3,
+        "board": ["$$$$$", "$d*D$", "$*h*$", "$***$", "$$*$$"], "exit": {"at": [2, 4], "facing": "up"}})");
+    menu->UpdateLevelImage();
+    ASSERT_TRUE(Shown("LevelPicture"));
+    EXPECT_FALSE(Shown("LevelImage"));
+    EXPECT_TRUE(Shown("LevelBestBand"));
+    EXPECT_EQ(Object("LevelBestText")->GetComponent<engine::Text>()->text, "par 3");
 
     // Deselecting drops the picture, the overlay and the selection.
     SelectLevel("1-Door Mat");
