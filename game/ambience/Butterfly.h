@@ -8,7 +8,7 @@
 #include "engine/scene/Sequence.h"
 
 namespace engine {
-class Sprite;
+struct Sprite;
 class SpriteRenderer;
 }  // namespace engine
 

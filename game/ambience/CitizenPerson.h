@@ -10,7 +10,7 @@
 
 namespace engine {
 class GameObject;
-class Sprite;
+struct Sprite;
 class SpriteRenderer;
 }  // namespace engine
 

@@ -6,7 +6,7 @@
 
 namespace engine {
 class AudioClip;
-class Sprite;
+struct Sprite;
 }  // namespace engine
 
 class Conversation {
