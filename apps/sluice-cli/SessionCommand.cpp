@@ -25,7 +25,6 @@ constexpr const char* kUsage =
 
 namespace fs = std::filesystem;
 
-constexpr const char* kFixtureSolutions = SLUICE_FIXTURES_DIR "/solutions.json";
 
 // The folder the run keeps its files in: the one asked for, or a temporary
 // one of its own that goes when the run ends.
@@ -136,8 +135,6 @@ int SessionCommand(const std::vector<std::string>& args, std::istream& in, std::
 
     DataFolder folder;
     if (std::string problem = folder.Check(dataPath); !problem.empty()) return fail(problem);
-    // Until puzzles ship their solutions, a developer build knows the test fixtures' lists.
-    if (solutionsPath.empty() && engine::FileIO::Exists(kFixtureSolutions)) solutionsPath = kFixtureSolutions;
     if (!solutionsPath.empty())
         if (std::string problem = ReadSolutions(solutionsPath, options.solutions); !problem.empty()) return fail(problem);
     std::string script;

@@ -4,8 +4,8 @@
 // standard input; commands in game/headless/SessionRunner.h). The save file
 // and preferences live in DIR (DIR/pipe.dat, DIR/preferences.json); without
 // --data a fresh temporary folder is used and removed afterwards. --solutions
-// names a JSON object of puzzle name -> steps for `solve` (by default the
-// test fixtures' solutions.json of the source tree); each --puzzle
+// names a JSON object of puzzle name -> steps for `solve`, which otherwise
+// plays the puzzle file's own `solution`; each --puzzle
 // file is played in place of the shipped puzzle of its name.
 #include <iosfwd>
 #include <string>

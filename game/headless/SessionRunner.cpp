@@ -409,13 +409,19 @@ std::string SessionRunner::Run(const Command& command, std::ostream& out) {
             if (std::string problem = PlaySteps(command.name); !problem.empty()) return where + "moves: " + problem;
             break;
         case Kind::Solve: {
+            // A list given for the run comes first; else the puzzle's own solution.
             const std::string scene = world.activeSceneName();
-            const auto found = options_.solutions.find(scene);
-            if (found == options_.solutions.end()) {
-                if (!PuzzleScenes::PuzzleOf(scene)) return where + "solve: not in a puzzle (the scene is \"" + scene + "\")";
+            const auto puzzle = PuzzleScenes::PuzzleOf(scene);
+            std::optional<std::string> steps;
+            if (const auto found = options_.solutions.find(scene); found != options_.solutions.end())
+                steps = found->second;
+            else if (puzzle)
+                steps = puzzle->solution;
+            if (!steps) {
+                if (!puzzle) return where + "solve: not in a puzzle (the scene is \"" + scene + "\")";
                 return where + "solve: no solution is known for \"" + scene + "\"";
             }
-            if (std::string problem = PlaySteps(found->second); !problem.empty()) return where + "solve: " + problem;
+            if (std::string problem = PlaySteps(*steps); !problem.empty()) return where + "solve: " + problem;
             break;
         }
         case Kind::Show:
