@@ -1,4 +1,5 @@
 #include "game/content/CompletionBuilder.h"
+#include "game/content/UiBuilder.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Color.h"
@@ -38,17 +39,8 @@ GameObject* Stage(Fading** fadingOut = nullptr) {
     auto* camera = go->AddComponent<engine::Camera>();
     camera->fieldOfView = 60;
     camera->backgroundColor = engine::Color(0.1f, 0.2f, 0.3f, 1);
-    auto* fading = go->AddComponent<Fading>();
+    Fading* fading = UiBuilder::AddFader(camera);
     if (fadingOut) *fadingOut = fading;
-
-    GameObject* fadeCanvas = Create("FadeCanvas");
-    fadeCanvas->AddComponent<engine::Canvas>()->sortingOrder = 1000;
-    GameObject* cover = Create("FadeImage", fadeCanvas);
-    cover->AddComponent<engine::RectTransform>()->Stretch();
-    auto* image = cover->AddComponent<engine::Image>();
-    image->sprite = engine::Sprite::Create("Fade", "ui/black.png");
-    image->raycastTarget = false;
-    fading->fadeImage = image;
 
     GameObject* canvas = Create("Canvas");
     auto* ui = canvas->AddComponent<engine::Canvas>();

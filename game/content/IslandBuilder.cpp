@@ -107,16 +107,7 @@ private:
         map->limitRight = c.limitRight;
         map->swipeThreshold = c.swipeThreshold;
         go->AddComponent<engine::PhysicsRaycaster>();
-        auto* fading = go->AddComponent<Fading>();
-
-        GameObject* fadeCanvas = Create("FadeCanvas");
-        fadeCanvas->AddComponent<engine::Canvas>()->sortingOrder = 1000;
-        GameObject* cover = Create("FadeImage", fadeCanvas);
-        cover->AddComponent<engine::RectTransform>()->Stretch();
-        auto* image = cover->AddComponent<engine::Image>();
-        image->sprite = engine::Sprite::Create("Fade", "ui/black.png");
-        image->raycastTarget = false;
-        fading->fadeImage = image;
+        UiBuilder::AddFader(camera);
         return go;
     }
 

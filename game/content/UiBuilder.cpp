@@ -38,7 +38,7 @@ engine::Camera* MainCamera() {
     return camera;
 }
 
-void AddFader(engine::Camera* camera) {
+Fading* AddFader(engine::Camera* camera) {
     GameObject* canvas = UiCanvas("FadeCanvas", 1000);
     GameObject* cover = Create("FadeImage", canvas);
     Stretch(cover);
@@ -47,6 +47,7 @@ void AddFader(engine::Camera* camera) {
     image->raycastTarget = false;
     auto* fader = camera->gameObject().AddComponent<Fading>();
     fader->fadeImage = image;
+    return fader;
 }
 
 GameObject* UiCanvas(std::string name, int sortingOrder) {

@@ -21,6 +21,8 @@ class Text;
 struct Sprite;
 }  // namespace engine
 
+class Fading;
+
 namespace UiBuilder {
 
 inline constexpr const char* kBlack = "ui/black.png";
@@ -29,7 +31,7 @@ engine::GameObject* Create(std::string name, engine::GameObject* parent = nullpt
 // "Main Camera", tagged so, black behind everything.
 engine::Camera* MainCamera();
 // A fader over everything on "Main Camera"'s object, its cover on a canvas of its own.
-void AddFader(engine::Camera* camera);
+Fading* AddFader(engine::Camera* camera);
 engine::GameObject* UiCanvas(std::string name, int sortingOrder);
 // The event system (touch and keyboard/pad navigation) with a UIFocus.
 engine::GameObject* EventSystem();
