@@ -19,13 +19,15 @@
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Resources.h"
-#include "game/content/BoardLook.h"
+#include "game/art/BoardLook.h"
+#include "game/art/SoundBank.h"
+#include "game/board/Board.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleRun.h"
-#include "game/content/SoundBank.h"
+#include "game/headless/PuzzleRun.h"
 #include "game/navigation/AStarPath.h"
 
 using namespace engine;
+namespace Tag = Sokoban::Tag;
 
 namespace {
 
@@ -141,7 +143,7 @@ void BM_FarCornerPathAfterAMove(benchmark::State& state) {
     PuzzleRun run;
     if (!OpenGenerated(run, n, state)) return;
     AStarPath* path = World::Current().FindObjectOfType<AStarPath>();
-    GameObject* piece = World::Current().FindWithTag("Crate");
+    GameObject* piece = World::Current().FindWithTag(Tag::Crate);
     if (!path || !path->grid || !piece) {
         state.SkipWithError("no walk grid or piece");
         return;

@@ -45,6 +45,19 @@ set(SLUICE_TEST_ENVIRONMENT
   "ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1"
   "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 
+# Desktop windows open in a virtual X display. -noreset: Xvfb otherwise
+# restarts whenever its last client leaves, and a window opened during the
+# restart finds no display. Mesa keeps allocations until exit, which leak
+# checking would report.
+find_program(SLUICE_XVFB_RUN xvfb-run)
+if(SLUICE_XVFB_RUN)
+  set(SLUICE_XVFB ${SLUICE_XVFB_RUN} -a -s "-screen 0 1280x720x24 -noreset")
+endif()
+set(SLUICE_DESKTOP_ENVIRONMENT
+  "ALSOFT_DRIVERS=null"
+  "ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=0"
+  "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+
 # sluice_add_gtest(<target> <sources>...)
 # Links GoogleTest's main and gmock. Natively every test case becomes its own
 # CTest test; on the web the whole executable is one CTest test, because each

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/storage/NrbfReader.h"
-#include "engine/storage/NrbfWriter.h"
+#include "engine/storage/nrbf/NrbfReader.h"
+#include "engine/storage/nrbf/NrbfWriter.h"
 #include "game/progress/PuzzleData.h"
 
 namespace {

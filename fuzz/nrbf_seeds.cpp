@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/NrbfStringList.h"
-#include "engine/storage/NrbfValue.h"
-#include "engine/storage/NrbfWriter.h"
+#include "engine/storage/nrbf/NrbfStringList.h"
+#include "engine/storage/nrbf/NrbfValue.h"
+#include "engine/storage/nrbf/NrbfWriter.h"
 #include "game/progress/PuzzleData.h"
 
 using engine::NrbfMemberType;

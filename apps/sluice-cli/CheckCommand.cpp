@@ -12,8 +12,8 @@
 
 #include "engine/storage/FileIO.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleRun.h"
 #include "game/content/PuzzleSolver.h"
+#include "game/headless/PuzzleRun.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "apps/sluice-cli/Terminal.h"
-#include "game/content/PuzzleRun.h"
+#include "game/headless/PuzzleRun.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Resources.h"
-#include "game/content/PuzzleRun.h"
-#include "game/content/SessionRunner.h"
+#include "game/headless/PuzzleRun.h"
+#include "game/headless/SessionRunner.h"
 
 namespace {
 

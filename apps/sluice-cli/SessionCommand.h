@@ -1,7 +1,7 @@
 #pragma once
 // `sluice-cli session [--script FILE] [--data DIR] [--seed N] [--solutions FILE] [--puzzle FILE]...`:
 // the whole game from "Intro", headless, driven by a script (FILE, or
-// standard input; commands in game/content/SessionRunner.h). The save file
+// standard input; commands in game/headless/SessionRunner.h). The save file
 // and preferences live in DIR (DIR/pipe.dat, DIR/preferences.json); without
 // --data a fresh temporary folder is used and removed afterwards. --solutions
 // names a JSON object of puzzle name -> steps for `solve`, which otherwise

@@ -3,7 +3,7 @@
 // move, q quits.
 #include <string>
 
-#include "game/content/PuzzleRun.h"
+#include "game/headless/PuzzleRun.h"
 
 // Plays the already opened run on stdin/stdout; returns the exit status.
 int PlayInTerminal(PuzzleRun& run);

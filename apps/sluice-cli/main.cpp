@@ -6,10 +6,10 @@
 #include "apps/sluice-cli/CheckCommand.h"
 #include "apps/sluice-cli/PlayCommand.h"
 #include "apps/sluice-cli/SaveCommand.h"
-#include "apps/sluice-cli/SolveCommand.h"
 #include "apps/sluice-cli/SessionCommand.h"
-#include "game/content/BoardLook.h"
-#include "game/content/SoundBank.h"
+#include "apps/sluice-cli/SolveCommand.h"
+#include "game/art/BoardLook.h"
+#include "game/art/SoundBank.h"
 
 namespace {
 

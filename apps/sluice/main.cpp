@@ -30,12 +30,12 @@
 #include "engine/storage/Paths.h"
 #include "engine/storage/Resources.h"
 #include "engine/ui/Canvas.h"
-#include "game/content/BoardBuilder.h"
-#include "game/content/SoundBank.h"
+#include "game/art/SoundBank.h"
 #include "game/content/BootScenes.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleRun.h"
-#include "game/content/SessionRunner.h"
+#include "game/content/PuzzleScenes.h"
+#include "game/headless/PuzzleRun.h"
+#include "game/headless/SessionRunner.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ int PlayedScreenshot(const engine::DesktopOptions& options, const std::string& p
 // buttons), one window for all of them.
 int LevelPictures(engine::DesktopOptions options, const std::string& folder) {
     options.sound = false;
-    const std::vector<std::string> files = BoardBuilder::ShippedPuzzleFiles(engine::Resources::Root());
+    const std::vector<std::string> files = PuzzleScenes::ListedFiles(engine::Resources::Root());
     if (files.empty()) {
         std::cerr << "sluice: no shipped puzzles under " << engine::Resources::Root() << "\n";
         return 2;
@@ -281,14 +281,14 @@ int main(int argc, char** argv) {
         engine::Log::Warning(refused);
     if (!options.screenshotPath.empty() && (playMoves || IsPuzzleFile(level))) {
         const std::string path =
-            IsPuzzleFile(level) ? level : BoardBuilder::PuzzleFileNamed(engine::Resources::Root(), level);
+            IsPuzzleFile(level) ? level : PuzzleScenes::FileNamed(engine::Resources::Root(), level);
         if (path.empty()) return NoLevelNamed(level);
         return PlayedScreenshot(options, path, moves);
     }
     engine::World& world = engine::World::Current();
     std::string start = level.empty() ? BootScenes::kIntro : level;
     if (IsPuzzleFile(level)) {
-        if (std::string problem = BoardBuilder::RegisterPuzzleScene(level, &start, true); !problem.empty()) {
+        if (std::string problem = PuzzleScenes::Register(level, &start, true); !problem.empty()) {
             std::cerr << "sluice: " << problem << "\n";
             return 2;
         }

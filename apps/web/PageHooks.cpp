@@ -12,9 +12,9 @@
 #include "engine/platform/web/WebInput.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
-#include "game/content/BoardBuilder.h"
-#include "game/content/SessionRunner.h"
-#include "game/content/SessionState.h"
+#include "game/content/PuzzleScenes.h"
+#include "game/headless/SessionRunner.h"
+#include "game/headless/SessionState.h"
 
 EM_JS(void, sluice_web_install_hooks, (), {
     var call = function(name, ret, types, args) {
@@ -80,7 +80,7 @@ EMSCRIPTEN_KEEPALIVE const char* sluice_hook_point(const char* name) {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* sluice_hook_cell(int col, int row) {
-    const auto level = BoardBuilder::PuzzleOfScene(engine::World::Current().activeSceneName());
+    const auto level = PuzzleScenes::PuzzleOf(engine::World::Current().activeSceneName());
     if (!level) return Reply(nlohmann::json());
     return Reply(PagePoint(WorldPoint(level->ToWorld({col, row, 0}))));
 }

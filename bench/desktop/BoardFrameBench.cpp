@@ -9,13 +9,13 @@
 
 #include "engine/platform/desktop/DesktopApp.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/scene/GameObject.h"
 #include "engine/render/gl/GLRenderDevice.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Resources.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleRun.h"
+#include "game/headless/PuzzleRun.h"
 
 using namespace engine;
 

@@ -28,12 +28,12 @@ struct SynthParams {
     uint32_t seed = 1;              // noise only
 };
 
-class Synth {
-public:
-    Synth() = delete;
-    static constexpr int kSampleRate = 22050;
+namespace Synth {
 
-    static std::shared_ptr<AudioClip> Make(std::string name, const SynthParams& params, int sampleRate = kSampleRate);
-};
+inline constexpr int kSampleRate = 22050;
+
+std::shared_ptr<AudioClip> Make(std::string name, const SynthParams& params, int sampleRate = kSampleRate);
+
+}  // namespace Synth
 
 }  // namespace engine

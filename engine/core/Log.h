@@ -10,25 +10,27 @@
 
 namespace engine {
 
-struct Log {
-    enum class Level { Info, Warning, Error };
-    struct Entry {
-        Level level;
-        std::string text;
-    };
+namespace Log {
 
-    static void Info(std::string_view text);
-    static void Warning(std::string_view text);
-    static void Error(std::string_view text);
-
-    static const std::vector<std::string>& Lines();
-    static const std::vector<Entry>& Entries();
-    // Whether any kept line contains `part`.
-    static bool Contains(std::string_view part);
-    static void Clear();
-
-    static void SetEcho(bool echo);
-    static bool echo();
+enum class Level { Info, Warning, Error };
+struct Entry {
+    Level level;
+    std::string text;
 };
+
+void Info(std::string_view text);
+void Warning(std::string_view text);
+void Error(std::string_view text);
+
+const std::vector<std::string>& Lines();
+const std::vector<Entry>& Entries();
+// Whether any kept line contains `part`.
+bool Contains(std::string_view part);
+void Clear();
+
+void SetEcho(bool echo);
+bool echo();
+
+}  // namespace Log
 
 }  // namespace engine

@@ -16,30 +16,29 @@
 
 namespace engine {
 
-class Input {
-public:
-    Input() = delete;
+namespace Input {
 
-    static float GetAxis(std::string_view axis) { return GetAxisRaw(axis); }
-    static float GetAxisRaw(std::string_view axis);
-    static bool GetKey(KeyCode key);
-    static bool GetKeyDown(KeyCode key);
-    static bool GetKeyUp(KeyCode key);
-    static bool anyKey();
-    static bool anyKeyDown();
+float GetAxisRaw(std::string_view axis);
+inline float GetAxis(std::string_view axis) { return GetAxisRaw(axis); }
+bool GetKey(KeyCode key);
+bool GetKeyDown(KeyCode key);
+bool GetKeyUp(KeyCode key);
+bool anyKey();
+bool anyKeyDown();
 
-    static int touchCount();
-    // Fingers in the order they touched down; index must be < touchCount().
-    static Touch GetTouch(int index);
-    static const std::vector<Touch>& touches();
-    static bool touchSupported();
-    static bool mousePresent();
-    static Vec2 mousePosition();
-    // Wheel notches since the last frame (y up: away from the user).
-    static Vec2 mouseScrollDelta();
+int touchCount();
+// Fingers in the order they touched down; index must be < touchCount().
+Touch GetTouch(int index);
+const std::vector<Touch>& touches();
+bool touchSupported();
+bool mousePresent();
+Vec2 mousePosition();
+// Wheel notches since the last frame (y up: away from the user).
+Vec2 mouseScrollDelta();
 
-    // The current world's input subsystem, where the platform and tests feed events.
-    static InputSystem& feed();
-};
+// The current world's input subsystem, where the platform and tests feed events.
+InputSystem& feed();
+
+}  // namespace Input
 
 }  // namespace engine

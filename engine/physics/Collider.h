@@ -4,7 +4,7 @@
 // Rigidbody on its object or above it.
 #include <cstdint>
 
-#include "engine/physics/Bounds.h"
+#include "engine/core/Bounds.h"
 #include "engine/physics/OrientedBox.h"
 #include "engine/scene/Component.h"
 

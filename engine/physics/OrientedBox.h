@@ -2,9 +2,9 @@
 // A box in world space with its own axes: a box collider after its object's
 // position, rotation and scale are applied. The geometry that probes and
 // contact events rest on.
+#include "engine/core/Bounds.h"
 #include "engine/core/Quat.h"
 #include "engine/core/Vec3.h"
-#include "engine/physics/Bounds.h"
 
 namespace engine {
 

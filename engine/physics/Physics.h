@@ -12,32 +12,33 @@ namespace engine {
 
 class Collider;
 
-class Physics {
-public:
-    static constexpr int kIgnoreRaycastLayer = LayerMask::kIgnoreRaycastLayer;
-    static constexpr int kAllLayers = LayerMask::kAllLayers;
-    static constexpr int kDefaultRaycastLayers = LayerMask::kDefaultRaycastLayers;
+namespace Physics {
 
-    // Colliders (triggers included) touching the sphere, in creation order.
-    // Like a cell probe, it looks at every layer unless given a mask.
-    static std::vector<Collider*> OverlapSphere(Vec3 center, float radius, int layerMask = kAllLayers);
-    // The same into `results` (cleared first), reusing its storage; returns the count.
-    static int OverlapSphereNonAlloc(Vec3 center, float radius, std::vector<Collider*>& results,
-                                     int layerMask = kAllLayers);
+inline constexpr int kIgnoreRaycastLayer = LayerMask::kIgnoreRaycastLayer;
+inline constexpr int kAllLayers = LayerMask::kAllLayers;
+inline constexpr int kDefaultRaycastLayers = LayerMask::kDefaultRaycastLayers;
 
-    // The nearest collider (triggers included) the ray enters within
-    // maxDistance; colliders that contain the origin are not reported. A zero
-    // direction or a negative distance hits nothing.
-    static bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = Mathf::kInfinity,
-                        int layerMask = kDefaultRaycastLayers);
-    static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = Mathf::kInfinity,
-                        int layerMask = kDefaultRaycastLayers);
-    // Every collider the ray enters within maxDistance, nearest first.
-    static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = Mathf::kInfinity,
-                                              int layerMask = kDefaultRaycastLayers);
+// Colliders (triggers included) touching the sphere, in creation order.
+// Like a cell probe, it looks at every layer unless given a mask.
+std::vector<Collider*> OverlapSphere(Vec3 center, float radius, int layerMask = kAllLayers);
+// The same into `results` (cleared first), reusing its storage; returns the count.
+int OverlapSphereNonAlloc(Vec3 center, float radius, std::vector<Collider*>& results,
+                                 int layerMask = kAllLayers);
 
-    // Re-reads collider poses now (probes do this by themselves when needed).
-    static void SyncTransforms();
-};
+// The nearest collider (triggers included) the ray enters within
+// maxDistance; colliders that contain the origin are not reported. A zero
+// direction or a negative distance hits nothing.
+bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = Mathf::kInfinity,
+                    int layerMask = kDefaultRaycastLayers);
+bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = Mathf::kInfinity,
+                    int layerMask = kDefaultRaycastLayers);
+// Every collider the ray enters within maxDistance, nearest first.
+std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = Mathf::kInfinity,
+                                          int layerMask = kDefaultRaycastLayers);
+
+// Re-reads collider poses now (probes do this by themselves when needed).
+void SyncTransforms();
+
+}  // namespace Physics
 
 }  // namespace engine

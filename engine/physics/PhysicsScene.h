@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/physics/Bounds.h"
+#include "engine/core/Bounds.h"
 #include "engine/physics/OrientedBox.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/Object.h"

@@ -7,21 +7,20 @@
 
 namespace engine {
 
-class SystemLocale {
-public:
-    SystemLocale() = delete;
+namespace SystemLocale {
 
-    // The override when one is set, else the platform's answer; "" when the
-    // platform names none.
-    static std::string Name();
+// The override when one is set, else the platform's answer; "" when the
+// platform names none.
+std::string Name();
 
-    // Answer `locale` instead of asking the platform (tests, tools); nullopt
-    // drops it. Platform configuration like the folders: a world reset keeps it.
-    static void SetOverride(std::optional<std::string> locale);
+// Answer `locale` instead of asking the platform (tests, tools); nullopt
+// drops it. Platform configuration like the folders: a world reset keeps it.
+void SetOverride(std::optional<std::string> locale);
 
-    // The POSIX rule for message catalogues: the first non-empty one of
-    // LC_ALL, LC_MESSAGES and LANG.
-    static std::string FromEnvironment();
-};
+// The POSIX rule for message catalogues: the first non-empty one of
+// LC_ALL, LC_MESSAGES and LANG.
+std::string FromEnvironment();
+
+}  // namespace SystemLocale
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Mathf.h"
@@ -21,6 +22,17 @@ float Camera::aspect() const { return static_cast<float>(Screen::width()) / stat
 
 float Camera::TanHalfFov() const {
     return std::tan(Mathf::Clamp(fieldOfView, 0.01f, 179.0f) * 0.5f * Mathf::kDeg2Rad);
+}
+
+void Camera::Projection(float viewAspect, float out[16]) const {
+    float t = TanHalfFov();
+    float n = std::max(nearClipPlane, 1e-4f), f = std::max(farClipPlane, n + 1e-3f);
+    std::fill(out, out + 16, 0.0f);
+    out[0] = 1.0f / (t * viewAspect);
+    out[5] = 1.0f / t;
+    out[10] = (f + n) / (f - n);
+    out[11] = 1.0f;
+    out[14] = -2.0f * f * n / (f - n);
 }
 
 Ray Camera::ScreenPointToRay(Vec2 p) const {

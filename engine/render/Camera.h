@@ -3,10 +3,10 @@
 // whole screen. Screen points are pixels from the bottom-left corner.
 #include <vector>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Color.h"
 #include "engine/core/Vec2.h"
 #include "engine/core/Vec3.h"
-#include "engine/physics/Bounds.h"
 #include "engine/render/Ray.h"
 #include "engine/scene/Component.h"
 
@@ -39,6 +39,12 @@ public:
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
     // Whether any part of a world box may lie inside the view volume.
     bool InView(const Bounds& worldBounds) const;
+
+    // The perspective projection for a view of this aspect (width / height),
+    // column-major as GL takes it: camera space (+z ahead) to clip space, depth
+    // -1 at the near plane and 1 at the far one. Every mapping above uses the
+    // same field of view.
+    void Projection(float aspect, float out[16]) const;
 
     void Awake() override;
 

@@ -4,7 +4,7 @@
 // on first use, so tinting one piece never tints the others.
 #include <memory>
 
-#include "engine/physics/Bounds.h"
+#include "engine/core/Bounds.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
 

@@ -6,25 +6,25 @@
 
 namespace engine {
 
-class Screen {
-public:
-    Screen() = delete;
-    static constexpr int kDefaultWidth = 1280;
-    static constexpr int kDefaultHeight = 720;
+namespace Screen {
 
-    static int width();
-    static int height();
-    static float dpi();
-    static Rect safeArea();
-    static bool fullScreen();
+inline constexpr int kDefaultWidth = 1280;
+inline constexpr int kDefaultHeight = 720;
 
-    // Platform side (and tests).
-    static void SetSize(int width, int height);
-    static void SetDpi(float dpi);
-    // Clipped to the screen; an empty rectangle means "the whole screen".
-    static void SetSafeArea(Rect area);
-    // Requested by the game (F11); the desktop front end applies it.
-    static void SetFullScreen(bool fullScreen);
-};
+int width();
+int height();
+float dpi();
+Rect safeArea();
+bool fullScreen();
+
+// Platform side (and tests).
+void SetSize(int width, int height);
+void SetDpi(float dpi);
+// Clipped to the screen; an empty rectangle means "the whole screen".
+void SetSafeArea(Rect area);
+// Requested by the game (F11); the desktop front end applies it.
+void SetFullScreen(bool fullScreen);
+
+}  // namespace Screen
 
 }  // namespace engine

@@ -4,18 +4,19 @@
 
 namespace engine {
 
-class Time {
-public:
-    // min(frame time, 1/3 s) * timeScale.
-    static float deltaTime();
-    static float unscaledDeltaTime();
-    static double time();
-    static double timeSinceLevelLoad();
-    static float timeScale();
-    static void SetTimeScale(float scale);
-    static uint64_t frameCount();
+namespace Time {
 
-    static constexpr float kMaxDeltaTime = 1.0f / 3.0f;
-};
+// min(frame time, 1/3 s) * timeScale.
+float deltaTime();
+float unscaledDeltaTime();
+double time();
+double timeSinceLevelLoad();
+float timeScale();
+void SetTimeScale(float scale);
+uint64_t frameCount();
+
+inline constexpr float kMaxDeltaTime = 1.0f / 3.0f;
+
+}  // namespace Time
 
 }  // namespace engine

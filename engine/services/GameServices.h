@@ -7,13 +7,12 @@
 
 namespace engine {
 
-class GameServices {
-public:
-    GameServices() = delete;
+namespace GameServices {
 
-    static GameServicesClient& Client();
-    // nullptr goes back to the local client.
-    static void SetClient(std::unique_ptr<GameServicesClient> client);
-};
+GameServicesClient& Client();
+// nullptr goes back to the local client.
+void SetClient(std::unique_ptr<GameServicesClient> client);
+
+}  // namespace GameServices
 
 }  // namespace engine

@@ -9,46 +9,45 @@
 
 namespace engine {
 
-class FileIO {
-public:
-    FileIO() = delete;
+namespace FileIO {
 
-    // Files larger than this are refused rather than read into memory: every
-    // file we read is small, and a runaway file should not take the game down.
-    static constexpr std::size_t kDefaultMaxBytes = 64u * 1024u * 1024u;
+// Files larger than this are refused rather than read into memory: every
+// file we read is small, and a runaway file should not take the game down.
+inline constexpr std::size_t kDefaultMaxBytes = 64u * 1024u * 1024u;
 
-    // Whole file as bytes. nullopt when it is missing, unreadable, not a
-    // regular file or larger than maxBytes; all but "missing" write a log line.
-    static std::optional<std::string> ReadFile(const std::string& path,
-                                               std::size_t maxBytes = kDefaultMaxBytes);
+// Whole file as bytes. nullopt when it is missing, unreadable, not a
+// regular file or larger than maxBytes; all but "missing" write a log line.
+std::optional<std::string> ReadFile(const std::string& path,
+                                           std::size_t maxBytes = kDefaultMaxBytes);
 
-    // Writes a temporary file beside `path`, flushes it to disk and renames it
-    // over `path`, so a reader sees either the old or the new content, never a
-    // torn one. Creates missing parent folders. On failure the old file is
-    // left as it was, the temporary file is removed, and false is returned.
-    static bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// Writes a temporary file beside `path`, flushes it to disk and renames it
+// over `path`, so a reader sees either the old or the new content, never a
+// torn one. Creates missing parent folders. On failure the old file is
+// left as it was, the temporary file is removed, and false is returned.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
-    // Renames `from` to `to`, replacing `to`.
-    static bool Rename(const std::string& from, const std::string& to);
+// Renames `from` to `to`, replacing `to`.
+bool Rename(const std::string& from, const std::string& to);
 
-    // Keeps a file we cannot use (a damaged one) instead of deleting it:
-    // renames `path` to `path.<tag>`, or `path.<tag>-2`, -3... when that name
-    // is taken. Returns the new name, or nullopt when nothing was moved.
-    static std::optional<std::string> MoveAside(const std::string& path, std::string_view tag);
+// Keeps a file we cannot use (a damaged one) instead of deleting it:
+// renames `path` to `path.<tag>`, or `path.<tag>-2`, -3... when that name
+// is taken. Returns the new name, or nullopt when nothing was moved.
+std::optional<std::string> MoveAside(const std::string& path, std::string_view tag);
 
-    // True when the file was removed or was not there.
-    static bool RemoveFile(const std::string& path);
+// True when the file was removed or was not there.
+bool RemoveFile(const std::string& path);
 
-    static bool Exists(const std::string& path);
-    static bool IsRegularFile(const std::string& path);
-    static bool FolderExists(const std::string& path);
-    // Bytes in a regular file; nullopt for anything else.
-    static std::optional<std::size_t> RegularFileSize(const std::string& path);
-    // The folder a path names its file in ("." for a bare name).
-    static std::string ParentFolder(const std::string& path);
+bool Exists(const std::string& path);
+bool IsRegularFile(const std::string& path);
+bool FolderExists(const std::string& path);
+// Bytes in a regular file; nullopt for anything else.
+std::optional<std::size_t> RegularFileSize(const std::string& path);
+// The folder a path names its file in ("." for a bare name).
+std::string ParentFolder(const std::string& path);
 
-    // mkdir -p; true when the folder exists afterwards.
-    static bool CreateDirectories(const std::string& path);
-};
+// mkdir -p; true when the folder exists afterwards.
+bool CreateDirectories(const std::string& path);
+
+}  // namespace FileIO
 
 }  // namespace engine

@@ -13,27 +13,26 @@
 
 namespace engine {
 
-class Paths {
-public:
-    Paths() = delete;
+namespace Paths {
 
 #ifdef __EMSCRIPTEN__
-    // The web front end mounts persistent storage (IDBFS) here.
-    static constexpr const char* kPersistentMount = "/persistent";
+// The web front end mounts persistent storage (IDBFS) here.
+inline constexpr const char* kPersistentMount = "/persistent";
 #endif
 
-    static std::string ConfigFolder();
-    static std::string DataFolder();
+std::string ConfigFolder();
+std::string DataFolder();
 
-    // An empty folder drops the override.
-    static void SetConfigFolder(const std::string& folder);
-    static void SetDataFolder(const std::string& folder);
+// An empty folder drops the override.
+void SetConfigFolder(const std::string& folder);
+void SetDataFolder(const std::string& folder);
 
-    // Called after every successful change to a file (atomic write, rename,
-    // removal), e.g. for the web front end to schedule a sync of the
-    // persistent mount. An empty function removes the hook.
-    static void SetAfterWriteHook(std::function<void()> hook);
-    static void RunAfterWriteHook();
-};
+// Called after every successful change to a file (atomic write, rename,
+// removal), e.g. for the web front end to schedule a sync of the
+// persistent mount. An empty function removes the hook.
+void SetAfterWriteHook(std::function<void()> hook);
+void RunAfterWriteHook();
+
+}  // namespace Paths
 
 }  // namespace engine

@@ -20,33 +20,32 @@
 
 namespace engine {
 
-class Resources {
-public:
-    Resources() = delete;
+namespace Resources {
 
-    static void SetRoot(const std::string& folder);  // empty: back to the default
-    static std::string Root();
-    static void SetBuiltRoot(const std::string& folder);  // empty: back to the default
-    static std::string BuiltRoot();  // "" when there is none
-    // A developer build's default: `folder` becomes the built folder when
-    // nothing chose one yet and it exists.
-    static void SetBuiltRootIfUnset(const std::string& folder);
+void SetRoot(const std::string& folder);  // empty: back to the default
+std::string Root();
+void SetBuiltRoot(const std::string& folder);  // empty: back to the default
+std::string BuiltRoot();  // "" when there is none
+// A developer build's default: `folder` becomes the built folder when
+// nothing chose one yet and it exists.
+void SetBuiltRootIfUnset(const std::string& folder);
 
-    // Text as stored, less a leading UTF-8 byte order mark. nullopt when the
-    // path is refused or names no file.
-    static std::optional<std::string> LoadText(const std::string& path);
+// Text as stored, less a leading UTF-8 byte order mark. nullopt when the
+// path is refused or names no file.
+std::optional<std::string> LoadText(const std::string& path);
 
-    // PNG or JPEG; tries the path as given, then with ".png" and ".jpg"
-    // appended, so a name without extension finds its picture.
-    static std::optional<Picture> LoadPicture(const std::string& path);
+// PNG or JPEG; tries the path as given, then with ".png" and ".jpg"
+// appended, so a name without extension finds its picture.
+std::optional<Picture> LoadPicture(const std::string& path);
 
-    // Nothing is cached, so there is nothing to free; the requests are counted
-    // for tests of the code that asks.
-    static void UnloadUnusedAssets();
-    static int unloadRequests();
+// Nothing is cached, so there is nothing to free; the requests are counted
+// for tests of the code that asks.
+void UnloadUnusedAssets();
+int unloadRequests();
 
-    // True when `path` may be looked up (see above).
-    static bool IsSafePath(const std::string& path);
-};
+// True when `path` may be looked up (see above).
+bool IsSafePath(const std::string& path);
+
+}  // namespace Resources
 
 }  // namespace engine

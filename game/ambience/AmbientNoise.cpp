@@ -3,10 +3,6 @@
 #include "engine/core/WorldReset.h"
 #include "engine/scene/PersistentInstance.h"
 
-thread_local engine::Ref<AmbientNoise> AmbientNoise::ambientNoise;
-
-namespace {
-const engine::WorldResetHook resetAmbientNoise([] { AmbientNoise::ambientNoise.Reset(); });
-}  // namespace
+SLUICE_WORLD_STATIC(AmbientNoise::ambientNoise);
 
 void AmbientNoise::Awake() { engine::ClaimPersistentInstance(ambientNoise, this); }

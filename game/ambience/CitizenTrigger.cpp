@@ -15,10 +15,9 @@
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
 
-thread_local bool CitizenTrigger::sawIntro = false;
+SLUICE_WORLD_STATIC(CitizenTrigger::sawIntro, false);
 
 namespace {
-const engine::WorldResetHook resetCitizens([] { CitizenTrigger::sawIntro = false; });
 
 bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
 

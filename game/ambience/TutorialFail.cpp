@@ -7,11 +7,13 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
+#include "game/board/Board.h"
 
-thread_local bool TutorialFail::shouldUndo = false;
+namespace Tag = Sokoban::Tag;
+
+SLUICE_WORLD_STATIC(TutorialFail::shouldUndo, false);
 
 namespace {
-const engine::WorldResetHook resetTutorialFail([] { TutorialFail::shouldUndo = false; });
 
 void SetActive(const engine::Ref<engine::GameObject>& go, bool active) {
     if (engine::GameObject* g = go.get()) g->SetActive(active);
@@ -28,8 +30,8 @@ void HideFingersExcept(engine::GameObject* fingers, const engine::GameObject* ke
 
 engine::GameObject* TutorialFail::PieceOf(engine::Collider& other) {
     engine::GameObject& go = other.gameObject();
-    if (go.CompareTag("Crate")) return &go;
-    if (!go.CompareTag("Tile")) return nullptr;
+    if (go.CompareTag(Tag::Crate)) return &go;
+    if (!go.CompareTag(Tag::Tile)) return nullptr;
     engine::Transform* parent = go.transform().parent();
     return parent ? &parent->gameObject() : &go;
 }

@@ -10,11 +10,13 @@
 #include "engine/physics/PhysicsScene.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Transform.h"
+#include "game/board/Board.h"
 #include "engine/scene/World.h"
 
 using engine::GameObject;
 using engine::Transform;
 using engine::Vec3;
+namespace Tag = Sokoban::Tag;
 
 namespace {
 
@@ -42,7 +44,7 @@ float BoardShadows::SurfaceBelow(Vec3 at, const GameObject* self) const {
         }
     }
     for (engine::Collider* c : engine::Physics::OverlapSphere(Vec3(x, y, 0), kProbe, holeMask))
-        if (c->gameObject().CompareTag("WallPlayer")) return kPitBottom;
+        if (c->gameObject().CompareTag(Tag::WallPlayer)) return kPitBottom;
     return kFloorTop;
 }
 
@@ -105,7 +107,7 @@ void BoardShadows::Update() {
         for (const Transform* root : pipes->transform().children()) {
             if (!root->gameObject().activeInHierarchy()) continue;
             for (const Transform* cell : root->children())
-                if (cell->gameObject().CompareTag("Tile") && cell->gameObject().activeInHierarchy())
+                if (cell->gameObject().CompareTag(Tag::Tile) && cell->gameObject().activeInHierarchy())
                     cast(*cell, &root->gameObject(), 1.05f, 0.5f);
         }
     }

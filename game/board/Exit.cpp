@@ -3,11 +3,7 @@
 #include "engine/core/WorldReset.h"
 #include "engine/scene/Transform.h"
 
-thread_local engine::Ref<engine::GameObject> Exit::tempWall;
-
-namespace {
-const engine::WorldResetHook resetExit([] { Exit::tempWall.Reset(); });
-}  // namespace
+SLUICE_WORLD_STATIC(Exit::tempWall);
 
 void Exit::Start() {
     for (engine::Transform* child : transform().children())

@@ -1,12 +1,15 @@
 #include "game/board/ExitLevel.h"
 
 #include "engine/physics/Collider.h"
+#include "game/board/Board.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 
+namespace Tag = Sokoban::Tag;
+
 void ExitLevel::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& entered = other.gameObject();
-    if (!entered.CompareTag("Player")) return;
+    if (!entered.CompareTag(Tag::Player)) return;
     auto* player = entered.GetComponent<Sokoban::PlayerController>();
     // Walking in, or being put back by an undo, is not leaving; nor is
     // leaning on the closed gate (a refused step's nudge reaches its volume).

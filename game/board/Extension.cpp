@@ -15,13 +15,13 @@ std::string Extension::ReplaceAt(std::string_view str, int index, std::string_vi
 }
 
 engine::Vec3 Extension::RoundPosition(engine::Vec3 position) {
-    using engine::Mathf;
+    namespace Mathf = engine::Mathf;
     return {Mathf::RoundHalfEven(position.x), Mathf::RoundHalfEven(position.y),
             Mathf::RoundHalfEven(position.z)};
 }
 
 engine::Vec3 Extension::RoundRotation(engine::Vec3 eulerDegrees) {
-    using engine::Mathf;
+    namespace Mathf = engine::Mathf;
     const auto snap = [](float angle) { return Mathf::RoundHalfEven(angle / 90.0f) * 90.0f; };
     return {snap(eulerDegrees.x), snap(eulerDegrees.y), snap(eulerDegrees.z)};
 }

@@ -9,22 +9,21 @@
 
 namespace Sokoban {
 
-class Extension {
-public:
-    Extension() = delete;
+namespace Extension {
 
-    // str with its characters from index on overwritten by replace; a
-    // replacement that runs past the end lengthens the string. An index
-    // outside 0..length leaves str as it is.
-    static std::string ReplaceAt(std::string_view str, int index, std::string_view replace);
+// str with its characters from index on overwritten by replace; a
+// replacement that runs past the end lengthens the string. An index
+// outside 0..length leaves str as it is.
+std::string ReplaceAt(std::string_view str, int index, std::string_view replace);
 
-    // Each component to the nearest whole cell, halves to the even neighbour.
-    static engine::Vec3 RoundPosition(engine::Vec3 position);
-    // Each Euler angle (degrees) to the nearest multiple of 90, halves to even:
-    // 135 gives 180, 225 gives 180, 45 gives 0.
-    static engine::Vec3 RoundRotation(engine::Vec3 eulerDegrees);
-    // The same snap for a rotation, through its Euler angles.
-    static engine::Quat RoundRotation(engine::Quat rotation);
-};
+// Each component to the nearest whole cell, halves to the even neighbour.
+engine::Vec3 RoundPosition(engine::Vec3 position);
+// Each Euler angle (degrees) to the nearest multiple of 90, halves to even:
+// 135 gives 180, 225 gives 180, 45 gives 0.
+engine::Vec3 RoundRotation(engine::Vec3 eulerDegrees);
+// The same snap for a rotation, through its Euler angles.
+engine::Quat RoundRotation(engine::Quat rotation);
+
+}  // namespace Extension
 
 }  // namespace Sokoban

@@ -16,7 +16,7 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "game/board/CellProbe.h"
+#include "game/board/Board.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/PlayerController.h"
 #include "game/board/STilePosition.h"
@@ -43,8 +43,6 @@ namespace {
 constexpr int kWalkInDistance = 5;
 constexpr int kWalkInSteps = 6;
 constexpr float kFacingThreshold = 0.25f;
-// No piece deeper than this has dropped into a hole.
-constexpr float kDroppedDepth = 0.5f;
 
 bool ExitClosed(const ExitLevel& exit) {
     const GameObject* wall = exit.tempWall.get();
@@ -75,9 +73,9 @@ void GameHud::Start() {
         water->MagnetClear();
         if (water->isMagnetic) water->MagnetCheck();
         for (Transform* child : water->transform().children())
-            if (child->gameObject().CompareTag("SuccessHum"))
+            if (child->gameObject().CompareTag(Tag::SuccessHum))
                 if (auto* hum = child->gameObject().GetComponent<engine::AudioSource>()) successHums.emplace_back(hum);
-        if (water->gameObject().CompareTag("PipeEnd")) endPipes.emplace_back(water);
+        if (water->gameObject().CompareTag(Tag::PipeEnd)) endPipes.emplace_back(water);
     }
     endCount = static_cast<std::int32_t>(endPipes.size());
     collected_ = true;
@@ -134,7 +132,7 @@ void GameHud::DidIWin() {
     if (inFinalLevel && !endSongStarted) {
         bool noneDropped = true;
         for (const auto& ref : cubes)
-            if (CubeController* piece = ref.get(); piece && piece->transform().position().z > kDroppedDepth)
+            if (CubeController* piece = ref.get(); piece && piece->transform().position().z > kDropped)
                 noneDropped = false;
         if (noneDropped) {
             endSongStarted = true;
@@ -442,13 +440,12 @@ void GameHud::ClearPath() {
 
 namespace {
 
-constexpr float kRaised = -0.5f;
 // Gravity drops one level in 1/12 s.
 constexpr float kGravitySpeed = 12.0f;
 // The gravity test looks for support a little wider than a cell probe.
 constexpr float kSupportProbeRadius = 0.25f;
 
-bool SupportTag(const GameObject& go) { return go.CompareTag("Tile") || IsFixedSolid(go); }
+bool SupportTag(const GameObject& go) { return go.CompareTag(Tag::Tile) || IsFixedSolid(go); }
 
 GameObject* ParentObject(const GameObject& go) {
     Transform* parent = go.transform().parent();
@@ -475,79 +472,7 @@ engine::Sequence GameHud::MakePipesFall() {
             if (CubeController* piece = ref.get()) piece->isFalling = true;
 
         while (true) {
-            fallers.clear();
-            std::vector<const CubeController*> visited;
-            auto wasVisited = [&visited](const CubeController* c) {
-                return std::find(visited.begin(), visited.end(), c) != visited.end();
-            };
-            // Deepest pieces first, so what a piece rests on has fallen before it is judged.
-            std::stable_sort(cubes.begin(), cubes.end(), [](const auto& a, const auto& b) {
-                const float za = a ? a->transform().position().z : 0.0f;
-                const float zb = b ? b->transform().position().z : 0.0f;
-                return -za < -zb;
-            });
-            auto isFaller = [this](const GameObject* go) {
-                for (const Faller& f : fallers)
-                    if (f.GO.get() == go) return true;
-                return false;
-            };
-
-            for (const auto& ref : cubes) {
-                CubeController* c = ref.get();
-                if (!c || wasVisited(c)) continue;
-                visited.push_back(c);
-                WaterController* w = c->water.get();
-                if (w && w->isMagnetic) w->MagnetCheck();
-                GameObject* root = &c->gameObject();
-                std::vector<GameObject*> linked;
-                if (w)
-                    for (const auto& link : w->magnetLinks)
-                        if (GameObject* g = link.get()) linked.push_back(g);
-                auto isLinked = [&linked](const GameObject* go) {
-                    return std::find(linked.begin(), linked.end(), go) != linked.end();
-                };
-
-                bool ok = true;
-                for (GameObject* g : linked) {
-                    if (CubeController* gc = g->GetComponent<CubeController>()) visited.push_back(gc);
-                    for (Transform* wc : g->transform().children()) {
-                        const Vec3 at = wc->position();
-                        if (at.z > kRaised) {
-                            ok = false;
-                            continue;
-                        }
-                        for (engine::Collider* k : engine::Physics::OverlapSphere(at + Vec3::forward(),
-                                                                                   kSupportProbeRadius)) {
-                            if (!SupportTag(k->gameObject())) continue;
-                            GameObject* under = ParentObject(k->gameObject());
-                            if (under != root) ok = ok && (isFaller(under) || isLinked(under));
-                        }
-                    }
-                }
-                for (Transform* wc : c->transform().children()) {
-                    if (!wc->gameObject().CompareTag("Tile")) continue;
-                    const Vec3 at = wc->position();
-                    if (at.z > kRaised) {
-                        ok = false;
-                        break;
-                    }
-                    for (engine::Collider* k :
-                         engine::Physics::OverlapSphere(at + Vec3::forward(), kSupportProbeRadius)) {
-                        if (!SupportTag(k->gameObject())) continue;
-                        GameObject* under = ParentObject(k->gameObject());
-                        if (isFaller(under)) continue;
-                        if (under != root) ok = ok && isLinked(under);
-                    }
-                }
-                if (!ok) continue;
-                const Vec3 from = root->transform().position();
-                fallers.push_back({root, from, from + Vec3::forward()});
-                for (GameObject* g : linked) {
-                    const Vec3 gFrom = g->transform().position();
-                    fallers.push_back({g, gFrom, gFrom + Vec3::forward()});
-                }
-            }
-
+            FindFallers();
             if (fallers.empty()) break;
             float t = 0.0f;
             do {
@@ -559,21 +484,104 @@ engine::Sequence GameHud::MakePipesFall() {
             } while (t < 1.0f);
         }
         fallers.clear();
-
-        for (const auto& ref : cubes) {
-            CubeController* piece = ref.get();
-            if (!piece) continue;
-            Transform& tr = piece->transform();
-            tr.SetPosition(piece->RoundPosition());
-            tr.SetEulerAngles(piece->RoundRotation());
-            piece->isFalling = false;
-        }
+        SettleFallenPieces();
     }
 
     co_await DropIntoHoles();
     TurnAllOff();
     TraceWater();
     pipesAreFalling = false;
+}
+
+// Every piece (with its magnetic partners) that nothing holds up falls one
+// level this round; judged deepest first, so what a piece rests on has fallen
+// before it is judged.
+void GameHud::FindFallers() {
+    fallers.clear();
+    std::vector<const CubeController*> visited;
+    auto wasVisited = [&visited](const CubeController* c) {
+        return std::find(visited.begin(), visited.end(), c) != visited.end();
+    };
+    std::stable_sort(cubes.begin(), cubes.end(), [](const auto& a, const auto& b) {
+        const float za = a ? a->transform().position().z : 0.0f;
+        const float zb = b ? b->transform().position().z : 0.0f;
+        return -za < -zb;
+    });
+    for (const auto& ref : cubes) {
+        CubeController* c = ref.get();
+        if (!c || wasVisited(c)) continue;
+        visited.push_back(c);
+        WaterController* w = c->water.get();
+        if (w && w->isMagnetic) w->MagnetCheck();
+        std::vector<GameObject*> linked;
+        if (w)
+            for (const auto& link : w->magnetLinks)
+                if (GameObject* g = link.get()) linked.push_back(g);
+        for (GameObject* g : linked)
+            if (CubeController* gc = g->GetComponent<CubeController>()) visited.push_back(gc);
+        if (!Unheld(*c, linked)) continue;
+        GameObject* root = &c->gameObject();
+        const Vec3 from = root->transform().position();
+        fallers.push_back({root, from, from + Vec3::forward()});
+        for (GameObject* g : linked) {
+            const Vec3 gFrom = g->transform().position();
+            fallers.push_back({g, gFrom, gFrom + Vec3::forward()});
+        }
+    }
+}
+
+bool GameHud::IsFaller(const GameObject* go) const {
+    for (const Faller& f : fallers)
+        if (f.GO.get() == go) return true;
+    return false;
+}
+
+// Whether nothing holds up the piece and its magnetic partners `linked`:
+// every cell is raised and rests on nothing but the group itself or pieces
+// already falling.
+bool GameHud::Unheld(const CubeController& c, const std::vector<GameObject*>& linked) const {
+    const GameObject* root = &c.gameObject();
+    auto isLinked = [&linked](const GameObject* go) {
+        return std::find(linked.begin(), linked.end(), go) != linked.end();
+    };
+    bool ok = true;
+    for (GameObject* g : linked) {
+        for (Transform* wc : g->transform().children()) {
+            const Vec3 at = wc->position();
+            if (at.z > kRaised) {
+                ok = false;
+                continue;
+            }
+            for (engine::Collider* k : engine::Physics::OverlapSphere(at + Vec3::forward(), kSupportProbeRadius)) {
+                if (!SupportTag(k->gameObject())) continue;
+                GameObject* under = ParentObject(k->gameObject());
+                if (under != root) ok = ok && (IsFaller(under) || isLinked(under));
+            }
+        }
+    }
+    for (Transform* wc : c.transform().children()) {
+        if (!wc->gameObject().CompareTag(Tag::Tile)) continue;
+        const Vec3 at = wc->position();
+        if (at.z > kRaised) return false;
+        for (engine::Collider* k : engine::Physics::OverlapSphere(at + Vec3::forward(), kSupportProbeRadius)) {
+            if (!SupportTag(k->gameObject())) continue;
+            GameObject* under = ParentObject(k->gameObject());
+            if (IsFaller(under)) continue;
+            if (under != root) ok = ok && isLinked(under);
+        }
+    }
+    return ok;
+}
+
+void GameHud::SettleFallenPieces() {
+    for (const auto& ref : cubes) {
+        CubeController* piece = ref.get();
+        if (!piece) continue;
+        Transform& tr = piece->transform();
+        tr.SetPosition(piece->RoundPosition());
+        tr.SetEulerAngles(piece->RoundRotation());
+        piece->isFalling = false;
+    }
 }
 
 }  // namespace Sokoban

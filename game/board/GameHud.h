@@ -129,6 +129,11 @@ public:
     std::vector<Faller> fallers;
 
 private:
+    // MakePipesFall's steps.
+    void FindFallers();
+    bool IsFaller(const engine::GameObject* go) const;
+    bool Unheld(const CubeController& piece, const std::vector<engine::GameObject*>& linked) const;
+    void SettleFallenPieces();
     // Magnet links of every magnetic piece; all cleared before any is checked.
     void RebuildMagnets();
     // Every piece runs its hole test side by side; waits for all of them.

@@ -16,7 +16,7 @@
 #include "game/navigation/AStarPath.h"
 
 using engine::Rect;
-using engine::Screen;
+namespace Screen = engine::Screen;
 using engine::Vec2;
 
 namespace {

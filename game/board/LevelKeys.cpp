@@ -5,7 +5,7 @@
 #include "game/board/ButtonController.h"
 #include "game/navigation/HintController.h"
 
-using engine::Input;
+namespace Input = engine::Input;
 using engine::KeyCode;
 
 namespace {

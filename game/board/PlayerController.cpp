@@ -16,7 +16,7 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "game/board/CellProbe.h"
+#include "game/board/Board.h"
 #include "game/board/GameHud.h"
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
@@ -28,23 +28,14 @@ using engine::Transform;
 using engine::Vec2;
 using engine::Vec3;
 
-thread_local bool PlayerController::onSwitch = false;
+SLUICE_WORLD_STATIC(PlayerController::onSwitch, false);
 
 namespace {
-
-const engine::WorldResetHook resetPlayerController([] { PlayerController::onSwitch = false; });
 
 constexpr float kNudgeStep = 0.04f;
 constexpr int kNudgeFrames = 5;
 // A piece's push chain is cancelled this many levels deep.
 constexpr int kChainCancelDepth = 5;
-
-bool HasTag(const GameObject* go, std::string_view tag) { return go && go->CompareTag(tag); }
-
-GameObject* ParentOf(const GameObject& go) {
-    Transform* parent = go.transform().parent();
-    return parent ? &parent->gameObject() : nullptr;
-}
 
 void CancelChain(const CubeController& piece, int depth) {
     if (depth == 0) return;
@@ -90,7 +81,7 @@ void PlayerController::Update() {
 }
 
 Vec2 PlayerController::PressThisFrame() {
-    using engine::Input;
+    namespace Input = engine::Input;
     using engine::KeyCode;
     auto pressed = [](KeyCode a, KeyCode b) { return Input::GetKeyDown(a) || Input::GetKeyDown(b); };
     if (pressed(KeyCode::LeftArrow, KeyCode::A)) return Vec2(-1, 0);
@@ -248,25 +239,25 @@ bool PlayerController::CanMove(Direction dir) {
         GameObject& cell = c->gameObject();
         GameObject* parent = ParentOf(cell);
 
-        if (cell.CompareTag("Wall") || cell.CompareTag("WallPipe") || HasTag(parent, "WallPipe") ||
-            HasTag(parent, "PipeStart") || HasTag(parent, "PipeEnd"))
+        if (cell.CompareTag(Tag::Wall) || cell.CompareTag(Tag::WallPipe) || HasTag(parent, Tag::WallPipe) ||
+            HasTag(parent, Tag::PipeStart) || HasTag(parent, Tag::PipeEnd))
             return blocked();
 
-        if (cell.CompareTag("WallPlayer") || HasTag(parent, "WallPlayer")) {
+        if (cell.CompareTag(Tag::WallPlayer) || HasTag(parent, Tag::WallPlayer)) {
             // A hole is walkable only once something fills the cell below it.
             engine::RaycastHit hit;
             if (!engine::Physics::Raycast(cell.transform().position(), Vec3::forward(), hit, 1.0f,
                                           engine::LayerMask::kDefaultRaycastLayers))
                 return blocked();
             GameObject* below = hit.gameObject();
-            if (!HasTag(below, "Tile") && !HasTag(below, "Crate") && !HasTag(below, "WallPipe")) return blocked();
+            if (!HasTag(below, Tag::Tile) && !HasTag(below, Tag::Crate) && !HasTag(below, Tag::WallPipe)) return blocked();
             for (engine::Collider* again :
                  engine::Physics::OverlapSphere(target, kCellProbeRadius, engine::LayerMask::kAllLayers))
                 if (ParentOf(again->gameObject()) == below) return blocked();
             holeFiller = below->GetComponent<CubeController>();
         }
 
-        if (HasTag(parent, "Crate")) {
+        if (HasTag(parent, Tag::Crate)) {
             CubeController* piece = parent->GetComponent<CubeController>();
             if (!piece) continue;
             // Still sliding from the last push: wait for it quietly.
@@ -483,7 +474,7 @@ void PlayerController::UndoRedo(int index) {
     bool crushed = false;
     for (engine::Collider* c :
          engine::Physics::OverlapSphere(self.position(), kCellProbeRadius, engine::LayerMask::kAllLayers))
-        if (c->gameObject().CompareTag("Tile")) crushed = true;
+        if (c->gameObject().CompareTag(Tag::Tile)) crushed = true;
     ShowDead(crushed);
 }
 

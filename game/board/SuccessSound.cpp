@@ -6,10 +6,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/PersistentInstance.h"
 
-thread_local engine::Ref<SuccessSound> SuccessSound::successSound;
+SLUICE_WORLD_STATIC(SuccessSound::successSound);
 
 namespace {
-const engine::WorldResetHook resetSuccessSound([] { SuccessSound::successSound.Reset(); });
 
 void PlayAt(float pitchMin, float pitchMax) {
     SuccessSound* instance = SuccessSound::successSound.get();

@@ -8,17 +8,16 @@
 
 namespace Sokoban {
 
-class Symbols {
-public:
-    Symbols() = delete;
+namespace Symbols {
 
-    // Indexed by TileTypes.
-    static constexpr std::string_view table = " $*=abcdABCDhv123456789_-";
-    static_assert(table.size() == kTileTypeCount);
+// Indexed by TileTypes.
+inline constexpr std::string_view table = " $*=abcdABCDhv123456789_-";
+static_assert(table.size() == kTileTypeCount);
 
-    static char Of(TileTypes type);
-    // nullopt for a character that is not in the table.
-    static std::optional<TileTypes> TypeOf(char symbol);
-};
+char Of(TileTypes type);
+// nullopt for a character that is not in the table.
+std::optional<TileTypes> TypeOf(char symbol);
+
+}  // namespace Symbols
 
 }  // namespace Sokoban

@@ -6,12 +6,14 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/board/CellProbe.h"
+#include "game/board/Board.h"
 #include "game/board/GameHud.h"
 
 using engine::GameObject;
 using engine::Transform;
 using engine::Vec3;
+namespace Tag = Sokoban::Tag;
+using Sokoban::kCellProbeRadius;
 
 namespace {
 
@@ -39,7 +41,7 @@ void WaterController::Awake() {
     _transform = &transform();
     // Dry until the first trace says otherwise.
     for (Transform* child : transform().children())
-        ForTaggedChildren(*child, "Opening", [](GameObject& opening) { opening.SetActive(false); });
+        ForTaggedChildren(*child, Tag::Opening, [](GameObject& opening) { opening.SetActive(false); });
 }
 
 void WaterController::Start() {
@@ -55,17 +57,17 @@ void WaterController::Start() {
 
     for (Transform* c : transform().children()) {
         GameObject& child = c->gameObject();
-        ForTaggedChildren(*c, "Opening", [this](GameObject& opening) { openings.emplace_back(&opening); });
+        ForTaggedChildren(*c, Tag::Opening, [this](GameObject& opening) { openings.emplace_back(&opening); });
         if (!isMagnetic || !magnet) continue;
-        if (child.CompareTag("Tile")) {
+        if (child.CompareTag(Tag::Tile)) {
             if (auto* sprite = child.GetComponent<engine::SpriteRenderer>())
                 sprite->SetSharedMaterial(magnet);
             else
-                ForTaggedChildren(*c, "PipeMesh", [&](GameObject& mesh) { GiveMaterial(mesh, magnet); });
-        } else if (child.CompareTag("PipeMesh")) {
+                ForTaggedChildren(*c, Tag::PipeMesh, [&](GameObject& mesh) { GiveMaterial(mesh, magnet); });
+        } else if (child.CompareTag(Tag::PipeMesh)) {
             GiveMaterial(child, magnet);
-        } else if (child.CompareTag("PipeMeshHolder")) {
-            ForTaggedChildren(*c, "PipeMesh", [&](GameObject& mesh) { GiveMaterial(mesh, magnet); });
+        } else if (child.CompareTag(Tag::PipeMeshHolder)) {
+            ForTaggedChildren(*c, Tag::PipeMesh, [&](GameObject& mesh) { GiveMaterial(mesh, magnet); });
         }
     }
 
@@ -78,9 +80,9 @@ void WaterController::Start() {
 void WaterController::SetPipeColor(engine::Color newColor) {
     for (Transform* c : transform().children()) {
         GameObject& child = c->gameObject();
-        if (child.CompareTag("Tile") || child.CompareTag("PipeMeshHolder"))
-            ForTaggedChildren(*c, "PipeMesh", [&](GameObject& mesh) { SetMaterialColor(mesh, newColor); });
-        else if (child.CompareTag("PipeMesh"))
+        if (child.CompareTag(Tag::Tile) || child.CompareTag(Tag::PipeMeshHolder))
+            ForTaggedChildren(*c, Tag::PipeMesh, [&](GameObject& mesh) { SetMaterialColor(mesh, newColor); });
+        else if (child.CompareTag(Tag::PipeMesh))
             SetMaterialColor(child, newColor);
     }
 }
@@ -100,10 +102,10 @@ void WaterController::Flow(GameObject* opening) {
     const auto found = engine::Physics::OverlapSphere(cell, kCellProbeRadius, engine::LayerMask::kAllLayers);
     for (engine::Collider* k : found) {
         GameObject& tile = k->gameObject();
-        if (!tile.CompareTag("Tile")) continue;
+        if (!tile.CompareTag(Tag::Tile)) continue;
         Transform* parent = tile.transform().parent();
         if (parent == &transform()) continue;
-        ForTaggedChildren(tile.transform(), "Opening", [&](GameObject& theirs) {
+        ForTaggedChildren(tile.transform(), Tag::Opening, [&](GameObject& theirs) {
             if (DonorOpening(theirs) != wanted) return;
             // The water passes into the neighbour instead of pouring out.
             opening->SetActive(false);
@@ -187,9 +189,9 @@ void WaterController::ForEachMagneticJoint(const WaterController& from, F&& f) {
         for (engine::Collider* k :
              engine::Physics::OverlapSphere(cell, kCellProbeRadius, engine::LayerMask::kAllLayers)) {
             GameObject& tile = k->gameObject();
-            if (!tile.CompareTag("Tile")) continue;
+            if (!tile.CompareTag(Tag::Tile)) continue;
             Transform* parent = tile.transform().parent();
-            ForTaggedChildren(tile.transform(), "Opening", [&](GameObject& theirs) {
+            ForTaggedChildren(tile.transform(), Tag::Opening, [&](GameObject& theirs) {
                 if (DonorOpening(theirs) != wanted) return;
                 WaterController* next = parent ? parent->gameObject().GetComponent<WaterController>() : nullptr;
                 if (!next || !next->isMagnetic) return;

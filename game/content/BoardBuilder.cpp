@@ -8,13 +8,10 @@
 #include <memory>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Color.h"
 #include "engine/core/Quat.h"
-#include "engine/core/WorldReset.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
@@ -30,13 +27,16 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/World.h"
-#include "engine/storage/FileIO.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/art/BoardLook.h"
+#include "game/art/BoardPictures.h"
+#include "game/art/SoundBank.h"
+#include "game/board/Board.h"
 #include "game/board/BoardCamera.h"
 #include "game/board/BoardShadows.h"
 #include "game/board/ButtonController.h"
@@ -44,20 +44,17 @@
 #include "game/board/GameHud.h"
 #include "game/board/LevelHudLayout.h"
 #include "game/board/LevelKeys.h"
-#include "game/navigation/AStarGrid.h"
-#include "game/navigation/AStarPath.h"
 #include "game/board/PlateRings.h"
 #include "game/board/PlayerController.h"
 #include "game/board/STilePosition.h"
 #include "game/board/SuccessSound.h"
 #include "game/board/WaterController.h"
 #include "game/board/WetPipes.h"
-#include "game/content/BoardLook.h"
-#include "game/content/BoardPictures.h"
 #include "game/content/LevelMenuBuilder.h"
-#include "game/content/SoundBank.h"
 #include "game/content/TutorialBuilder.h"
 #include "game/localisation/StringLocalizer.h"
+#include "game/navigation/AStarGrid.h"
+#include "game/navigation/AStarPath.h"
 #include "game/navigation/HintController.h"
 #include "game/pieces/CubeController.h"
 #include "game/scenes/Fading.h"
@@ -69,6 +66,11 @@ using engine::GameObject;
 using engine::Vec3;
 using Side = LevelFile::Side;
 using Sokoban::TileTypes;
+using Sokoban::kCellCollider;
+using Sokoban::kPlayerCollider;
+namespace Tag = Sokoban::Tag;
+namespace Layer = Sokoban::Layer;
+namespace Mask = Sokoban::Mask;
 
 namespace {
 
@@ -134,9 +136,9 @@ bool HasFloor(TileTypes type) {
 }
 
 // Everything one build shares: meshes, clips and the level's materials.
-class Scene {
+class BoardAssembly {
 public:
-    Scene(const LevelFile::Data& level, bool firstPuzzle)
+    BoardAssembly(const LevelFile::Data& level, bool firstPuzzle)
         : level_(level), sounds_(SoundBank::Current()), firstPuzzle_(firstPuzzle) {
         BoardPictures::Register();
         pipeMaterial_ = engine::Material::Create(engine::ShaderKind::Standard, "Pipe");
@@ -182,7 +184,7 @@ private:
     std::vector<Sokoban::CubeController*> cubes_;
     std::map<GameObject*, std::vector<engine::Ref<GameObject>>> wetParts_;
 
-    Vec3 World(LevelFile::Cell cell) const { return level_.ToWorld(cell); }
+    Vec3 CellCentre(LevelFile::Cell cell) const { return level_.ToWorld(cell); }
 
     static GameObject* Child(std::string name, GameObject* parent, Vec3 localPosition = Vec3::zero()) {
         GameObject* go = GameObject::Create(std::move(name), parent ? &parent->transform() : nullptr);
@@ -207,23 +209,23 @@ private:
 
     void BuildStatics() {
         GameObject* walls = Child("Walls", nullptr);
-        walls->tag = "Wall";
+        walls->tag = Tag::Wall;
         GameObject* floor = Child("Floor", nullptr);
         GameObject* holes = Child("Holes", nullptr);
         GameObject* pipeBlocks = Child("PipeBlocks", nullptr);
         for (int row = 0; row < level_.Height(); ++row) {
             for (int col = 0; col < level_.Width(); ++col) {
                 const TileTypes type = level_.TypeAt(col, row);
-                const Vec3 at = World({col, row, 0});
+                const Vec3 at = CellCentre({col, row, 0});
                 if (type == TileTypes::Wall) {
-                    GameObject* wall = Child("Wall", walls, at);
-                    wall->tag = "Wall";
-                    Box(wall, kCellColliderSize(), BoardBuilder::kBoardLayer);
+                    GameObject* wall = Child(Tag::Wall, walls, at);
+                    wall->tag = Tag::Wall;
+                    Box(wall, kCellCollider, Layer::Board);
                     look_.Wall(wall);
                 } else if (type == TileTypes::WallPlayer) {
-                    GameObject* hole = Child("WallPlayer", holes, at);
-                    hole->tag = "WallPlayer";
-                    Box(hole, kCellColliderSize(), BoardBuilder::kHoleLayer);
+                    GameObject* hole = Child(Tag::WallPlayer, holes, at);
+                    hole->tag = Tag::WallPlayer;
+                    Box(hole, kCellCollider, Layer::Hole);
                     look_.Hole(hole);
                 }
                 if (HasFloor(type)) {
@@ -232,9 +234,9 @@ private:
                     look_.Floor(ground);
                 }
                 if (type == TileTypes::WallPipes) {
-                    GameObject* block = Child("WallPipes", pipeBlocks, at);
-                    block->tag = "WallPipes";
-                    Box(block, kCellColliderSize(), BoardBuilder::kBoardLayer);
+                    GameObject* block = Child(Tag::WallPipes, pipeBlocks, at);
+                    block->tag = Tag::WallPipes;
+                    Box(block, kCellCollider, Layer::Board);
                     look_.PipeBlock(block);
                 }
             }
@@ -242,9 +244,9 @@ private:
         if (!level_.blocks.empty()) {
             GameObject* blocks = Child("Blocks", nullptr);
             for (const auto& cell : level_.blocks) {
-                GameObject* block = Child("WallPipe", blocks, World(cell));
-                block->tag = "WallPipe";
-                Box(block, kCellColliderSize(), BoardBuilder::kBoardLayer);
+                GameObject* block = Child(Tag::WallPipe, blocks, CellCentre(cell));
+                block->tag = Tag::WallPipe;
+                Box(block, kCellCollider, Layer::Board);
                 look_.Block(block);
             }
         }
@@ -254,7 +256,6 @@ private:
         look_.FinishFixedCells(floor, walls, holes);
     }
 
-    static constexpr float kCellColliderSize() { return BoardBuilder::kCellCollider; }
 
     GameObject* BuildHud() {
         GameObject* go = Child("GameHud", nullptr);
@@ -305,19 +306,19 @@ private:
     // Its water shows while the opening is shown, that is while water pours out.
     GameObject* PipeCell(GameObject* root, Vec3 localPosition, const std::vector<Side>& open, Color colour,
                          BoardLook::PipeKind kind, bool magnetic) {
-        GameObject* tile = Child("Tile", root, localPosition);
-        tile->tag = "Tile";
-        Box(tile, kCellColliderSize(), BoardBuilder::kBoardLayer);
-        GameObject* pipe = Child("PipeMesh", tile);
-        pipe->tag = "PipeMesh";
+        GameObject* tile = Child(Tag::Tile, root, localPosition);
+        tile->tag = Tag::Tile;
+        Box(tile, kCellCollider, Layer::Board);
+        GameObject* pipe = Child(Tag::PipeMesh, tile);
+        pipe->tag = Tag::PipeMesh;
         BoardLook::Show(pipe, look_.PipeMesh(open, kind, magnetic), colour);
         // Water seen in the pipe while it is wet (WetPipes shows and hides it).
         GameObject* water = Child("Water", tile);
         BoardLook::Show(water, look_.WaterMesh(open, kind), kWaterColour, engine::ShaderKind::Water);
         wetParts_[root].emplace_back(water);
         for (const Side side : open) {
-            GameObject* opening = Child("Opening", tile);
-            opening->tag = "Opening";
+            GameObject* opening = Child(Tag::Opening, tile);
+            opening->tag = Tag::Opening;
             GameObject* spout = Child("Spout", opening, LevelFile::SideVector(side) * kOpeningReach);
             look_.Spout(spout, side);
         }
@@ -336,10 +337,10 @@ private:
     }
 
     GameObject* Movable(const std::string& name, Vec3 at, bool magnetic) {
-        GameObject* root = Root(name, "Crate", at);
+        GameObject* root = Root(name, Tag::Crate, at);
         root->AddComponent<engine::Rigidbody>()->isKinematic = true;
         auto* cube = root->AddComponent<Sokoban::CubeController>();
-        cube->rayCastMask = engine::LayerMask::Bit(BoardBuilder::kBoardLayer);
+        cube->rayCastMask = Mask::Board;
         cubes_.push_back(cube);
         root->AddComponent<WaterController>()->isMagnetic = magnetic;
         return root;
@@ -355,27 +356,27 @@ private:
                 const bool magnetic = MagneticAt(col, row);
                 const Color colour = magnetic ? kMagnetColour : kPipeColour;
                 if (pipe.kind == SymbolPipe::Kind::Movable) {
-                    GameObject* root = Movable(BoardBuilder::PieceName("piece", cell), World(cell), magnetic);
+                    GameObject* root = Movable(BoardBuilder::PieceName("piece", cell), CellCentre(cell), magnetic);
                     PipeCell(root, Vec3::zero(), pipe.open, colour, BoardLook::PipeKind::Movable, magnetic);
                     continue;
                 }
                 const bool start = pipe.kind == SymbolPipe::Kind::Start;
                 GameObject* root = Root(BoardBuilder::PieceName(start ? "start" : "end", cell),
-                                        start ? "PipeStart" : "PipeEnd", World(cell));
+                                        start ? Tag::PipeStart : Tag::PipeEnd, CellCentre(cell));
                 auto* water = root->AddComponent<WaterController>();
                 water->isStart = start;
                 water->isEnd = !start;
                 water->isMagnetic = magnetic;
                 PipeCell(root, Vec3::zero(), pipe.open, colour,
                          start ? BoardLook::PipeKind::Start : BoardLook::PipeKind::End, magnetic);
-                GameObject* hum = Child("SuccessHum", root);
-                hum->tag = "SuccessHum";
+                GameObject* hum = Child(Tag::SuccessHum, root);
+                hum->tag = Tag::SuccessHum;
                 Source(hum, sounds_.successHum, true)->SetVolume(0.5f);
             }
         }
         for (const auto& piece : level_.pieces) {
             const LevelFile::Cell origin = piece.cells[static_cast<std::size_t>(piece.origin)].at;
-            const Vec3 rootAt = World(origin);
+            const Vec3 rootAt = CellCentre(origin);
             GameObject* root = Movable(BoardBuilder::PieceName("piece", origin), rootAt, piece.magnetic);
             auto* cube = root->GetComponent<Sokoban::CubeController>();
             cube->isL = piece.isL;
@@ -383,7 +384,7 @@ private:
             cube->trackTiles = piece.trackTiles;
             const Color colour = piece.magnetic ? kMagnetColour : kPipeColour;
             for (const auto& cell : piece.cells) {
-                GameObject* tile = PipeCell(root, World(cell.at) - rootAt, cell.open, colour,
+                GameObject* tile = PipeCell(root, CellCentre(cell.at) - rootAt, cell.open, colour,
                                             BoardLook::PipeKind::Movable, piece.magnetic);
                 if (std::find(piece.joints.begin(), piece.joints.end(), cell.at) != piece.joints.end())
                     cube->jointTiles.emplace_back(tile);
@@ -418,9 +419,9 @@ private:
             GameObject* group = Child("SwitchGroup-" + std::to_string(g), switches);
             for (const auto& cell : level_.switches[g]) {
                 GameObject* plate =
-                    Child(BoardBuilder::PieceName("switch", cell), group, World(cell) + Vec3(0, 0, kPlateHeight));
-                plate->tag = "SwitchRotator";
-                plate->layer = BoardBuilder::kHoleLayer;
+                    Child(BoardBuilder::PieceName("switch", cell), group, CellCentre(cell) + Vec3(0, 0, kPlateHeight));
+                plate->tag = Tag::SwitchRotator;
+                plate->layer = Layer::Hole;
                 auto* trigger = plate->AddComponent<engine::BoxCollider>();
                 trigger->SetSize(Vec3(kPlateTrigger, kPlateTrigger, kPlateTriggerBottom - kPlateTriggerTop));
                 trigger->SetCenter(Vec3(0, 0, (kPlateTriggerBottom + kPlateTriggerTop) * 0.5f - kPlateHeight));
@@ -458,20 +459,20 @@ private:
     }
 
     GameObject* BuildExit() {
-        GameObject* go = Child("Exit", nullptr, World(level_.exit.at));
+        GameObject* go = Child("Exit", nullptr, CellCentre(level_.exit.at));
         go->transform().SetRotation(Facing(level_.exit.facing));
-        Box(go, kCellColliderSize(), BoardBuilder::kWatchLayer, true);
+        Box(go, kCellCollider, Layer::Watch, true);
         auto* exit = go->AddComponent<ExitLevel>();
         // A wall on the exit's cell closes it until the puzzle is solved.
         GameObject* wall = Child("Tempwall", go);
-        wall->tag = "Wall";
-        Box(wall, kCellColliderSize(), BoardBuilder::kBoardLayer);
+        wall->tag = Tag::Wall;
+        Box(wall, kCellCollider, Layer::Board);
         look_.ExitGate(wall);
         // Open or closed, the exit is the player's way out and no place for a
         // piece: a pipe stop the player walks through.
-        GameObject* pipeStop = Child("WallPipes", go);
-        pipeStop->tag = "WallPipes";
-        Box(pipeStop, kCellColliderSize(), BoardBuilder::kBoardLayer);
+        GameObject* pipeStop = Child(Tag::WallPipes, go);
+        pipeStop->tag = Tag::WallPipes;
+        Box(pipeStop, kCellCollider, Layer::Board);
         look_.Walkway(go);
         // Sparkles drift up off the open exit, towards the viewer.
         GameObject* particles = Child("Particles", go);
@@ -493,8 +494,8 @@ private:
         // The walk-in starts five cells behind the exit; begin there too.
         const Vec3 inwards = exit->transform().rotation() * Vec3::up();
         GameObject* go = Child("Player", nullptr, exit->transform().position() - inwards * 5.0f);
-        go->tag = "Player";
-        Box(go, BoardBuilder::kPlayerCollider, BoardBuilder::kPlayerLayer);
+        go->tag = Tag::Player;
+        Box(go, kPlayerCollider, Layer::Player);
         go->AddComponent<engine::Rigidbody>()->isKinematic = true;
         go->AddComponent<engine::Animator>();
         Source(go, sounds_.footstep);
@@ -698,7 +699,7 @@ private:
         auto* grid = go->AddComponent<AStarGrid>();
         grid->gridWorldSize = engine::Vec2(static_cast<float>(2 * reachX + 1), static_cast<float>(2 * reachY + 1));
         // It must see holes as well as pieces and walls.
-        grid->wallMask = engine::LayerMask::GetMask(BoardBuilder::kBoardLayer, BoardBuilder::kHoleLayer);
+        grid->wallMask = Mask::Walls;
         auto* path = go->AddComponent<AStarPath>();
         path->player = player;
         path->gameHud = gameHud;
@@ -728,8 +729,8 @@ private:
         shadows->levelPipes = levelPipes_;
         shadows->player = player;
         shadows->shadowSprite = engine::Sprite::Create("Shadow", BoardPictures::kShadow, engine::Vec2(1, 1));
-        shadows->surfaceMask = engine::LayerMask::Bit(BoardBuilder::kBoardLayer);
-        shadows->holeMask = engine::LayerMask::Bit(BoardBuilder::kHoleLayer);
+        shadows->surfaceMask = Mask::Board;
+        shadows->holeMask = Mask::Hole;
     }
 
     // The puzzles' tune. A puzzle opened on its own brings a music player
@@ -754,98 +755,12 @@ private:
     }
 };
 
-// The puzzle behind each registered puzzle scene, for the tools that read a
-// running board back; scenes belong to the world, so this does too.
-thread_local std::map<std::string, std::shared_ptr<const LevelFile::Data>> puzzleScenes;
-engine::WorldResetHook resetPuzzleScenes([] { puzzleScenes.clear(); });
-
-bool SafeFileName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find('\0') == std::string::npos && name != "." && name != ".." && name.size() > 5 &&
-           name.compare(name.size() - 5, 5, ".json") == 0;
-}
-
 }  // namespace
 
-void BoardBuilder::Build(const LevelFile::Data& level, bool firstPuzzle) { Scene(level, firstPuzzle).Build(); }
+void BoardBuilder::Build(const LevelFile::Data& level, bool firstPuzzle) { BoardAssembly(level, firstPuzzle).Build(); }
 
 std::string BoardBuilder::PieceName(const std::string& kind, const LevelFile::Cell& cell) {
     std::string name = kind + "-" + std::to_string(cell.col) + "-" + std::to_string(cell.row);
     if (cell.level != 0) name += "-" + std::to_string(cell.level);
     return name;
-}
-
-std::string BoardBuilder::RegisterPuzzleScene(const std::string& path, std::string* sceneName, bool replace,
-                                              bool firstPuzzle) {
-    LevelFile::Result loaded = LevelFile::Load(path);
-    if (!loaded.ok()) return loaded.error;
-    auto data = std::make_shared<const LevelFile::Data>(std::move(*loaded.data));
-    if (!replace && engine::Scenes::Exists(data->name)) {
-        const auto slash = path.find_last_of('/');
-        return (slash == std::string::npos ? path : path.substr(slash + 1)) + ": name: the scene '" + data->name +
-               "' already exists";
-    }
-    engine::Scenes::Register(data->name, [data, firstPuzzle] { BoardBuilder::Build(*data, firstPuzzle); });
-    puzzleScenes[data->name] = data;
-    if (sceneName) *sceneName = data->name;
-    return {};
-}
-
-std::shared_ptr<const LevelFile::Data> BoardBuilder::PuzzleOfScene(const std::string& sceneName) {
-    const auto found = puzzleScenes.find(sceneName);
-    return found == puzzleScenes.end() ? nullptr : found->second;
-}
-
-namespace {
-
-// Visits the files index.json lists, in its order; a problem with the index
-// or an entry goes to `problems` where it arises.
-void VisitShippedPuzzles(const std::string& contentDir, std::vector<std::string>* problems,
-                         const std::function<void(const std::string& path)>& visit) {
-    auto complain = [problems](std::string problem) {
-        if (problems) problems->push_back(std::move(problem));
-    };
-    const std::string folder = contentDir + "/levels/";
-    const auto text = engine::FileIO::ReadFile(folder + "index.json");
-    if (!text) return complain("levels/index.json: cannot be read");
-    const auto index = nlohmann::json::parse(*text, nullptr, false);
-    if (index.is_discarded() || !index.is_object() || !index.contains("puzzles") || !index["puzzles"].is_array())
-        return complain("levels/index.json: must be an object with a list 'puzzles' of file names");
-    for (const auto& entry : index["puzzles"]) {
-        // Names come from a data file: only plain file names inside the folder.
-        if (!entry.is_string() || !SafeFileName(entry.get<std::string>())) {
-            complain("levels/index.json: " + entry.dump() + " is not a puzzle file name");
-            continue;
-        }
-        visit(folder + entry.get<std::string>());
-    }
-}
-
-}  // namespace
-
-std::vector<std::string> BoardBuilder::ShippedPuzzleFiles(const std::string& contentDir,
-                                                         std::vector<std::string>* problems) {
-    std::vector<std::string> files;
-    VisitShippedPuzzles(contentDir, problems, [&files](const std::string& path) { files.push_back(path); });
-    return files;
-}
-
-std::string BoardBuilder::PuzzleFileNamed(const std::string& contentDir, const std::string& name) {
-    for (const std::string& path : ShippedPuzzleFiles(contentDir)) {
-        const LevelFile::Result loaded = LevelFile::Load(path);
-        if (loaded.ok() && loaded.data->name == name) return path;
-    }
-    return {};
-}
-
-std::vector<std::string> BoardBuilder::RegisterPuzzleScenes(const std::string& contentDir) {
-    std::vector<std::string> problems;
-    bool first = true;
-    VisitShippedPuzzles(contentDir, &problems, [&problems, &first](const std::string& path) {
-        // The game's first puzzle greets a new player with the legend.
-        if (std::string problem = RegisterPuzzleScene(path, nullptr, false, first); !problem.empty())
-            problems.push_back(std::move(problem));
-        first = false;
-    });
-    return problems;
 }

@@ -17,11 +17,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/content/BoardBuilder.h"
+#include "game/art/MapPictures.h"
 #include "game/content/CompletionBuilder.h"
 #include "game/content/EndingScenes.h"
 #include "game/content/IslandBuilder.h"
-#include "game/content/MapPictures.h"
+#include "game/content/PuzzleScenes.h"
 #include "game/content/UiBuilder.h"
 #include "game/progress/SaveData.h"
 #include "game/scenes/Fading.h"
@@ -71,7 +71,7 @@ std::vector<std::string> BootScenes::RegisterGameScenes(const std::string& conte
     RegisterBootScenes();
     std::vector<std::string> refused = IslandBuilder::RegisterIslandScenes(contentDir);
     engine::Scenes::Register("Complete", &CompletionBuilder::BuildComplete);
-    std::vector<std::string> puzzles = BoardBuilder::RegisterPuzzleScenes(contentDir);
+    std::vector<std::string> puzzles = PuzzleScenes::RegisterListed(contentDir);
     refused.insert(refused.end(), puzzles.begin(), puzzles.end());
     return refused;
 }

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/content/StoryPictures.h"
+#include "game/art/StoryPictures.h"
 
 namespace {
 

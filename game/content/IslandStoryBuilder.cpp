@@ -31,10 +31,10 @@
 #include "game/ambience/RotateRepeatedly.h"
 #include "game/ambience/SafeArea.h"
 #include "game/ambience/WaterSurface.h"
+#include "game/art/SoundBank.h"
+#include "game/art/StoryPictures.h"
+#include "game/art/StorySounds.h"
 #include "game/content/MainMenuBuilder.h"
-#include "game/content/SoundBank.h"
-#include "game/content/StoryPictures.h"
-#include "game/content/StorySounds.h"
 #include "game/content/UiBuilder.h"
 #include "game/scenes/Menu.h"
 

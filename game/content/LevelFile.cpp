@@ -13,9 +13,10 @@
 
 #include "engine/core/Utf8.h"
 #include "engine/storage/FileIO.h"
+#include "game/board/Board.h"
 #include "game/content/LevelStory.h"
 #include "game/board/Symbols.h"
-#include "game/content/PuzzleRun.h"
+#include "game/headless/PuzzleRun.h"
 
 using Sokoban::TileTypes;
 using json = nlohmann::json;
@@ -769,9 +770,7 @@ LevelFile::Result LevelFile::Load(const std::string& path) {
 }
 
 engine::Vec3 LevelFile::ToWorld(Cell cell, int width, int height) {
-    // Integer halves of non-negative sizes are their floors.
-    return {static_cast<float>(cell.col - width / 2), static_cast<float>(height / 2 - cell.row),
-            static_cast<float>(cell.level)};
+    return Sokoban::CellToWorld({cell.col, cell.row, cell.level}, width, height);
 }
 
 engine::Vec3 LevelFile::SideVector(Side side) {

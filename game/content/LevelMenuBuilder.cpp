@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/content/MapPictures.h"
+#include "game/art/MapPictures.h"
 #include "game/localisation/StringLocalizer.h"
 #include "game/scenes/ButtonMenu.h"
 

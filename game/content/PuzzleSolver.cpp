@@ -13,7 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
-#include "game/content/PuzzleRun.h"
+#include "game/headless/PuzzleRun.h"
 
 namespace {
 

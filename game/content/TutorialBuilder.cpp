@@ -15,9 +15,9 @@
 #include "game/ambience/Tutorial.h"
 #include "game/ambience/TutorialFail.h"
 #include "game/ambience/TutorialLabels.h"
+#include "game/art/StoryPictures.h"
+#include "game/board/Board.h"
 #include "game/board/Direction.h"
-#include "game/content/BoardBuilder.h"
-#include "game/content/StoryPictures.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void BuildTutorial(const LevelFile::Data& level, const LevelFile::Tutorial& tuto
     for (const LevelFile::HintVolume& v : tutorial.volumes) {
         GameObject* go = Create(CellName("HintVolume", v.at), nullptr);
         go->transform().SetPosition(level.ToWorld(v.at));
-        go->layer = BoardBuilder::kWatchLayer;
+        go->layer = Sokoban::Layer::Watch;
         auto* box = go->AddComponent<engine::BoxCollider>();
         // Smaller than a cell, so a piece on the next cell does not reach it.
         box->SetSize(Vec3(0.5f, 0.5f, 0.5f));

@@ -9,15 +9,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Resources.h"
 
-thread_local engine::Ref<TextManager> TextManager::instance;
-thread_local std::optional<TextManager::Table> TextManager::textTable;
+SLUICE_WORLD_STATIC(TextManager::instance);
+SLUICE_WORLD_STATIC(TextManager::textTable);
 
 namespace {
-
-const engine::WorldResetHook resetTextManager([] {
-    TextManager::instance.Reset();
-    TextManager::textTable.reset();
-});
 
 constexpr std::string_view kMsgid = "msgid \"";
 constexpr std::string_view kMsgstr = "msgstr \"";

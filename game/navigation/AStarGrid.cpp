@@ -10,22 +10,20 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "game/board/CellProbe.h"
+#include "game/board/Board.h"
 
 using engine::GameObject;
 using engine::Vec3;
+namespace Tag = Sokoban::Tag;
+using Sokoban::HasTag;
+using Sokoban::ParentOf;
+using Sokoban::IsFixedSolid;
+using Sokoban::kCellProbeRadius;
 
 namespace {
 
 // A hole counts as filled when a piece or block lies in the cell below it.
 constexpr float kHoleDepth = 1.0f;
-
-bool HasTag(const GameObject* go, const char* tag) { return go && go->CompareTag(tag); }
-
-const GameObject* ParentOf(const GameObject& go) {
-    const engine::Transform* parent = go.transform().parent();
-    return parent ? &parent->gameObject() : nullptr;
-}
 
 }  // namespace
 
@@ -120,16 +118,16 @@ bool AStarGrid::IsWalkable(Vec3 worldPoint) const {
         const GameObject& cell = c->gameObject();
         if (IsFixedSolid(cell)) {
             walkable = false;
-        } else if (cell.CompareTag("Tile")) {
+        } else if (cell.CompareTag(Tag::Tile)) {
             // The player's own cell stays walkable.
             const GameObject* parent = ParentOf(cell);
             if (!(parent && parent->name == "Player")) walkable = false;
-        } else if (cell.CompareTag("WallPlayer")) {
+        } else if (cell.CompareTag(Tag::WallPlayer)) {
             engine::RaycastHit hit;
             const bool filled = engine::Physics::Raycast(cell.transform().position(), Vec3::forward(), hit, kHoleDepth,
                                                          engine::LayerMask::kDefaultRaycastLayers) &&
-                                (HasTag(hit.gameObject(), "Tile") || HasTag(hit.gameObject(), "Crate") ||
-                                 HasTag(hit.gameObject(), "WallPipe"));
+                                (HasTag(hit.gameObject(), Tag::Tile) || HasTag(hit.gameObject(), Tag::Crate) ||
+                                 HasTag(hit.gameObject(), Tag::WallPipe));
             walkable = filled;
         }
     }
@@ -138,7 +136,7 @@ bool AStarGrid::IsWalkable(Vec3 worldPoint) const {
 
 bool AStarGrid::IsSwitch(Vec3 worldPoint) const {
     for (engine::Collider* c : engine::Physics::OverlapSphere(worldPoint, kCellProbeRadius))
-        if (c->gameObject().CompareTag("SwitchRotator")) return true;
+        if (c->gameObject().CompareTag(Tag::SwitchRotator)) return true;
     return false;
 }
 

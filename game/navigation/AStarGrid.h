@@ -13,6 +13,7 @@
 #include "engine/core/Vec3.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/scene/Component.h"
+#include "game/board/Board.h"
 #include "game/navigation/AStarNode.h"
 
 class AStarGrid : public engine::Component {
@@ -21,7 +22,7 @@ public:
 
     // The layers the walkability probe looks at: piece cells and walls (0)
     // and holes and switch plates (9) on a built board.
-    engine::LayerMask wallMask = engine::LayerMask::GetMask(0, 9);
+    engine::LayerMask wallMask = Sokoban::Mask::Walls;
     // Width and height of the covered area in world units; odd and centred
     // on the origin, so node centres fall on cell centres.
     engine::Vec2 gridWorldSize;

@@ -15,7 +15,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/EventSystem.h"
-#include "game/board/CellProbe.h"
+#include "game/board/Board.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 
@@ -25,48 +25,28 @@ using engine::Vec2;
 using engine::Vec3;
 using NodePtr = AStarGrid::NodePtr;
 using Sokoban::PlayerController;
+namespace Tag = Sokoban::Tag;
+using Sokoban::HasTag;
+using Sokoban::ParentOf;
+using Sokoban::AnyTagged;
+using Sokoban::IsFixedSolid;
+using Sokoban::IsFixedPipeCell;
+using Sokoban::kCellProbeRadius;
+using Sokoban::kRaised;
+using Sokoban::kOnLine;
 
-thread_local bool AStarPath::isPaused = false;
-thread_local bool AStarPath::solvedPuzzle = false;
-thread_local bool AStarPath::isProcessing = false;
-thread_local bool AStarPath::isExiting = false;
-thread_local bool AStarPath::isEntering = true;
+SLUICE_WORLD_STATIC(AStarPath::isPaused, false);
+SLUICE_WORLD_STATIC(AStarPath::solvedPuzzle, false);
+SLUICE_WORLD_STATIC(AStarPath::isProcessing, false);
+SLUICE_WORLD_STATIC(AStarPath::isExiting, false);
+SLUICE_WORLD_STATIC(AStarPath::isEntering, true);
 
 namespace {
 
-const engine::WorldResetHook resetAStarPath([] {
-    AStarPath::isPaused = false;
-    AStarPath::solvedPuzzle = false;
-    AStarPath::isProcessing = false;
-    AStarPath::isExiting = false;
-    AStarPath::isEntering = true;
-});
-
-constexpr float kRoughly = 0.25f;
 // A cell higher than this is raised off the play plane and cannot be stood behind.
-constexpr float kRaised = -0.5f;
 constexpr double kCantWalkSeconds = 0.6;
 // After the win, this puzzle keeps its player off the switches.
 constexpr const char* kNoSwitchWalkOutScene = "4-Fulcrum";
-
-bool HasTag(const GameObject* go, const char* tag) { return go && go->CompareTag(tag); }
-
-GameObject* ParentOf(const GameObject& go) {
-    Transform* parent = go.transform().parent();
-    return parent ? &parent->gameObject() : nullptr;
-}
-
-bool AnyTagged(Vec3 at, const char* tag) {
-    for (engine::Collider* c : engine::Physics::OverlapSphere(at, kCellProbeRadius))
-        if (c->gameObject().CompareTag(tag)) return true;
-    return false;
-}
-
-bool FixedPipeTile(const GameObject& go) {
-    if (!go.CompareTag("Tile")) return false;
-    const GameObject* parent = ParentOf(go);
-    return HasTag(parent, "PipeStart") || HasTag(parent, "PipeEnd");
-}
 
 // Whether a piece pushed into `next` would be stopped there: a wall, a fixed
 // pipe, or another piece that itself could not move on.
@@ -74,15 +54,15 @@ bool PushBlocked(Vec3 next, Vec3 pushDir) {
     for (engine::Collider* c : engine::Physics::OverlapSphere(next, kCellProbeRadius)) {
         const GameObject& cell = c->gameObject();
         if (IsFixedSolid(cell)) return true;
-        if (!cell.CompareTag("Tile")) continue;
-        if (FixedPipeTile(cell)) return true;
+        if (!cell.CompareTag(Tag::Tile)) continue;
+        if (IsFixedPipeCell(cell)) return true;
         const GameObject* parent = ParentOf(cell);
-        if (!HasTag(parent, "Crate")) continue;
+        if (!HasTag(parent, Tag::Crate)) continue;
         for (const Transform* child : parent->transform().children()) {
-            if (!child->gameObject().CompareTag("Tile")) continue;
+            if (!child->gameObject().CompareTag(Tag::Tile)) continue;
             for (engine::Collider* k : engine::Physics::OverlapSphere(child->position() + pushDir, kCellProbeRadius)) {
                 const GameObject& beyond = k->gameObject();
-                if (IsFixedSolid(beyond) || FixedPipeTile(beyond)) return true;
+                if (IsFixedSolid(beyond) || IsFixedPipeCell(beyond)) return true;
             }
         }
     }
@@ -194,7 +174,7 @@ GameObject* AStarPath::GetPipeTile() const {
     // Only movable pieces resting on the play plane can be grabbed.
     for (engine::Collider* c : engine::Physics::OverlapSphere(CellOf(hit), kCellProbeRadius)) {
         GameObject& cell = c->gameObject();
-        if (cell.CompareTag("Tile") && HasTag(ParentOf(cell), "Crate")) return &cell;
+        if (cell.CompareTag(Tag::Tile) && HasTag(ParentOf(cell), Tag::Crate)) return &cell;
     }
     return nullptr;
 }
@@ -249,7 +229,7 @@ Vec3 AStarPath::GetPushingTilePos(Vec3 offsetPos) {
     // Behind another cell of the same piece, if that side is free.
     if (const Transform* root = tile->transform().parent()) {
         for (const Transform* child : root->children()) {
-            if (!child->gameObject().CompareTag("Tile")) continue;
+            if (!child->gameObject().CompareTag(Tag::Tile)) continue;
             const Vec3 at = child->position();
             if (at.z > kRaised && IsPosClear(at + offsetPos)) return at + offsetPos;
         }
@@ -260,7 +240,7 @@ Vec3 AStarPath::GetPushingTilePos(Vec3 offsetPos) {
 bool AStarPath::IsPosClear(Vec3 pos) {
     for (engine::Collider* c : engine::Physics::OverlapSphere(pos, kCellProbeRadius)) {
         const GameObject& cell = c->gameObject();
-        if (cell.CompareTag("Tile") || IsFixedSolid(cell)) return false;
+        if (cell.CompareTag(Tag::Tile) || IsFixedSolid(cell)) return false;
     }
     return true;
 }
@@ -282,7 +262,7 @@ Vec3 AStarPath::GetAdjacentPos(Vec3 p) {
 }
 
 bool AStarPath::Roughly(Vec3 one, Vec3 two) {
-    return std::fabs(one.x - two.x) < kRoughly && std::fabs(one.y - two.y) < kRoughly;
+    return std::fabs(one.x - two.x) < kOnLine && std::fabs(one.y - two.y) < kOnLine;
 }
 
 engine::Sequence AStarPath::TapOnPlayer() {
@@ -294,7 +274,7 @@ engine::Sequence AStarPath::TapOnPlayer() {
         co_return;
     }
     const Vec3 startPos = playerController->transform().position();
-    if (!AnyTagged(startPos, "SwitchRotator")) {
+    if (!AnyTagged(startPos, Tag::SwitchRotator)) {
         tappedOnPlayer = false;
         co_return;
     }
@@ -466,7 +446,7 @@ void AStarPath::DrawPath() {
     Vec3 pos = tile->transform().position() + pushDir;
     for (int k = 1; static_cast<float>(k) <= goalTileDistance; ++k) {
         // A piece against a wall shows no push at all.
-        if (k == 1 && (AnyTagged(pos, "Wall") || AnyTagged(pos, "WallPipe"))) break;
+        if (k == 1 && (AnyTagged(pos, Tag::Wall) || AnyTagged(pos, Tag::WallPipe))) break;
         const Vec3 next = pos + pushDir;
         const bool blocked = PushBlocked(next, pushDir);
         const bool last = static_cast<float>(k + 1) > goalTileDistance;

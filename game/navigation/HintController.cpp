@@ -5,7 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "game/content/PuzzleRun.h"
+#include "game/headless/PuzzleRun.h"
 #include "game/navigation/AStarPath.h"
 
 using engine::Vec3;

@@ -1,6 +1,9 @@
 #pragma once
 // A movable pipe piece: plans whether a push can go through (with everything
 // it pushes, carries or clings to) and animates the slide or tilt of a step.
+// Its source is split by concern: CubeController.cpp (set-up, history),
+// CubeControllerPlanning.cpp, CubeControllerTilt.cpp (the tilt checks),
+// CubeControllerMove.cpp (the move sequence) and CubeControllerHoles.cpp.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Sequence.h"
 #include "engine/scene/Transform.h"
+#include "game/board/Board.h"
 
 namespace engine {
 class AudioClip;
@@ -46,7 +50,7 @@ public:
     float t = 0.0f;
     // Layers seen by the piece's masked probes; boards put piece cells and
     // walls on layer 0.
-    int rayCastMask = 1 << 0;
+    int rayCastMask = Mask::Board;
     engine::Vec3 rotateDir;
     engine::Ref<engine::GameObject> axisTile;
     bool shouldMove = false;
@@ -147,7 +151,37 @@ public:
     engine::Sequence addToUndoStack();
 
 private:
+    // CanMove's steps, in order.
     bool PlanMove(engine::Vec3 direction, bool checkMagnets);
+    bool DroppedCellsCanSlide(engine::Vec3 direction, const std::vector<engine::Transform*>& cells,
+                              engine::Vec3 rootPos) const;
+    bool CellsCanPass(engine::Vec3 direction, const std::vector<engine::Transform*>& cells, bool hasAxis,
+                      engine::Vec3 axis);
+    void CheckTiltPartner();
+    bool LinkedPiecesCanMove(engine::Vec3 direction);
+    void CarryRiders(engine::Vec3 direction, const std::vector<engine::Transform*>& cells, engine::Vec3 rootPos);
+    bool CellsCanSlide(engine::Vec3 direction, const std::vector<engine::Transform*>& cells) const;
+    bool MayAsk(const CubeController* other) const;
+    // move's steps.
+    bool PlayStepSound();
+    void PlaySwingBackSound(bool rotateUp);
+    void GiveBackLentAxis(engine::Vec2 input);
+    void SnapToGrid();
+    bool StandsOnFloor() const;
+    bool GroupHeldUp() const;
+    // ShouldRotate's steps.
+    struct TipAhead {
+        float maxAhead = 0.0f;
+        int ahead = 0;
+        int holes = 0;
+    };
+    engine::GameObject* JointBeside(engine::Vec3 pivot, engine::Vec3 dir) const;
+    TipAhead CellsAheadOfPivot(engine::Vec3 pivot, engine::Vec3 dir);
+    // InHole's steps.
+    void CountGroupOverHoles();
+    float DropDepth() const;
+    std::vector<bool> StartDrop(float depth);
+    void StepDrop(const std::vector<bool>& carried);
     bool Frozen() const;
     // The quarter turn of a push along `input`, as a map of world vectors.
     static engine::Vec3 QuarterTurn(engine::Vec2 input, engine::Vec3 v);

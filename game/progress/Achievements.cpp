@@ -8,10 +8,9 @@
 #include "engine/services/GameServices.h"
 #include "game/progress/SaveData.h"
 
-thread_local std::vector<int> Achievements::completedIndexes;
+SLUICE_WORLD_STATIC(Achievements::completedIndexes);
 
 namespace {
-const engine::WorldResetHook resetAchievements([] { Achievements::completedIndexes.clear(); });
 
 bool Solved(const std::string& name) {
     const auto& done = SaveData::completedPuzzles;

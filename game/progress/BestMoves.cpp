@@ -6,19 +6,16 @@
 #include "engine/core/WorldReset.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Paths.h"
-#include "game/content/BoardBuilder.h"
 #include "game/content/LevelFile.h"
+#include "game/content/PuzzleScenes.h"
 
-thread_local std::optional<BestMoves::Win> BestMoves::lastWin;
+SLUICE_WORLD_STATIC(BestMoves::lastWin);
 
 namespace {
 
 thread_local std::optional<std::map<std::string, int>> table;
 
-const engine::WorldResetHook resetBestMoves([] {
-    BestMoves::lastWin.reset();
-    table.reset();
-});
+const engine::WorldResetHook resetBestMoves([] { table.reset(); });
 
 }  // namespace
 
@@ -77,7 +74,7 @@ std::string BestMoves::PanelText(std::optional<int> best, std::optional<int> par
 
 std::string BestMoves::PanelText(const std::string& puzzle, const std::string& contentDir) {
     std::optional<int> par;
-    if (const std::string file = BoardBuilder::PuzzleFileNamed(contentDir, puzzle); !file.empty())
+    if (const std::string file = PuzzleScenes::FileNamed(contentDir, puzzle); !file.empty())
         if (const LevelFile::Result loaded = LevelFile::Load(file); loaded.ok()) par = loaded.data->par;
     return PanelText(Best(puzzle), par);
 }

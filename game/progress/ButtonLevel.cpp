@@ -23,7 +23,7 @@
 #include "game/scenes/Menu.h"
 #include "game/scenes/WorldMapSound.h"
 
-thread_local engine::Ref<ButtonLevel> ButtonLevel::selectedButton;
+SLUICE_WORLD_STATIC(ButtonLevel::selectedButton);
 
 namespace {
 
@@ -33,7 +33,6 @@ namespace {
 thread_local engine::SequenceHandle glide;
 
 const engine::WorldResetHook resetButtonLevel([] {
-    ButtonLevel::selectedButton.Reset();
     glide = engine::SequenceHandle();
 });
 

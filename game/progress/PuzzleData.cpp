@@ -4,10 +4,10 @@
 #include <memory>
 #include <span>
 
-#include "engine/storage/NrbfReader.h"
-#include "engine/storage/NrbfStringList.h"
-#include "engine/storage/NrbfValue.h"
-#include "engine/storage/NrbfWriter.h"
+#include "engine/storage/nrbf/NrbfReader.h"
+#include "engine/storage/nrbf/NrbfStringList.h"
+#include "engine/storage/nrbf/NrbfValue.h"
+#include "engine/storage/nrbf/NrbfWriter.h"
 
 using engine::NrbfMemberType;
 using engine::NrbfValue;

@@ -11,19 +11,12 @@
 #include "engine/storage/Paths.h"
 #include "game/progress/PuzzleData.h"
 
-thread_local engine::Ref<SaveData> SaveData::saveData;
-thread_local std::vector<std::string> SaveData::completedPuzzles;
-thread_local std::optional<std::string> SaveData::lastPuzzlePlayed;
-thread_local std::optional<std::string> SaveData::currentIsland{SaveData::kFirstIsland};
+SLUICE_WORLD_STATIC(SaveData::saveData);
+SLUICE_WORLD_STATIC(SaveData::completedPuzzles);
+SLUICE_WORLD_STATIC(SaveData::lastPuzzlePlayed);
+SLUICE_WORLD_STATIC(SaveData::currentIsland, SaveData::kFirstIsland);
 
 namespace {
-
-const engine::WorldResetHook resetProgress([] {
-    SaveData::saveData.Reset();
-    SaveData::completedPuzzles.clear();
-    SaveData::lastPuzzlePlayed.reset();
-    SaveData::currentIsland = SaveData::kFirstIsland;
-});
 
 // Registered once at static initialisation; each hook acts on the calling
 // thread's world.

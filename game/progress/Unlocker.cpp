@@ -18,16 +18,11 @@
 #include "game/progress/ButtonLevel.h"
 #include "game/progress/SaveData.h"
 
-thread_local engine::Ref<Unlocker> Unlocker::instance;
-thread_local std::optional<std::string> Unlocker::newlyUnlockedLevel;
-thread_local bool Unlocker::unlocking = false;
+SLUICE_WORLD_STATIC(Unlocker::instance);
+SLUICE_WORLD_STATIC(Unlocker::newlyUnlockedLevel);
+SLUICE_WORLD_STATIC(Unlocker::unlocking, false);
 
 namespace {
-const engine::WorldResetHook resetUnlocker([] {
-    Unlocker::instance.Reset();
-    Unlocker::newlyUnlockedLevel.reset();
-    Unlocker::unlocking = false;
-});
 
 constexpr const char* kLastPuzzle = "7-Apogee";
 

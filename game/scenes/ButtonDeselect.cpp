@@ -4,11 +4,7 @@
 #include "game/progress/ButtonLevel.h"
 #include "game/scenes/Menu.h"
 
-thread_local engine::Ref<Menu> ButtonDeselect::menuScript;
-
-namespace {
-const engine::WorldResetHook resetDeselect([] { ButtonDeselect::menuScript.Reset(); });
-}  // namespace
+SLUICE_WORLD_STATIC(ButtonDeselect::menuScript);
 
 void ButtonDeselect::DeselectButton() {
     if (!menuScript) menuScript = Menu::Find();

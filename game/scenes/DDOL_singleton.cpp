@@ -4,11 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/PersistentInstance.h"
 
-thread_local engine::Ref<DDOL_singleton> DDOL_singleton::instance;
-
-namespace {
-const engine::WorldResetHook resetSingleton([] { DDOL_singleton::instance.Reset(); });
-}  // namespace
+SLUICE_WORLD_STATIC(DDOL_singleton::instance);
 
 void DDOL_singleton::Awake() {
     engine::ClaimPersistentInstance(instance, this);

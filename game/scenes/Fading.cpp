@@ -4,10 +4,9 @@
 #include "engine/core/WorldReset.h"
 #include "engine/ui/Image.h"
 
-thread_local bool Fading::isFading = false;
+SLUICE_WORLD_STATIC(Fading::isFading, false);
 
 namespace {
-const engine::WorldResetHook resetFading([] { Fading::isFading = false; });
 
 constexpr float kStep = 0.08f;
 // Shorter than a frame, so each step lasts exactly one frame whatever the rate.

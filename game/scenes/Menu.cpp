@@ -28,11 +28,10 @@
 #include "game/progress/Unlocker.h"
 #include "game/scenes/BackKey.h"
 
-thread_local bool Menu::seenIt = false;
+SLUICE_WORLD_STATIC(Menu::seenIt, false);
 
 namespace {
 
-const engine::WorldResetHook resetMenu([] { Menu::seenIt = false; });
 // A new game starts on the title again.
 const SaveData::DeleteHook deleteMenu([] { Menu::seenIt = false; });
 

@@ -6,17 +6,9 @@
 #include "engine/scene/PersistentInstance.h"
 #include "engine/scene/Time.h"
 
-thread_local engine::Ref<Music> Music::instance;
-thread_local std::shared_ptr<engine::AudioClip> Music::song;
-thread_local bool Music::isTransitioning = false;
-
-namespace {
-const engine::WorldResetHook resetMusic([] {
-    Music::instance.Reset();
-    Music::song.reset();
-    Music::isTransitioning = false;
-});
-}  // namespace
+SLUICE_WORLD_STATIC(Music::instance);
+SLUICE_WORLD_STATIC(Music::song);
+SLUICE_WORLD_STATIC(Music::isTransitioning, false);
 
 void Music::Awake() {
     engine::ClaimPersistentInstance(instance, this);

@@ -15,7 +15,7 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "game/board/CellProbe.h"
+#include "game/board/Board.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
@@ -28,33 +28,21 @@ using engine::Transform;
 using engine::Vec3;
 using Sokoban::GameHud;
 using Sokoban::PlayerController;
+namespace Tag = Sokoban::Tag;
+using Sokoban::ParentOf;
+using Sokoban::CellProbe;
+using Sokoban::kOnLine;
 
-thread_local engine::Ref<PlayerController> SwitchRotator::player;
-thread_local std::vector<engine::Ref<GameObject>> SwitchRotator::passengerGOs;
+SLUICE_WORLD_STATIC(SwitchRotator::player);
+SLUICE_WORLD_STATIC(SwitchRotator::passengerGOs);
 
 namespace {
-
-const engine::WorldResetHook resetSwitchRotator([] {
-    SwitchRotator::player.Reset();
-    SwitchRotator::passengerGOs.clear();
-});
 
 // Just above the plate, where the cell of a piece standing on it lies.
 constexpr float kRiderProbeHeight = -0.35f;
 constexpr float kLiftRate = 8.0f;
 constexpr float kTurnRate = 8.0f;
 constexpr float kLowerRate = 12.0f;
-// Within this much of the turning line a tile counts as on it.
-constexpr float kOnLine = 0.25f;
-
-std::vector<engine::Collider*> CellProbe(Vec3 at) {
-    return engine::Physics::OverlapSphere(at, kCellProbeRadius, engine::LayerMask::kAllLayers);
-}
-
-GameObject* ParentOf(const GameObject& go) {
-    Transform* parent = go.transform().parent();
-    return parent ? &parent->gameObject() : nullptr;
-}
 
 bool Rides(const std::vector<Passenger>& riders, const GameObject* go) {
     if (!go) return false;
@@ -92,14 +80,14 @@ void SwitchRotator::Start() {
     Transform* group = transform().parent();
     if (!group) return;
     for (Transform* child : group->children()) {
-        if (child == &transform() || !child->gameObject().CompareTag("SwitchRotator")) continue;
+        if (child == &transform() || !child->gameObject().CompareTag(Tag::SwitchRotator)) continue;
         if (auto* partner = child->gameObject().GetComponent<SwitchRotator>()) partners.emplace_back(partner);
     }
 }
 
 void SwitchRotator::OnTriggerEnter(engine::Collider& other) {
     GameObject& entering = other.gameObject();
-    if (!entering.CompareTag("Player")) return;
+    if (!entering.CompareTag(Tag::Player)) return;
     if (!player) player = entering.GetComponent<PlayerController>();
     const PlayerController* walker = player.get();
     if (!walker) return;
@@ -134,16 +122,7 @@ bool SwitchRotator::Claimed(const GameObject* go) {
 }
 
 engine::Sequence SwitchRotator::Rotate() {
-    auto setAnimating = [this](bool on) {
-        if (GameHud* hud = gameHud.get()) hud->isAnimating = on;
-    };
-    auto rootOf = [this](std::size_t i) -> Transform* {
-        if (i >= passengers.size()) return nullptr;
-        GameObject* go = passengers[i].GO.get();
-        return go ? &go->transform() : nullptr;
-    };
-
-    setAnimating(true);
+    SetAnimating(true);
     isRotating = true;
     Transform& self = transform();
     const Vec3 startPosition = self.position();
@@ -159,27 +138,14 @@ engine::Sequence SwitchRotator::Rotate() {
     passengers.clear();
     if (GameHud* hud = gameHud.get()) hud->PlaySound(1.0f, 1.0f, hud->canSound, 0.45f);
     GatherPassengers();
-
-    // Each rider turns about the plate's centre: its root is moved onto the
-    // turning line while its cells stay put.
-    for (std::size_t i = 0; i < passengers.size(); ++i) {
-        Transform* root = rootOf(i);
-        if (!root) continue;
-        Passenger& p = passengers[i];
-        const Vec3 r = root->position();
-        p.offsetY = engine::Mathf::RoundToInt(startPosition.y - r.y);
-        p.offsetX = engine::Mathf::RoundToInt(startPosition.x - r.x);
-        ShiftRoot(*root, Vec3(static_cast<float>(p.offsetX), static_cast<float>(p.offsetY), 0.0f));
-        p.startPos = root->position();
-        p.endPos = p.startPos + Vec3::back();
-    }
+    PutRidersOnTurningLine(startPosition);
 
     float t = 0.0f;
     do {
         t += kLiftRate * engine::Time::deltaTime();
         self.SetPosition(Vec3::Lerp(startPosition, endPosition, t));
         for (std::size_t i = 0; i < passengers.size(); ++i)
-            if (Transform* root = rootOf(i))
+            if (Transform* root = RiderRoot(i))
                 root->SetPosition(Vec3::Lerp(passengers[i].startPos, passengers[i].endPos, t));
         co_await engine::NextFrame();
     } while (t < 1.0f);
@@ -195,50 +161,12 @@ engine::Sequence SwitchRotator::Rotate() {
         // Eases in: each frame covers a share of what is left.
         anglesFrom.z = engine::Mathf::LerpAngle(anglesFrom.z, anglesTo.z, t);
         self.SetEulerAngles(anglesFrom);
-        for (std::size_t i = 0; i < passengers.size(); ++i) {
-            Transform* root = rootOf(i);
-            if (!root) continue;
-            const Passenger& p = passengers[i];
-            if (p.canRotate) {
-                root->SetRotation(Quat::Slerp(p.fromRotation, p.toRotation, t));
-                continue;
-            }
-            const float m = p.rotatePercent;
-            const bool swingingBack = (m < 0.3f && t > 0.25f) || (m < 0.6f && t > 0.5f) || t > 0.75f;
-            if (swingingBack) {
-                root->SetRotation(Quat::Slerp(p.toRotation, p.fromRotation, t));
-                continue;
-            }
-            if (!hitPlayed) {
-                hitPlayed = true;
-                if (engine::AudioSource* source = audioSource.get()) {
-                    source->SetPitch(engine::Random::Range(0.37f, 0.43f));
-                    source->clip = hitMetalSound;
-                    source->Play();
-                }
-            }
-            root->SetRotation(Quat::Slerp(p.fromRotation, p.toRotation, t));
-        }
+        TurnRiders(t, hitPlayed);
         co_await engine::NextFrame();
     }
 
-    for (std::size_t i = 0; i < passengers.size(); ++i) {
-        WaterController* water = passengers[i].water.get();
-        if (water && water->isMagnetic) {
-            water->MagnetClear();
-            water->MagnetCheck();
-        }
-    }
-    // A rider that turned gets its root back on the cell its old root cell
-    // was carried to; one that swung back gets its old root back.
-    for (std::size_t i = 0; i < passengers.size(); ++i) {
-        Transform* root = rootOf(i);
-        if (!root) continue;
-        const Passenger& p = passengers[i];
-        const float ox = static_cast<float>(p.offsetX);
-        const float oy = static_cast<float>(p.offsetY);
-        ShiftRoot(*root, p.canRotate ? Vec3(-oy, ox, 0.0f) : Vec3(-ox, -oy, 0.0f));
-    }
+    RelinkMagnets();
+    GiveRidersTheirRoots();
 
     t = 0.0f;
     if (GameHud* hud = gameHud.get()) {
@@ -247,7 +175,7 @@ engine::Sequence SwitchRotator::Rotate() {
     }
     isRotating = false;
     // The player's step goes on from here: it brings the riders down.
-    setAnimating(false);
+    SetAnimating(false);
 
     while (t < 1.0f) {
         t += kLowerRate * engine::Time::deltaTime();
@@ -255,10 +183,92 @@ engine::Sequence SwitchRotator::Rotate() {
         co_await engine::NextFrame();
     }
 
+    WalkOutIfSolved();
+}
+
+void SwitchRotator::SetAnimating(bool on) {
+    if (GameHud* hud = gameHud.get()) hud->isAnimating = on;
+}
+
+Transform* SwitchRotator::RiderRoot(std::size_t i) const {
+    if (i >= passengers.size()) return nullptr;
+    GameObject* go = passengers[i].GO.get();
+    return go ? &go->transform() : nullptr;
+}
+
+// Each rider turns about the plate's centre: its root is moved onto the
+// turning line while its cells stay put.
+void SwitchRotator::PutRidersOnTurningLine(Vec3 centre) {
+    for (std::size_t i = 0; i < passengers.size(); ++i) {
+        Transform* root = RiderRoot(i);
+        if (!root) continue;
+        Passenger& p = passengers[i];
+        const Vec3 r = root->position();
+        p.offsetY = engine::Mathf::RoundToInt(centre.y - r.y);
+        p.offsetX = engine::Mathf::RoundToInt(centre.x - r.x);
+        ShiftRoot(*root, Vec3(static_cast<float>(p.offsetX), static_cast<float>(p.offsetY), 0.0f));
+        p.startPos = root->position();
+        p.endPos = p.startPos + Vec3::back();
+    }
+}
+
+// One frame of the turn at `t`: free riders turn, blocked ones go part of
+// the way, clang once, and swing back.
+void SwitchRotator::TurnRiders(float t, bool& hitPlayed) {
+    for (std::size_t i = 0; i < passengers.size(); ++i) {
+        Transform* root = RiderRoot(i);
+        if (!root) continue;
+        const Passenger& p = passengers[i];
+        if (p.canRotate) {
+            root->SetRotation(Quat::Slerp(p.fromRotation, p.toRotation, t));
+            continue;
+        }
+        const float m = p.rotatePercent;
+        const bool swingingBack = (m < 0.3f && t > 0.25f) || (m < 0.6f && t > 0.5f) || t > 0.75f;
+        if (swingingBack) {
+            root->SetRotation(Quat::Slerp(p.toRotation, p.fromRotation, t));
+            continue;
+        }
+        if (!hitPlayed) {
+            hitPlayed = true;
+            if (engine::AudioSource* source = audioSource.get()) {
+                source->SetPitch(engine::Random::Range(0.37f, 0.43f));
+                source->clip = hitMetalSound;
+                source->Play();
+            }
+        }
+        root->SetRotation(Quat::Slerp(p.fromRotation, p.toRotation, t));
+    }
+}
+
+void SwitchRotator::RelinkMagnets() {
+    for (const Passenger& p : passengers) {
+        WaterController* water = p.water.get();
+        if (water && water->isMagnetic) {
+            water->MagnetClear();
+            water->MagnetCheck();
+        }
+    }
+}
+
+// A rider that turned gets its root back on the cell its old root cell was
+// carried to; one that swung back gets its old root back.
+void SwitchRotator::GiveRidersTheirRoots() {
+    for (std::size_t i = 0; i < passengers.size(); ++i) {
+        Transform* root = RiderRoot(i);
+        if (!root) continue;
+        const Passenger& p = passengers[i];
+        const float ox = static_cast<float>(p.offsetX);
+        const float oy = static_cast<float>(p.offsetY);
+        ShiftRoot(*root, p.canRotate ? Vec3(-oy, ox, 0.0f) : Vec3(-ox, -oy, 0.0f));
+    }
+}
+
+// A turn that solved the board walks the player out.
+void SwitchRotator::WalkOutIfSolved() {
     if (!player)
         if (GameObject* go = GameObject::Find("Player")) player = go->GetComponent<PlayerController>();
     if (const PlayerController* walker = player.get(); walker && walker->youDidIt && !AStarPath::isExiting) {
-        // A turn that solved the board walks the player out.
         if (GameObject* gridPath = GameObject::Find("GridPath"))
             if (auto* path = gridPath->GetComponent<AStarPath>()) path->ExitIt();
     }
@@ -268,7 +278,7 @@ void SwitchRotator::GatherPassengers() {
     const auto found = CellProbe(transform().position() + Vec3(0.0f, 0.0f, kRiderProbeHeight));
     for (engine::Collider* c : found) {
         const GameObject& cell = c->gameObject();
-        if (!cell.CompareTag("Tile")) continue;
+        if (!cell.CompareTag(Tag::Tile)) continue;
         GameObject* root = ParentOf(cell);
         if (!root || Claimed(root)) continue;
         if (GameHud* hud = gameHud.get()) hud->PlaySoundTwo(0.5f, 0.55f, hud->rotateSound, 0.45f);
@@ -300,12 +310,12 @@ void SwitchRotator::AddPassengers(GameObject* pipe, WaterController* water) {
     // Whatever rests on the piece rides with it.
     const auto children = pipe->transform().children();
     for (Transform* child : children) {
-        if (!child->gameObject().CompareTag("Tile")) continue;
+        if (!child->gameObject().CompareTag(Tag::Tile)) continue;
         for (engine::Collider* c : CellProbe(child->position() + Vec3::back())) {
             const GameObject& cell = c->gameObject();
-            if (!cell.CompareTag("Tile")) continue;
+            if (!cell.CompareTag(Tag::Tile)) continue;
             GameObject* above = ParentOf(cell);
-            if (!above || above == pipe || above->CompareTag("PipeStart") || above->CompareTag("PipeEnd")) continue;
+            if (!above || above == pipe || above->CompareTag(Tag::PipeStart) || above->CompareTag(Tag::PipeEnd)) continue;
             AddPassengers(above, nullptr);
         }
     }
@@ -326,10 +336,10 @@ void SwitchRotator::DecideRotations() {
         root.SetRotation(quarter * p.fromRotation);
         p.toRotation = root.rotation();
         for (Transform* child : root.children()) {
-            if (!child->gameObject().CompareTag("Tile")) continue;
+            if (!child->gameObject().CompareTag(Tag::Tile)) continue;
             for (engine::Collider* c : CellProbe(child->position())) {
                 const GameObject& cell = c->gameObject();
-                if (cell.CompareTag("Tile") && !IsPassenger(ParentOf(cell))) p.canRotate = false;
+                if (cell.CompareTag(Tag::Tile) && !IsPassenger(ParentOf(cell))) p.canRotate = false;
             }
         }
         root.SetRotation(p.fromRotation);
@@ -361,7 +371,7 @@ bool SwitchRotator::CanRotate(Passenger& passenger, float& rotatePercent, const 
     const WaterController* water = passenger.water.get();
     auto blocking = [&](const engine::Collider* c) {
         const GameObject& k = c->gameObject();
-        if (k.CompareTag("Player") || k.CompareTag("WallPlayer") || k.CompareTag("SwitchRotator")) return false;
+        if (k.CompareTag(Tag::Player) || k.CompareTag(Tag::WallPlayer) || k.CompareTag(Tag::SwitchRotator)) return false;
         const GameObject* parent = ParentOf(k);
         // Every board collider but the player's has a parent; a loose one is
         // taken as solid.
@@ -376,7 +386,7 @@ bool SwitchRotator::CanRotate(Passenger& passenger, float& rotatePercent, const 
 
     const Vec3 r = rootObject->transform().position();
     for (Transform* child : rootObject->transform().children()) {
-        if (!child->gameObject().CompareTag("Tile")) continue;
+        if (!child->gameObject().CompareTag(Tag::Tile)) continue;
         const Vec3 c = child->position();
         const int dy = engine::Mathf::RoundToInt(engine::Mathf::Abs(c.y - r.y));
         const int dx = engine::Mathf::RoundToInt(engine::Mathf::Abs(c.x - r.x));

@@ -5,6 +5,7 @@
 // centre (or lets them start and swing back when something is in the way)
 // and sets itself down again. The raised pieces come down in the player's
 // step, which waits for the turn, so a turn is part of that step's history.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,15 @@ public:
     bool CanRotate(Passenger& passenger, float& rotatePercent, const std::vector<Passenger>& passengers);
 
 private:
+    // Rotate's steps.
+    void SetAnimating(bool on);
+    engine::Transform* RiderRoot(std::size_t i) const;
+    void PutRidersOnTurningLine(engine::Vec3 centre);
+    void TurnRiders(float t, bool& hitPlayed);
+    void RelinkMagnets();
+    void GiveRidersTheirRoots();
+    void WalkOutIfSolved();
+
     void Show(const std::shared_ptr<engine::Sprite>& sprite);
     bool IsPassenger(const engine::GameObject* go) const;
     static bool Claimed(const engine::GameObject* go);

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/storage/NrbfReader.h"
-#include "engine/storage/NrbfStringList.h"
-#include "engine/storage/NrbfValue.h"
-#include "engine/storage/NrbfWriter.h"
+#include "engine/storage/nrbf/NrbfReader.h"
+#include "engine/storage/nrbf/NrbfStringList.h"
+#include "engine/storage/nrbf/NrbfValue.h"
+#include "engine/storage/nrbf/NrbfWriter.h"
 
 namespace {
 
@@ -20,11 +20,11 @@ using engine::NrbfLimits;
 using engine::NrbfMemberType;
 using engine::NrbfObject;
 using engine::NrbfPrimitiveType;
-using engine::NrbfReader;
+namespace NrbfReader = engine::NrbfReader;
 using engine::NrbfReadResult;
-using engine::NrbfStringList;
+namespace NrbfStringList = engine::NrbfStringList;
 using engine::NrbfValue;
-using engine::NrbfWriter;
+namespace NrbfWriter = engine::NrbfWriter;
 
 constexpr std::string_view kAssembly = "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 constexpr std::string_view kListClass =

@@ -70,6 +70,27 @@ TEST_F(RenderTest, ScreenPointsAndRaysAgree) {
     }
 }
 
+// The renderer draws with Projection; taps are mapped with WorldToScreenPoint.
+// Both must put a point on the same pixel, out-of-range fields of view too.
+TEST_F(RenderTest, TheDrawnProjectionPutsPointsWhereScreenPointsSayTheyAre) {
+    Screen::SetSize(720, 1600);
+    Camera* cam = MakeCamera({0, 0, -10});
+    for (float fov : {50.0f, 0.0f, 250.0f}) {
+        cam->fieldOfView = fov;
+        float m[16];
+        cam->Projection(cam->aspect(), m);
+        for (Vec3 p : {Vec3(0, 0, 0), Vec3(0.003f, -0.001f, 2), Vec3(-4, 5, 20)}) {
+            Vec3 local = p - cam->transform().position();  // the camera is not turned
+            float w = m[3] * local.x + m[7] * local.y + m[11] * local.z + m[15];
+            float x = (m[0] * local.x + m[4] * local.y + m[8] * local.z + m[12]) / w;
+            float y = (m[1] * local.x + m[5] * local.y + m[9] * local.z + m[13]) / w;
+            Vec3 s = cam->WorldToScreenPoint(p);
+            EXPECT_NEAR((x + 1) * 0.5f * 720, s.x, 0.05f) << fov;
+            EXPECT_NEAR((y + 1) * 0.5f * 1600, s.y, 0.05f) << fov;
+        }
+    }
+}
+
 TEST_F(RenderTest, RayThroughATappedCellMeetsTheBoardPlaneThere) {
     Camera* cam = MakeCamera({0, 0, -12});
     Vec3 cell(2, -3, 0);

@@ -7,7 +7,7 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
 
-#include "game/content/BoardPictures.h"
+#include "game/art/BoardPictures.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -90,16 +90,9 @@ Mat4 ViewProjection(const Camera& camera, int width, int height) {
     view.SetColumn(1, ay, 0);
     view.SetColumn(2, az, 0);
     view.SetColumn(3, inv * (-eye), 1);
-    float tanHalf = std::tan(Mathf::Clamp(camera.fieldOfView, 0.01f, 179.0f) * 0.5f * Mathf::kDeg2Rad);
     float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
-    float n = std::max(camera.nearClipPlane, 1e-4f), f = std::max(camera.farClipPlane, n + 1e-3f);
     Mat4 proj;
-    std::memset(proj.m, 0, sizeof proj.m);
-    proj.m[0] = 1.0f / (tanHalf * aspect);
-    proj.m[5] = 1.0f / tanHalf;
-    proj.m[10] = (f + n) / (f - n);
-    proj.m[11] = 1.0f;
-    proj.m[14] = -2.0f * f * n / (f - n);
+    camera.Projection(aspect, proj.m);
     return Mat4::Multiply(proj, view);
 }
 

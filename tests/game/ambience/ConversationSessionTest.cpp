@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/game/content/SessionFixture.h"
+#include "tests/game/headless/SessionFixture.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/board/Board.h"
 #include "game/board/ButtonController.h"
 #include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
@@ -35,6 +36,7 @@
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
 #include "game/content/LevelFile.h"
+#include "game/content/PuzzleScenes.h"
 #include "game/localisation/StringLocalizer.h"
 #include "game/localisation/TextManager.h"
 #include "game/navigation/AStarPath.h"
@@ -134,7 +136,7 @@ TEST_F(BoardBuilderTest, PlayerCameraAndGridPath) {
     Load(Parse(kLevel));
     GameObject* player = Named("Player");
     EXPECT_EQ(player->tag, "Player");
-    EXPECT_EQ(player->layer, BoardBuilder::kPlayerLayer);
+    EXPECT_EQ(player->layer, Sokoban::Layer::Player);
     EXPECT_FLOAT_EQ(BoxSize(*player), 0.8f);
     ASSERT_NE(player->GetComponent<engine::Rigidbody>(), nullptr);
     EXPECT_TRUE(player->GetComponent<engine::Rigidbody>()->isKinematic);
@@ -206,7 +208,7 @@ TEST_F(BoardBuilderTest, WallsFloorHolesAndBlocksAreCentred) {
 
     GameObject* hole = Named("WallPlayer");
     EXPECT_EQ(hole->tag, "WallPlayer");
-    EXPECT_EQ(hole->layer, BoardBuilder::kHoleLayer);
+    EXPECT_EQ(hole->layer, Sokoban::Layer::Hole);
     EXPECT_EQ(hole->transform().position(), Vec3(-1, -1, 0));
     EXPECT_EQ(hole->transform().parent()->gameObject().tag, "Untagged");
 
@@ -307,7 +309,7 @@ TEST_F(BoardBuilderTest, ExitFacesTheBoardWithItsTriggerAndWall) {
         GameObject* exit = Named("Exit");
         EXPECT_EQ(exit->transform().position(), level_.ToWorld({c.col, c.row, 0}));
         EXPECT_EQ(exit->transform().rotation() * Vec3(0, 1, 0), c.inwards);
-        EXPECT_EQ(exit->layer, BoardBuilder::kWatchLayer);
+        EXPECT_EQ(exit->layer, Sokoban::Layer::Watch);
         auto* trigger = exit->GetComponent<engine::BoxCollider>();
         ASSERT_NE(trigger, nullptr);
         EXPECT_TRUE(trigger->isTrigger);
@@ -569,7 +571,7 @@ TEST(PuzzleScenes, EveryShippedPuzzleIsListedAndRegistersUnderItsName) {
             files.insert(entry.path().filename().string());
     EXPECT_EQ(listed, files);
 
-    const auto problems = BoardBuilder::RegisterPuzzleScenes(SLUICE_CONTENT_DIR);
+    const auto problems = PuzzleScenes::RegisterListed(SLUICE_CONTENT_DIR);
     EXPECT_TRUE(problems.empty()) << problems.front();
     for (const auto& file : files) {
         const auto level = LevelFile::Load(dir + "/" + file);
@@ -592,7 +594,7 @@ TEST(PuzzleScenes, UnsafeOrDuplicateIndexEntriesAreRefused) {
     ASSERT_TRUE(engine::FileIO::WriteFileAtomic(dir + "/levels/b.json", level));
     ASSERT_TRUE(engine::FileIO::WriteFileAtomic(
         dir + "/levels/index.json", R"({"puzzles": ["a.json", "../a.json", "b.json", 7, "missing.json"]})"));
-    const auto problems = BoardBuilder::RegisterPuzzleScenes(dir);
+    const auto problems = PuzzleScenes::RegisterListed(dir);
     ASSERT_EQ(problems.size(), 4u);
     EXPECT_NE(problems[0].find("\"../a.json\" is not a puzzle file name"), std::string::npos) << problems[0];
     EXPECT_NE(problems[1].find("b.json: name: the scene '9-Twin' already exists"), std::string::npos) << problems[1];
@@ -606,7 +608,7 @@ TEST(PuzzleScenes, UnsafeOrDuplicateIndexEntriesAreRefused) {
                                    "exit": {"at": [2, 2], "facing": "up"}})";
     ASSERT_TRUE(engine::FileIO::WriteFileAtomic(dir + "/edited.json", edited));
     std::string name;
-    EXPECT_EQ(BoardBuilder::RegisterPuzzleScene(dir + "/edited.json", &name, true), "");
+    EXPECT_EQ(PuzzleScenes::Register(dir + "/edited.json", &name, true), "");
     EXPECT_EQ(name, "9-Twin");
     EXPECT_EQ(engine::Scenes::BuildIndexOf("9-Twin"), position);
     World::Current().LoadSceneNow("9-Twin");

@@ -10,7 +10,7 @@
 #include "game/localisation/TextManager.h"
 #include "tests/game/localisation/LanguageFixture.h"
 
-using engine::Log;
+namespace Log = engine::Log;
 using Table = TextManager::Table;
 
 namespace {

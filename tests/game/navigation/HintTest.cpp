@@ -6,8 +6,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/content/BoardSnapshot.h"
-#include "game/content/PuzzleRun.h"
 #include "game/content/PuzzleSolver.h"
+#include "game/headless/PuzzleRun.h"
 #include "game/navigation/HintController.h"
 
 using json = nlohmann::json;

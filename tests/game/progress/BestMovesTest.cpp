@@ -7,7 +7,7 @@
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Paths.h"
-#include "game/content/PuzzleRun.h"
+#include "game/headless/PuzzleRun.h"
 #include "game/progress/BestMoves.h"
 #include "game/progress/SaveData.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Button.h"
-#include "game/content/MapPictures.h"
+#include "game/art/MapPictures.h"
 #include "tests/game/progress/MapFixture.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/content/BoardBuilder.h"
+#include "game/art/MapPictures.h"
 #include "game/content/LevelMenuBuilder.h"
-#include "game/content/MapPictures.h"
+#include "game/content/PuzzleScenes.h"
 #include "game/navigation/AStarPath.h"
 #include "game/scenes/ButtonMenu.h"
 #include "game/scenes/ButtonMenuMap.h"
@@ -18,7 +18,7 @@ class ButtonMenuTest : public MapFixture {
 protected:
     void SetUp() override {
         MapFixture::SetUp();
-        ASSERT_EQ(BoardBuilder::RegisterPuzzleScene(std::string(SLUICE_CONTENT_DIR) + "/levels/1-door-mat.json", nullptr, true), "");
+        ASSERT_EQ(PuzzleScenes::Register(std::string(SLUICE_CONTENT_DIR) + "/levels/1-door-mat.json", nullptr, true), "");
         world().LoadSceneNow("1-Door Mat");
         Run(0.5);  // past the fade-in
     }

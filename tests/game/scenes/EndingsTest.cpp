@@ -6,7 +6,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/content/MenuPictures.h"
+#include "game/art/MenuPictures.h"
 #include "game/localisation/TextManager.h"
 #include "game/progress/SaveData.h"
 #include "game/scenes/Ending.h"

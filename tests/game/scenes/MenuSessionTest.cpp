@@ -10,7 +10,7 @@
 
 #include "engine/platform/SystemLocale.h"
 #include "game/content/MainMenuBuilder.h"
-#include "tests/game/content/SessionFixture.h"
+#include "tests/game/headless/SessionFixture.h"
 
 namespace {
 

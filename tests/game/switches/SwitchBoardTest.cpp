@@ -10,6 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/World.h"
+#include "game/board/Board.h"
 #include "game/board/GameHud.h"
 #include "game/content/BoardBuilder.h"
 #include "game/content/LevelFile.h"
@@ -58,7 +59,7 @@ TEST_F(SwitchBoardTest, GroupsShareAParentAndEachPlateIsWired) {
         const GameObject& go = plate->gameObject();
         SCOPED_TRACE(go.name);
         EXPECT_EQ(go.tag, "SwitchRotator");
-        EXPECT_EQ(go.layer, BoardBuilder::kHoleLayer);
+        EXPECT_EQ(go.layer, Sokoban::Layer::Hole);
         EXPECT_EQ(plate->partners.size(), partners[i]);
         EXPECT_EQ(plate->gameHud.get(), hud);
         EXPECT_EQ(plate->audioSource.get(), hud->movePipeSource.get());

@@ -1,4 +1,4 @@
-#include "engine/storage/NrbfReader.h"
+#include "engine/storage/nrbf/NrbfReader.h"
 
 #include <memory>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "game/content/PuzzleRun.h"
+#include "game/headless/PuzzleRun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +12,14 @@
 #include "engine/scene/Subsystem.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
-#include "game/board/ExitLevel.h"
+#include "game/board/Board.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
-#include "game/content/BoardText.h"
-#include "game/content/StateJson.h"
+#include "game/headless/BoardStatus.h"
+#include "game/headless/BoardText.h"
+#include "game/headless/StateJson.h"
 #include "game/navigation/AStarPath.h"
 #include "game/navigation/HintController.h"
 #include "game/pieces/CubeController.h"
@@ -28,6 +29,7 @@ using json = nlohmann::ordered_json;
 using engine::GameObject;
 using engine::Vec3;
 using engine::World;
+namespace Tag = Sokoban::Tag;
 
 namespace {
 
@@ -47,9 +49,8 @@ constexpr const char* kCompleteScene = "Complete";
 using StateJson::Vector;
 
 json Cell(const LevelFile::Data& level, Vec3 p) {
-    const int col = engine::Mathf::RoundToInt(p.x) + level.Width() / 2;
-    const int row = level.Height() / 2 - engine::Mathf::RoundToInt(p.y);
-    return json::array({col, row, engine::Mathf::RoundToInt(p.z)});
+    const Sokoban::BoardCell cell = Sokoban::WorldToCell(p, level.Width(), level.Height());
+    return json::array({cell.col, cell.row, cell.level});
 }
 
 std::string Facing(const Sokoban::PlayerController& player) {
@@ -446,7 +447,7 @@ json PuzzleRun::BoardState(const LevelFile::Data& level) {
         piece["euler"] = Vector(root.eulerAngles());
         json cells = json::array();
         for (const engine::Transform* child : root.children())
-            if (child->gameObject().CompareTag("Tile")) cells.push_back(Cell(level, child->position()));
+            if (child->gameObject().CompareTag(Tag::Tile)) cells.push_back(Cell(level, child->position()));
         piece["cells"] = std::move(cells);
         const auto* water = cube->GetComponent<WaterController>();
         piece["flowing"] = water && water->isFlowing;
@@ -462,25 +463,13 @@ json PuzzleRun::BoardState(const LevelFile::Data& level) {
     }
     out["waters"] = std::move(waters);
 
-    int wet = 0;
-    int endCount = 0;
-    bool exitOpen = false;
-    int undoIndex = 0;
-    bool canUndo = true;
-    if (const auto* hud = world.FindObjectOfType<Sokoban::GameHud>()) {
-        for (const auto& end : hud->endPipes)
-            if (end && end->isFlowing) ++wet;
-        endCount = hud->endCount;
-        undoIndex = hud->undoPositionIndex;
-        canUndo = hud->canUndo;
-    }
-    if (const auto* exit = world.FindObjectOfType<ExitLevel>()) exitOpen = exit->IsOpen();
-    out["endsWet"] = wet;
-    out["endCount"] = endCount;
-    out["exitOpen"] = exitOpen;
-    out["undoIndex"] = undoIndex;
-    out["canUndo"] = canUndo;
-    out["won"] = AStarPath::solvedPuzzle;
+    const BoardStatus board = BoardStatus::Read(world);
+    out["endsWet"] = board.endsWet;
+    out["endCount"] = board.endCount;
+    out["exitOpen"] = board.exitOpen;
+    out["undoIndex"] = board.undoIndex;
+    out["canUndo"] = board.canUndo;
+    out["won"] = board.won;
 
     // The touch navigation's drawn plan, in drawing order.
     json markers = json::array();

@@ -1,4 +1,4 @@
-#include "engine/storage/NrbfStringList.h"
+#include "engine/storage/nrbf/NrbfStringList.h"
 
 #include <memory>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "game/content/MeshBuilder.h"
+#include "game/art/MeshBuilder.h"
 
 #include <algorithm>
 #include <cmath>

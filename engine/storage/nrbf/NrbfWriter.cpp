@@ -1,4 +1,4 @@
-#include "engine/storage/NrbfWriter.h"
+#include "engine/storage/nrbf/NrbfWriter.h"
 
 #include <deque>
 #include <unordered_map>

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "engine/storage/NrbfValue.h"
+#include "engine/storage/nrbf/NrbfValue.h"
 
 namespace engine {
 
@@ -29,12 +29,13 @@ struct NrbfReadResult {
     size_t end = 0;     // offset just past the end record when ok
 };
 
-class NrbfReader {
-public:
-    // Reads up to the end record; bytes after it are ignored (a save written
-    // over a longer old one leaves stale bytes behind it). Cyclic graphs and
-    // the class records without member types are refused.
-    static NrbfReadResult Read(std::span<const uint8_t> bytes, const NrbfLimits& limits = {});
-};
+namespace NrbfReader {
+
+// Reads up to the end record; bytes after it are ignored (a save written
+// over a longer old one leaves stale bytes behind it). Cyclic graphs and
+// the class records without member types are refused.
+NrbfReadResult Read(std::span<const uint8_t> bytes, const NrbfLimits& limits = {});
+
+}  // namespace NrbfReader
 
 }  // namespace engine

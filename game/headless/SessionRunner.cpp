@@ -1,4 +1,4 @@
-#include "game/content/SessionRunner.h"
+#include "game/headless/SessionRunner.h"
 
 #include <cerrno>
 #include <charconv>
@@ -20,9 +20,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
-#include "game/content/BoardBuilder.h"
 #include "game/content/BootScenes.h"
-#include "game/content/PuzzleRun.h"
+#include "game/content/PuzzleScenes.h"
+#include "game/headless/PuzzleRun.h"
 
 using engine::Vec2;
 using engine::World;
@@ -228,7 +228,7 @@ SessionRunner::SessionRunner(Options options) : options_(std::move(options)) {
 bool SessionRunner::SceneExists(const std::string& name) const { return engine::Scenes::Exists(name); }
 
 std::string SessionRunner::AddPuzzle(const std::string& path) {
-    return BoardBuilder::RegisterPuzzleScene(path, nullptr, true);
+    return PuzzleScenes::Register(path, nullptr, true);
 }
 
 void SessionRunner::Boot() {
@@ -288,7 +288,7 @@ const engine::GameObject* Pressable(const std::string& name) {
 
 std::string SessionRunner::PlaySteps(const std::string& steps) {
     const std::string scene = World::Current().activeSceneName();
-    const auto level = BoardBuilder::PuzzleOfScene(scene);
+    const auto level = PuzzleScenes::PuzzleOf(scene);
     if (!level || World::Current().pendingSceneLoad()) return "not in a puzzle (the scene is \"" + scene + "\")";
     std::vector<PuzzleRun::Move> parsed;
     if (std::string problem = PuzzleRun::ParseMoves(steps, &parsed); !problem.empty()) return problem;
@@ -411,7 +411,7 @@ std::string SessionRunner::Run(const Command& command, std::ostream& out) {
         case Kind::Solve: {
             // A list given for the run comes first; else the puzzle's own solution.
             const std::string scene = world.activeSceneName();
-            const auto puzzle = BoardBuilder::PuzzleOfScene(scene);
+            const auto puzzle = PuzzleScenes::PuzzleOf(scene);
             std::optional<std::string> steps;
             if (const auto found = options_.solutions.find(scene); found != options_.solutions.end())
                 steps = found->second;

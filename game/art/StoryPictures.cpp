@@ -1,4 +1,4 @@
-#include "game/content/StoryPictures.h"
+#include "game/art/StoryPictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/render/TextureLibrary.h"
-#include "game/content/Painting.h"
+#include "game/art/Painting.h"
 
 using engine::Color;
 using Painting::Capsule;

@@ -1,4 +1,4 @@
-#include "game/content/BoardLook.h"
+#include "game/art/BoardLook.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,8 +8,8 @@
 #include "engine/core/Perlin.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Transform.h"
+#include "game/art/MeshBuilder.h"
 #include "game/board/PlayerPose.h"
-#include "game/content/MeshBuilder.h"
 
 using engine::Color;
 using engine::GameObject;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/NrbfValue.h"
+#include "engine/storage/nrbf/NrbfValue.h"
 
 namespace engine {
 
@@ -20,12 +20,13 @@ struct NrbfWriteResult {
     std::string error;  // why the graph cannot be written when not ok
 };
 
-class NrbfWriter {
-public:
-    // The root must be a class object, an array or a string. Every member and
-    // item must fit its declared type (a string member holds a string or null,
-    // a primitive member a primitive of exactly that type, and so on).
-    static NrbfWriteResult Write(const NrbfValue& root);
-};
+namespace NrbfWriter {
+
+// The root must be a class object, an array or a string. Every member and
+// item must fit its declared type (a string member holds a string or null,
+// a primitive member a primitive of exactly that type, and so on).
+NrbfWriteResult Write(const NrbfValue& root);
+
+}  // namespace NrbfWriter
 
 }  // namespace engine

@@ -6,8 +6,8 @@
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
-#include "game/content/BoardText.h"
-#include "game/content/PuzzleRun.h"
+#include "game/headless/BoardText.h"
+#include "game/headless/PuzzleRun.h"
 
 using json = nlohmann::json;
 

@@ -1,11 +1,11 @@
-#include "game/content/MenuPictures.h"
+#include "game/art/MenuPictures.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "engine/render/TextureLibrary.h"
-#include "game/content/Painting.h"
+#include "game/art/Painting.h"
 
 using engine::Color;
 using namespace Painting;

@@ -1,4 +1,4 @@
-#include "game/content/BoardText.h"
+#include "game/headless/BoardText.h"
 
 #include <map>
 #include <utility>
@@ -6,13 +6,15 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/scene/World.h"
+#include "game/board/Board.h"
 #include "game/board/ExitLevel.h"
-#include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
+#include "game/headless/BoardStatus.h"
 #include "game/switches/SwitchRotator.h"
 
 using Sokoban::TileTypes;
+namespace Tag = Sokoban::Tag;
 
 namespace {
 
@@ -62,21 +64,19 @@ std::string BoardText::Draw(const LevelFile::Data& level) {
     }
     std::map<std::pair<int, int>, Drawn> over;
     const auto place = [&](engine::Vec3 at, std::string glyph) {
-        const int col = engine::Mathf::RoundToInt(at.x) + width / 2;
-        const int row = height / 2 - engine::Mathf::RoundToInt(at.y);
+        const auto [col, row, depth] = Sokoban::WorldToCell(at, width, height);
         if (col < 0 || row < 0 || col >= width || row >= height) return;
-        const int depth = engine::Mathf::RoundToInt(at.z);
         auto [it, fresh] = over.try_emplace({col, row}, Drawn{depth, glyph});
         if (!fresh && depth <= it->second.depth) it->second = Drawn{depth, std::move(glyph)};
     };
 
     for (const auto& block : level.blocks) place(level.ToWorld(block), "X");
 
+    const BoardStatus board = BoardStatus::Read(world);
     const ExitLevel* exit = world.FindObjectOfType<ExitLevel>();
-    const bool exitOpen = exit && exit->tempWall && !exit->tempWall->activeSelf();
     if (exit) {
         const char* out = "=";
-        if (exitOpen) {
+        if (board.exitOpen) {
             switch (level.exit.facing) {
                 case Sokoban::Direction::Up: out = "v"; break;  // in is up, so out is down
                 case Sokoban::Direction::Down: out = "^"; break;
@@ -102,11 +102,11 @@ std::string BoardText::Draw(const LevelFile::Data& level) {
 
     for (const WaterController* water : world.FindObjectsOfType<WaterController>()) {
         for (const engine::Transform* tile : water->transform().children()) {
-            if (!tile->gameObject().CompareTag("Tile")) continue;
+            if (!tile->gameObject().CompareTag(Tag::Tile)) continue;
             bool open[4] = {false, false, false, false};
             bool upright = false;
             for (const engine::Transform* opening : tile->children()) {
-                if (!opening->gameObject().CompareTag("Opening")) continue;
+                if (!opening->gameObject().CompareTag(Tag::Opening)) continue;
                 const std::string side = WaterController::DonorOpening(opening->gameObject());
                 open[0] = open[0] || side == "OpeningLeft";
                 open[1] = open[1] || side == "OpeningRight";
@@ -129,14 +129,8 @@ std::string BoardText::Draw(const LevelFile::Data& level) {
         for (int col = 0; col < width; ++col) text += grid[static_cast<std::size_t>(row * width + col)];
         text += '\n';
     }
-    int wet = 0;
-    int ends = 0;
-    if (const auto* hud = world.FindObjectOfType<Sokoban::GameHud>()) {
-        for (const auto& end : hud->endPipes)
-            if (end && end->isFlowing) ++wet;
-        ends = hud->endCount;
-    }
-    text += "wet " + std::to_string(wet) + "/" + std::to_string(ends) + "  exit " + (exitOpen ? "open" : "closed");
+    text += "wet " + std::to_string(board.endsWet) + "/" + std::to_string(board.endCount) + "  exit " +
+            (board.exitOpen ? "open" : "closed");
     if (player && player->isDead) text += "  squashed";
     text += '\n';
     return text;

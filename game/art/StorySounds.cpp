@@ -1,4 +1,4 @@
-#include "game/content/StorySounds.h"
+#include "game/art/StorySounds.h"
 
 #include <cmath>
 #include <cstdint>

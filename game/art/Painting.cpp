@@ -1,4 +1,4 @@
-#include "game/content/Painting.h"
+#include "game/art/Painting.h"
 
 #include <algorithm>
 #include <cmath>

@@ -25,7 +25,7 @@
 
 #include "engine/core/Vec2.h"
 #include "engine/input/KeyCode.h"
-#include "game/content/SessionState.h"
+#include "game/headless/SessionState.h"
 
 class SessionRunner {
 public:

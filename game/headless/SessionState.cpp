@@ -1,4 +1,4 @@
-#include "game/content/SessionState.h"
+#include "game/headless/SessionState.h"
 
 #include <algorithm>
 #include <string>
@@ -11,16 +11,17 @@
 #include "engine/scene/Scenes.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Preferences.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/content/BoardBuilder.h"
-#include "game/content/PuzzleRun.h"
-#include "game/content/StateJson.h"
+#include "game/content/PuzzleScenes.h"
+#include "game/headless/PuzzleRun.h"
+#include "game/headless/StateJson.h"
 #include "game/progress/Achievements.h"
 #include "game/progress/ButtonLevel.h"
 #include "game/progress/SaveData.h"
@@ -147,6 +148,6 @@ json SessionState::Read() {
     out["log"] = json(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(logRead_), lines.end()));
     logRead_ = lines.size();
 
-    if (const auto level = BoardBuilder::PuzzleOfScene(world.activeSceneName())) out["puzzle"] = PuzzleRun::BoardState(*level);
+    if (const auto level = PuzzleScenes::PuzzleOf(world.activeSceneName())) out["puzzle"] = PuzzleRun::BoardState(*level);
     return out;
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/scene/World.h"
-#include "game/content/SoundBank.h"
+#include "game/art/SoundBank.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/content/MapPictures.h"
+#include "game/art/MapPictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Perlin.h"
 #include "engine/render/TextureLibrary.h"
-#include "game/content/Painting.h"
+#include "game/art/Painting.h"
 
 using engine::Color;
 using Painting::Cover;

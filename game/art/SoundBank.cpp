@@ -1,4 +1,4 @@
-#include "game/content/SoundBank.h"
+#include "game/art/SoundBank.h"
 
 #include <algorithm>
 #include <atomic>

@@ -22,11 +22,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "game/content/BoardBuilder.h"
-#include "game/content/PuzzleRun.h"
-#include "game/content/SessionRunner.h"
-#include "game/content/SessionState.h"
-#include "tests/game/content/SessionFixture.h"
+#include "game/content/PuzzleScenes.h"
+#include "game/headless/PuzzleRun.h"
+#include "game/headless/SessionRunner.h"
+#include "game/headless/SessionState.h"
+#include "tests/game/headless/SessionFixture.h"
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;
@@ -258,19 +258,19 @@ TEST_F(SessionTest, APuzzleInTheGameReadsAsPlayPrintsIt) {
 
     engine::World::Reset();
     std::string scene;
-    ASSERT_EQ(BoardBuilder::RegisterPuzzleScene(file, &scene), "");
+    ASSERT_EQ(PuzzleScenes::Register(file, &scene), "");
     engine::World::Current().LoadSceneNow(scene);
     std::vector<PuzzleRun::Move> moves;
     ASSERT_EQ(PuzzleRun::ParseMoves(steps, &moves), "");
     PuzzleRun run;
-    run.Attach(BoardBuilder::PuzzleOfScene(scene));
+    run.Attach(PuzzleScenes::PuzzleOf(scene));
     run.Settle();
     for (const PuzzleRun::Move& move : moves) run.Play(move);
     SessionState state;
     const json read = json::parse(state.Read().dump());
     EXPECT_EQ(read["scene"], scene);
     EXPECT_EQ(read["puzzle"], json::parse(played.text));
-    EXPECT_EQ(BoardBuilder::PuzzleOfScene("Island"), nullptr);
+    EXPECT_EQ(PuzzleScenes::PuzzleOf("Island"), nullptr);
 }
 
 // The first loop of a new game: the map with only the always-open buttons,

@@ -1,4 +1,4 @@
-#include "engine/storage/NrbfValue.h"
+#include "engine/storage/nrbf/NrbfValue.h"
 
 #include <cstring>
 #include <limits>

@@ -1,0 +1,21 @@
+#include "game/headless/BoardStatus.h"
+
+#include "engine/scene/World.h"
+#include "game/board/ExitLevel.h"
+#include "game/board/GameHud.h"
+#include "game/board/WaterController.h"
+#include "game/navigation/AStarPath.h"
+
+BoardStatus BoardStatus::Read(const engine::World& world) {
+    BoardStatus board;
+    if (const auto* hud = world.FindObjectOfType<Sokoban::GameHud>()) {
+        for (const auto& end : hud->endPipes)
+            if (end && end->isFlowing) ++board.endsWet;
+        board.endCount = hud->endCount;
+        board.undoIndex = hud->undoPositionIndex;
+        board.canUndo = hud->canUndo;
+    }
+    if (const auto* exit = world.FindObjectOfType<ExitLevel>()) board.exitOpen = exit->IsOpen();
+    board.won = AStarPath::solvedPuzzle;
+    return board;
+}
