@@ -69,6 +69,8 @@ public:
 
         GameObject* mainUI = Create(MainMenuBuilder::kObjectName);
         auto* canvas = mainUI->AddComponent<engine::Canvas>();
+        // Without its own rectangle the canvas's scale would not reach its children.
+        mainUI->AddComponent<engine::RectTransform>();
         canvas->referenceResolution = Vec2(1280, 720);
         canvas->matchWidthOrHeight = 0.5f;
         auto* menu = mainUI->AddComponent<Menu>();

@@ -28,6 +28,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 using UiBuilder::Create;
+using UiBuilder::FitWidth;
 using UiBuilder::LabelObject;
 using UiBuilder::MakeButton;
 using UiBuilder::MakeSlider;
@@ -98,10 +99,12 @@ engine::Text* MainMenuBuilder::Build(GameObject* mainUI, Menu* menu) {
 
     GameObject* band = Create("LevelNameBand", overlay);
     Place(band, Vec2(0.5f, 1.0f), Vec2(560, 76), Vec2(0, -18));
+    FitWidth(band, 560);
     Backing(band, 0.55f);
     GameObject* label = Create(kLevelNameLabel, band);
     label->AddComponent<engine::RectTransform>()->Stretch();
     engine::Text* levelText = Caption(label, 44);
+    FitWidth(label, 0);
 
     GameObject* picturePanel = Create("LevelPicture", overlay);
     Place(picturePanel, Vec2(1.0f, 0.0f), Vec2(330, Menu::kPanelPictureHeight + 2 * Menu::kPanelMargin),
@@ -141,6 +144,7 @@ engine::Text* MainMenuBuilder::Build(GameObject* mainUI, Menu* menu) {
     GameObject* name = Create("LoadingLevelName", loading);
     Place(name, Vec2(0.5f, 0.5f), Vec2(900, 100), Vec2(0, 40));
     menu->loadingLevelName = Caption(name, 64);
+    FitWidth(name, 900, 40);
     GameObject* difficulty = Create("LoadingDifficulty", loading);
     Place(difficulty, Vec2(0.5f, 0.5f), Vec2(160, 40), Vec2(0, -40));
     auto* difficultyImage = difficulty->AddComponent<engine::Image>();
@@ -176,12 +180,13 @@ engine::Text* MainMenuBuilder::Build(GameObject* mainUI, Menu* menu) {
 
     // The menu panel and its three pages.
     GameObject* panel = Create("MenuPanel", mainUI);
+    FitWidth(panel, 720);
     Rect(panel, Vec2(720, 560));
     Panel(panel, kPanelColour);
 
     GameObject* main = Create("MenuMain", panel);
     Stretch(main);
-    LabelObject("Heading", main, "Menu", 52, Vec2(600, 70), Vec2(0, 220));
+    FitWidth(LabelObject("Heading", main, "Menu", 52, Vec2(600, 70), Vec2(0, 220)), 600);
     LabelObject("SolvedLabel", main, "Puzzles solved", 32, Vec2(400, 50), Vec2(-90, 140));
     GameObject* count = LabelObject("LevelCount", main, "0 / 50", 36, Vec2(200, 50), Vec2(200, 140), false);
     MakeButton("SettingsButton", main, "Settings", Vec2(420, 70), Vec2(0, 50), OnMenu(menu, &Menu::ButtonSettings));
@@ -195,11 +200,11 @@ engine::Text* MainMenuBuilder::Build(GameObject* mainUI, Menu* menu) {
 
     GameObject* settings = Create("MenuSettings", panel);
     Stretch(settings);
-    LabelObject("Heading", settings, "Settings", 52, Vec2(600, 70), Vec2(0, 220));
+    FitWidth(LabelObject("Heading", settings, "Settings", 52, Vec2(600, 70), Vec2(0, 220)), 600);
     engine::Slider* music = VolumeSlider("MusicSlider", settings, "Music", 120, PreferenceKeys::kVolumeMusic,
                                          PreferenceKeys::kVolumeMusicDefault);
     engine::Slider* fx = VolumeSlider("FxSlider", settings, "Effects", 30, PreferenceKeys::kVolumeFX, kVolumeTop);
-    LabelObject("LanguageLabel", settings, "Language", 34, Vec2(600, 60), Vec2(0, -50));
+    FitWidth(LabelObject("LanguageLabel", settings, "Language", 34, Vec2(600, 60), Vec2(0, -50)), 600);
     engine::Button* down = MakeButton("LanguageDown", settings, "<", Vec2(70, 70), Vec2(-210, -120), OnMenu(menu, &Menu::LanguageDown), false);
     GameObject* language = LabelObject("CurrentLanguage", settings, "", 36, Vec2(320, 70), Vec2(0, -120), false);
     engine::Button* up = MakeButton("LanguageUp", settings, ">", Vec2(70, 70), Vec2(210, -120), OnMenu(menu, &Menu::LanguageUp), false);
@@ -208,8 +213,8 @@ engine::Text* MainMenuBuilder::Build(GameObject* mainUI, Menu* menu) {
 
     GameObject* erase = Create("MenuDelete", panel);
     Stretch(erase);
-    LabelObject("Heading", erase, "Delete all progress?", 46, Vec2(680, 70), Vec2(0, 180));
-    LabelObject("Warning", erase, "Every solved puzzle will be forgotten.", 30, Vec2(680, 60), Vec2(0, 90));
+    FitWidth(LabelObject("Heading", erase, "Delete all progress?", 46, Vec2(680, 70), Vec2(0, 180)), 680);
+    FitWidth(LabelObject("Warning", erase, "Every solved puzzle will be forgotten.", 30, Vec2(680, 60), Vec2(0, 90)), 680);
     // Back comes first, so a stray Enter does not delete.
     MakeButton("BackButton", erase, "Back", Vec2(300, 70), Vec2(0, -40), OnMenu(menu, &Menu::ButtonBack));
     MakeButton("YesDeleteButton", erase, "Delete", Vec2(300, 70), Vec2(0, -140), OnMenu(menu, &Menu::YesDeleteIt));
@@ -220,8 +225,8 @@ engine::Text* MainMenuBuilder::Build(GameObject* mainUI, Menu* menu) {
     GameObject* title = Create("TitleUI", mainUI);
     Stretch(title);
     Panel(title, kTitleBackdrop)->raycastTarget = true;  // the map waits under it
-    LabelObject("GameName", title, "Sluice", 140, Vec2(1200, 200), Vec2(0, 120), false);
-    LabelObject("Tagline", title, "A puzzle game about water and pipes", 36, Vec2(1200, 60), Vec2(0, 10));
+    FitWidth(LabelObject("GameName", title, "Sluice", 140, Vec2(1200, 200), Vec2(0, 120), false), 1200, 40);
+    FitWidth(LabelObject("Tagline", title, "A puzzle game about water and pipes", 36, Vec2(1200, 60), Vec2(0, 10)), 1200, 40);
     MakeButton("PlayButton", title, "Play", Vec2(320, 90), Vec2(0, -150), OnMenu(menu, &Menu::PlayGame));
     title->SetActive(false);
 

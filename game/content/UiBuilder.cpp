@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/localisation/StringLocalizer.h"
 #include "game/scenes/Fading.h"
+#include "game/scenes/FitToWidth.h"
 #include "game/scenes/UIFocus.h"
 
 using engine::Color;
@@ -94,6 +95,13 @@ GameObject* LabelObject(std::string name, GameObject* parent, std::string text, 
     GameObject* go = Create(std::move(name), parent);
     Rect(go, size, position);
     Label(go, std::move(text), fontSize, translated);
+    return go;
+}
+
+GameObject* FitWidth(GameObject* go, float maxWidth, float margin) {
+    auto* fit = go->AddComponent<FitToWidth>();
+    fit->maxWidth = maxWidth;
+    fit->margin = margin;
     return go;
 }
 

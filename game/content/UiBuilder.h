@@ -42,6 +42,9 @@ engine::RectTransform* Stretch(engine::GameObject* go);
 engine::Text* Label(engine::GameObject* go, std::string text, float fontSize, bool translated = true);
 engine::GameObject* LabelObject(std::string name, engine::GameObject* parent, std::string text, float fontSize,
                                 engine::Vec2 size, engine::Vec2 position, bool translated = true);
+// Keeps `go` at most maxWidth wide (0: as it is) and inside its parent less
+// `margin` either side; a label on it shrinks to fit.
+engine::GameObject* FitWidth(engine::GameObject* go, float maxWidth, float margin = 20);
 // A plain rectangle of a colour (or a picture) that catches no touches.
 engine::Image* Panel(engine::GameObject* go, engine::Color color, std::shared_ptr<engine::Sprite> sprite = nullptr);
 // A button with a label (none when `text` is empty; translated unless told

@@ -14,6 +14,7 @@
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
 #include "game/scenes/Fading.h"
+#include "game/scenes/FitToWidth.h"
 #include "game/scenes/Intro.h"
 #include "game/scenes/LevelTitle.h"
 
@@ -33,16 +34,6 @@ std::string Count(std::size_t n) { return std::to_string(n) + " / 50"; }
 engine::Text* TextOf(const engine::Ref<engine::GameObject>& object) {
     engine::GameObject* go = object.get();
     return go ? go->GetComponent<engine::Text>() : nullptr;
-}
-
-// At its authored size, or smaller where that would run past its rectangle
-// and wrap. The width is an estimate, so it is kept a little short of it.
-void FitWidth(engine::Text& label, float size) {
-    label.fontSize = size;
-    const engine::RectTransform* rect = label.rectTransform();
-    const float room = rect ? rect->rect().width * 0.85f : 0;
-    const float wide = label.preferredWidth();
-    if (room > 0 && wide > room) label.fontSize = size * room / wide;
 }
 
 }  // namespace
@@ -74,7 +65,7 @@ void Completion::Start() {
 
 void Completion::Update() {
     for (auto& [caption, size] : captions_)
-        if (engine::Text* label = caption.get()) FitWidth(*label, size);
+        if (engine::Text* label = caption.get()) FitToWidth::Shrink(*label, size);
     if (engine::Input::GetKey(engine::KeyCode::Escape)) LoadScene();
 }
 

@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/render/Rect.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/Transform.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ambience/CitizenTrigger.h"
 #include "game/localisation/TextManager.h"
@@ -328,3 +332,53 @@ TEST_F(MenuTest, MuteButtonSilencesAndRestoresEverything) {
 }
 
 }  // namespace
+
+TEST_F(MenuTest, TheTitleBandAndMenuPagesFitTheScreensWidth) {
+    struct Case {
+        int width, height;
+        bool shrunk;  // the tagline is drawn smaller than authored
+    } cases[] = {{1280, 720, false}, {390, 844, true}, {844, 390, false}};
+    // Inside the screen, and a label's text no wider than its rectangle, so
+    // it keeps to one line and clear of its neighbours.
+    const auto fits = [](const char* name, int width, engine::GameObject* go = nullptr) {
+        SCOPED_TRACE(name);
+        if (!go) go = Object(name);
+        ASSERT_NE(go, nullptr);
+        auto* rect = go->GetComponent<engine::RectTransform>();
+        const engine::Rect shown = rect->ScreenRect();
+        EXPECT_GE(shown.xMin(), -0.5f);
+        EXPECT_LE(shown.xMax(), static_cast<float>(width) + 0.5f);
+        if (auto* label = go->GetComponent<engine::Text>()) {
+            EXPECT_LE(label->preferredWidth() * shown.width / rect->rect().width, shown.width);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        engine::Screen::SetSize(c.width, c.height);
+        Menu::seenIt = false;
+        Enter("Island");
+        Frame();
+        for (const char* name : {"GameName", "Tagline", "PlayButton"}) fits(name, c.width);
+        EXPECT_EQ(Object("Tagline")->GetComponent<engine::Text>()->fontSize < 36, c.shrunk);
+        EXPECT_EQ(Object("GameName")->GetComponent<engine::Text>()->fontSize, 140);
+        ASSERT_TRUE(Press("PlayButton"));
+        Run(1.0);
+        ASSERT_TRUE(Shown("MapOverlay"));
+        // Hidden while a citizen talks; laid out all the same.
+        engine::Transform* band = Object(Menu::kObjectName)->transform().Find("MapOverlay/LevelNameBand");
+        ASSERT_NE(band, nullptr);
+        fits("LevelNameBand", c.width, &band->gameObject());
+        ASSERT_TRUE(Press("MenuButton"));
+        Frame();
+        for (const char* name : {"MenuPanel", "Heading", "SettingsButton", "CreditsButton", "DeleteButton"})
+            fits(name, c.width);
+        ASSERT_TRUE(Press("SettingsButton"));
+        Frame();
+        for (const char* name : {"Heading", "MusicSlider", "LanguageDown", "LanguageUp", "BackButton"}) fits(name, c.width);
+        ASSERT_TRUE(Press("BackButton"));
+        ASSERT_TRUE(Press("DeleteButton"));
+        Frame();
+        for (const char* name : {"Heading", "Warning", "YesDeleteButton"}) fits(name, c.width);
+    }
+    engine::Screen::SetSize(1280, 720);
+}
