@@ -6,17 +6,12 @@
 #include <ostream>
 
 #include "apps/sluice-cli/Terminal.h"
+#include "engine/core/ParseNumber.h"
 #include "game/headless/PuzzleRun.h"
 
 namespace {
 
-std::optional<double> Number(const std::string& text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
+using engine::ParseNumber;
 
 // Bounds of a run: frames of 1 ms to 0.1 s, and at most ten minutes of game
 // time, so a run always ends (at most 600 000 frames).
@@ -58,11 +53,11 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         } else if (a == "--interactive") {
             interactive = true;
         } else if (a == "--dt") {
-            const auto v = hasValue ? Number(args[++i]) : std::nullopt;
+            const auto v = hasValue ? ParseNumber(args[++i]) : std::nullopt;
             if (!v || *v < kMinDt || *v > kMaxDt) return fail("--dt needs a frame time in seconds, 0.001 to 0.1");
             options.dt = static_cast<float>(*v);
         } else if (a == "--max-seconds") {
-            const auto v = hasValue ? Number(args[++i]) : std::nullopt;
+            const auto v = hasValue ? ParseNumber(args[++i]) : std::nullopt;
             if (!v || *v < 0 || *v > kMaxSeconds) return fail("--max-seconds needs a number of seconds, 0 to 600");
             options.maxSeconds = *v;
         } else if (a.rfind("--", 0) == 0) {

@@ -1,5 +1,7 @@
 #include "apps/sluice-cli/SolveCommand.h"
 
+#include "engine/core/ParseNumber.h"
+
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -18,23 +20,6 @@ constexpr const char* kUsage =
     "  sluice-cli solve LEVEL.json [--max-states N] [--seconds S] [--threads N]\n"
     "       a shortest solution on the game's own rules, as JSON {solvable, moves, steps, pushes,\n"
     "       states, seconds}; exit 0 solved, 1 proven unsolvable, 3 stopped by a limit, 2 bad input";
-
-std::optional<double> Number(const std::string& text) {
-    // strtod, not from_chars: the web's library has no floating from_chars.
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-std::optional<long long> Whole(const std::string& text) {
-    long long value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
-}
 
 }  // namespace
 
@@ -66,15 +51,15 @@ int SolveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
             out << "usage:\n" << kUsage << "\n";
             return 0;
         } else if (a == "--max-states") {
-            const auto v = hasValue ? Whole(args[++i]) : std::nullopt;
+            const auto v = hasValue ? engine::ParseWhole(args[++i]) : std::nullopt;
             if (!v || *v < 1) return fail("--max-states needs a whole number of boards, 1 or more");
             options.maxStates = static_cast<std::size_t>(*v);
         } else if (a == "--seconds") {
-            const auto v = hasValue ? Number(args[++i]) : std::nullopt;
+            const auto v = hasValue ? engine::ParseNumber(args[++i]) : std::nullopt;
             if (!v || *v <= 0) return fail("--seconds needs a number of seconds above 0");
             options.seconds = *v;
         } else if (a == "--threads") {
-            const auto v = hasValue ? Whole(args[++i]) : std::nullopt;
+            const auto v = hasValue ? engine::ParseWhole(args[++i]) : std::nullopt;
             if (!v || *v < 1 || *v > static_cast<long long>(cores) * 4)
                 return fail("--threads needs a whole number from 1 to " + std::to_string(cores * 4));
             options.threads = static_cast<int>(*v);

@@ -1,5 +1,7 @@
 #include "game/headless/SessionRunner.h"
 
+#include "engine/core/ParseNumber.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -64,17 +66,6 @@ std::vector<std::string_view> Words(std::string_view s) {
     return out;
 }
 
-std::optional<double> Number(std::string_view text) {
-    // strtod, as the web build's library has no from_chars for doubles.
-    if (text.empty() || text.size() > 64 || text.front() == ' ' || text.front() == '\t') return std::nullopt;
-    const std::string copy(text);
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size() || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 std::optional<int> Count(std::string_view text) {
     int value = 0;
     const char* end = text.data() + text.size();
@@ -97,14 +88,14 @@ std::string ParseLine(std::string_view line, const std::function<bool(const std:
     const std::string_view word = w[0];
     const std::size_t args = w.size() - 1;
     const auto seconds = [](std::string_view text, bool zeroAllowed) -> std::optional<double> {
-        const auto v = Number(text);
+        const auto v = engine::ParseNumber(text);
         if (!v || *v < 0 || (*v == 0 && !zeroAllowed) || *v > SessionRunner::kMaxSeconds) return std::nullopt;
         return v;
     };
     const std::string secondsRange = " seconds above 0 and at most " + std::to_string(static_cast<int>(SessionRunner::kMaxSeconds));
     const auto point = [&](std::size_t i, float& x, float& y) {
-        const auto vx = Number(w[i]);
-        const auto vy = Number(w[i + 1]);
+        const auto vx = engine::ParseNumber(w[i]);
+        const auto vy = engine::ParseNumber(w[i + 1]);
         if (!vx || !vy || !OnScreen(static_cast<float>(*vx), static_cast<float>(*vy))) return false;
         x = static_cast<float>(*vx);
         y = static_cast<float>(*vy);
@@ -125,7 +116,7 @@ std::string ParseLine(std::string_view line, const std::function<bool(const std:
         std::string_view scene = Rest(line, word);
         c.seconds = SessionRunner::kDefaultUntilSeconds;
         // A trailing number is the time limit, unless it is part of the scene's name.
-        if (args >= 2 && Number(w.back()) && !sceneExists(std::string(scene))) {
+        if (args >= 2 && engine::ParseNumber(w.back()) && !sceneExists(std::string(scene))) {
             const auto s = seconds(w.back(), false);
             if (!s) return "until takes" + secondsRange;
             c.seconds = *s;
@@ -148,8 +139,8 @@ std::string ParseLine(std::string_view line, const std::function<bool(const std:
     } else if (word == "pinch") {
         c.kind = Kind::Pinch;
         const auto n = args == 5 ? Count(w[5]) : std::nullopt;
-        const auto from = args == 5 ? Number(w[3]) : std::nullopt;
-        const auto to = args == 5 ? Number(w[4]) : std::nullopt;
+        const auto from = args == 5 ? engine::ParseNumber(w[3]) : std::nullopt;
+        const auto to = args == 5 ? engine::ParseNumber(w[4]) : std::nullopt;
         bool ok = n && from && to && *from > 0 && *to > 0 && point(1, c.x1, c.y1);
         if (ok) {
             c.x2 = static_cast<float>(*from);
@@ -173,7 +164,7 @@ std::string ParseLine(std::string_view line, const std::function<bool(const std:
         }
     } else if (word == "slide") {
         c.kind = Kind::Slide;
-        const auto v = args >= 2 ? Number(w.back()) : std::nullopt;
+        const auto v = args >= 2 ? engine::ParseNumber(w.back()) : std::nullopt;
         if (!v) return "slide takes a slider name and a value";
         c.value = *v;
         const std::string_view rest = Rest(line, word);
