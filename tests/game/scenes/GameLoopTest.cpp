@@ -82,8 +82,8 @@ TEST_F(GameLoopTest, BootMapPuzzleCompletionAndBackToTheMap) {
     EXPECT_EQ(SaveData::completedPuzzles, (std::vector<std::string>{"1-Door Mat"}));
     EXPECT_STREQ(MapFixtureButton("1-Door Mat")->StateName(), "completed");
     EXPECT_STREQ(MapFixtureButton("1-Coupling")->StateName(), "unlocked");
-    EXPECT_STREQ(MapFixtureButton("1-Last One Out")->StateName(), "unlocked");
-    EXPECT_STREQ(MapFixtureButton("1-Drip Tray")->StateName(), "locked");
+    EXPECT_STREQ(MapFixtureButton("1-Drip Tray")->StateName(), "unlocked");
+    EXPECT_STREQ(MapFixtureButton("1-Stopcock")->StateName(), "locked");
     EXPECT_EQ(ButtonLevel::selectedButton.get(), MapFixtureButton("1-Coupling"));
     EXPECT_FALSE(Unlocker::unlocking);
 
