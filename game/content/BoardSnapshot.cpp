@@ -10,6 +10,7 @@
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 #include "game/board/STilePosition.h"
+#include "game/board/WaterController.h"
 #include "game/pieces/CubeController.h"
 
 using engine::Vec3;
@@ -137,6 +138,15 @@ std::string BoardSnapshot::Key() const {
             for (std::size_t k = 0; k < 3; ++k) key.push_back(Half(values_[i + k]));
     }
     return key;
+}
+
+int BoardSnapshot::WetPieces() {
+    const Sokoban::GameHud* hud = Hud();
+    if (!hud) return 0;
+    int wet = 0;
+    for (const auto& water : hud->waters)
+        if (water && water->isFlowing) ++wet;
+    return wet;
 }
 
 Sokoban::PlayerController* BoardSnapshot::Player() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -46,6 +47,7 @@ public:
         bool pushed = false;
         bool won = false;
         bool stuck = false;  // the player can take no more steps (crushed)
+        int wet = 0;         // pipe pieces with water in them
     };
 
     BoardSnapshot Start() { return BoardSnapshot::Take(); }
@@ -64,6 +66,7 @@ public:
             child.key = child.board.Key();
             const Sokoban::PlayerController* player = Player();
             child.stuck = !player || player->isDead;
+            child.wet = BoardSnapshot::WetPieces();
         }
     }
 
@@ -104,10 +107,25 @@ bool PuzzleSolver::StepFrom(PuzzleRun& run, const BoardSnapshot& from, char step
     return pushed;
 }
 
-PuzzleSolver::Result PuzzleSolver::Solve(const LevelFile::Data& level, const Options& options,
-                                         const BoardSnapshot* from) {
+namespace {
+
+// What a search looks for: the walk out (always), or also a board it likes
+// better than the start (given the start's wet pieces).
+using Goal = std::function<bool(const Explorer::Child&, int startWet)>;
+
+struct Found {
+    PuzzleSolver::Result result;
+    BoardSnapshot board;  // the goal's board (empty for the walk out)
+    int wet = 0;          // at the goal, or at the start when none was found
+};
+
+// Breadth first from the board after the walk-in, or from `from`, until a step
+// walks out or reaches a board `goal` accepts.
+Found Search(const LevelFile::Data& level, const PuzzleSolver::Options& options, const BoardSnapshot* from,
+             const Goal& goal) {
     const Clock::time_point started = Clock::now();
-    Result result;
+    Found found;
+    PuzzleSolver::Result& result = found.result;
     auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
     auto outOfTime = [&] {
         if (options.cancel && options.cancel->load()) return true;
@@ -121,16 +139,18 @@ PuzzleSolver::Result PuzzleSolver::Solve(const LevelFile::Data& level, const Opt
     BoardSnapshot start = from ? *from : main.Start();
     if (from && !start.Show()) {
         result.seconds = elapsed();
-        return result;
+        return found;
     }
+    const int startWet = BoardSnapshot::WetPieces();
+    found.wet = startWet;
     seen.insert(start.Key());
     boards.push_back(std::move(start));
     nodes.push_back({});
 
-    auto finish = [&](std::size_t goal, char lastStep, bool lastPushed) {
+    auto finish = [&](std::size_t goalParent, char lastStep, Explorer::Child& child) {
         std::string moves(1, lastStep);
-        std::vector<bool> pushed(1, lastPushed);
-        for (std::size_t n = goal; nodes[n].parent != kNoParent; n = nodes[n].parent) {
+        std::vector<bool> pushed(1, child.pushed);
+        for (std::size_t n = goalParent; nodes[n].parent != kNoParent; n = nodes[n].parent) {
             moves.push_back(nodes[n].step);
             pushed.push_back(nodes[n].pushed);
         }
@@ -138,12 +158,17 @@ PuzzleSolver::Result PuzzleSolver::Solve(const LevelFile::Data& level, const Opt
         result.pushSteps.assign(pushed.rbegin(), pushed.rend());
         result.pushes = static_cast<int>(std::count(pushed.begin(), pushed.end(), true));
         result.solvable = true;
+        result.states = seen.size();
+        found.board = child.board;
+        found.wet = child.wet;
     };
+    const bool countAll = options.countAll;
+    auto searching = [&] { return !result.solvable || countAll; };
 
     const int threads = std::max(1, options.threads);
     std::size_t begin = 0;
     bool limited = false;
-    while (begin < nodes.size() && !result.solvable) {
+    while (begin < nodes.size() && searching()) {
         const std::size_t end = nodes.size();
         std::vector<Explorer::Child> children((end - begin) * 4);
         std::atomic<std::size_t> next{begin};
@@ -176,13 +201,15 @@ PuzzleSolver::Result PuzzleSolver::Solve(const LevelFile::Data& level, const Opt
         }
 
         // Merged in board order, so the answer never depends on the threads.
-        for (std::size_t n = begin; n < end && !result.solvable && !limited; ++n) {
+        for (std::size_t n = begin; n < end && searching() && !limited; ++n) {
             for (int d = 0; d < 4; ++d) {
                 Explorer::Child& child = children[(n - begin) * 4 + d];
-                if (child.won) {
-                    finish(n, kSteps[d], child.pushed);
-                    break;
+                const bool isGoal = child.won || (goal && !child.key.empty() && goal(child, startWet));
+                if (isGoal && !result.solvable) {
+                    finish(n, kSteps[d], child);
+                    if (!countAll) break;
                 }
+                // The walk out ends the puzzle: nothing follows it.
                 if (child.key.empty() || !seen.insert(child.key).second) continue;
                 if (options.maxStates > 0 && seen.size() > options.maxStates) {
                     limited = true;
@@ -196,7 +223,48 @@ PuzzleSolver::Result PuzzleSolver::Solve(const LevelFile::Data& level, const Opt
         begin = end;
     }
     if (!result.solvable && !limited) result.solvable = false;
-    result.states = seen.size();
+    if (!result.solvable || !*result.solvable) result.states = seen.size();
+    if (countAll && !limited) result.reachable = seen.size();
     result.seconds = elapsed();
-    return result;
+    return found;
+}
+
+}  // namespace
+
+PuzzleSolver::Result PuzzleSolver::Solve(const LevelFile::Data& level, const Options& options,
+                                         const BoardSnapshot* from) {
+    return Search(level, options, from, nullptr).result;
+}
+
+PuzzleSolver::Greedy PuzzleSolver::PlayGreedy(const LevelFile::Data& level, const Options& options) {
+    const Clock::time_point started = Clock::now();
+    Greedy greedy;
+    Options each = options;
+    each.countAll = false;
+    BoardSnapshot here;
+    for (;;) {
+        if (options.seconds > 0) {
+            const double left = options.seconds - std::chrono::duration<double>(Clock::now() - started).count();
+            if (left <= 0) break;
+            each.seconds = left;
+        }
+        const Found found = Search(level, each, here.empty() ? nullptr : &here,
+                                   [](const Explorer::Child& child, int startWet) { return child.wet > startWet; });
+        greedy.states += found.result.states;
+        if (!found.result.solvable) break;  // a limit: neither won nor defeated
+        if (!*found.result.solvable) {
+            greedy.wins = false;
+            greedy.wet = found.wet;
+            break;
+        }
+        greedy.moves += found.result.moves;
+        if (found.board.empty()) {
+            greedy.wins = true;
+            break;
+        }
+        greedy.wet = found.wet;
+        here = found.board;
+    }
+    greedy.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    return greedy;
 }

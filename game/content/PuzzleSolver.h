@@ -31,6 +31,8 @@ public:
         float dt = kFrameTime;
         // Set from another thread to stop the search (it then reports a limit).
         const std::atomic<bool>* cancel = nullptr;
+        // Search on after the first solution until every reachable board is seen.
+        bool countAll = false;
     };
 
     struct Result {
@@ -39,9 +41,27 @@ public:
         std::string moves;  // a shortest solution in arrow steps (L R U D)
         int pushes = 0;     // steps of it that push a piece
         std::vector<bool> pushSteps;  // per step of moves: whether it pushes
-        std::size_t states = 0;
+        std::size_t states = 0;  // boards seen until the first solution
+        // countAll: every board reachable from the start (0 when a limit stopped the count).
+        std::size_t reachable = 0;
         double seconds = 0;
     };
+
+    // A greedy player: from each board it walks the fewest steps to the
+    // nearest board with more pipe pieces wet than now (or out through the
+    // open exit), commits to it and never undoes. It is defeated when neither
+    // can be reached any more. Water only rises, so it stops after at most as
+    // many searches as the puzzle has pipes; each search keeps to `options`'
+    // board limit, and `seconds` is for the whole play.
+    struct Greedy {
+        // true: walked out; false: defeated; empty: a limit stopped a search.
+        std::optional<bool> wins;
+        std::string moves;  // every step it took
+        int wet = 0;        // pipe pieces wet where it ended (or when it walked out)
+        std::size_t states = 0;  // boards its searches saw, all told
+        double seconds = 0;
+    };
+    static Greedy PlayGreedy(const LevelFile::Data& level, const Options& options);
 
     // One step of the search in `run`'s world: `from` shown, then the arrow
     // `step` pressed and settled. A refused step is taken silently, as the

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -58,6 +59,16 @@ constexpr const char* kHoleBridge =
 // No piece at all: the start can never reach the end.
 constexpr const char* kDeadEnd =
     R"({"name":"d","board":["$$$$$","$d*D$","$***$","$$*$$"],"exit":{"at":[2,3],"facing":"up"}})";
+
+// The straight must go up and round to the gap beside the start (8 steps); with
+// a second start pipe on the right, two steps wet it there, in a pocket it can
+// never leave.
+constexpr const char* kGreedyWins =
+    R"({"name":"g","board":["$$$$$$$","$d*D$$$","$****$$","$**h*$$","$***$$$","$$*$$$$"],
+        "exit":{"at":[2,5],"facing":"up"}})";
+constexpr const char* kGreedyStranded =
+    R"({"name":"g","board":["$$$$$$$","$d*D$$$","$****$$","$**h*c$","$***$$$","$$*$$$$"],
+        "exit":{"at":[2,5],"facing":"up"}})";
 
 class PuzzleSolverTest : public ::testing::Test {
 protected:
@@ -141,6 +152,46 @@ TEST_F(PuzzleSolverTest, LongFramesAndShownBoardsGiveTheOutcomesOfNormalPlay) {
     }
 }
 
+TEST_F(PuzzleSolverTest, GreedyPlayerTakesTheNearestWaterAndIsStrandedWhereItIsATrap) {
+    for (const char* level : {kGreedyWins, kGreedyStranded}) {
+        const LevelFile::Data data = Parse(level);
+        const auto solved = PuzzleSolver::Solve(data, {});
+        ASSERT_EQ(solved.solvable, std::optional<bool>(true));
+        EXPECT_EQ(solved.moves, "RURULDLU");
+        const auto greedy = PuzzleSolver::PlayGreedy(data, {});
+        SCOPED_TRACE(greedy.moves);
+        if (level == kGreedyWins) {
+            EXPECT_EQ(greedy.wins, std::optional<bool>(true));
+            EXPECT_EQ(greedy.moves, solved.moves);
+            continue;
+        }
+        EXPECT_EQ(greedy.wins, std::optional<bool>(false));
+        EXPECT_EQ(greedy.moves, "UR");
+        EXPECT_EQ(greedy.wet, 3);  // both starts and the straight beside the second
+        // Its steps leave the straight where no step can move it.
+        const auto played = PuzzleRun::Play(Write("greedy.json", level), greedy.moves + "RURULDLU", {});
+        EXPECT_FALSE(json::parse(played.text)["won"].get<bool>()) << played.text;
+    }
+    PuzzleSolver::Options limited;
+    limited.maxStates = 5;
+    EXPECT_FALSE(PuzzleSolver::PlayGreedy(Parse(kGreedyWins), limited).wins.has_value());
+}
+
+TEST_F(PuzzleSolverTest, CountingEveryBoardKeepsTheShortestSolution) {
+    const LevelFile::Data level = Parse(kGreedyStranded);
+    PuzzleSolver::Options all;
+    all.countAll = true;
+    const auto first = PuzzleSolver::Solve(level, {});
+    const auto every = PuzzleSolver::Solve(level, all);
+    EXPECT_EQ(every.moves, first.moves);
+    EXPECT_EQ(every.states, first.states);
+    EXPECT_GT(every.reachable, every.states);
+    all.maxStates = every.reachable;
+    EXPECT_EQ(PuzzleSolver::Solve(level, all).reachable, every.reachable);
+    all.maxStates = every.reachable - 1;
+    EXPECT_EQ(PuzzleSolver::Solve(level, all).reachable, 0u);
+}
+
 TEST_F(PuzzleSolverTest, ThreadsChangeNothingButTheTime) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "the web build has no threads";
@@ -172,6 +223,7 @@ TEST_F(PuzzleSolverTest, SolveCommandReportsAndExits) {
         {{solvable, "--threads", "0"}, 2, ""},
         {{solvable, "--seconds", "x"}, 2, ""},
         {{solvable, "--frobnicate"}, 2, ""},
+        {{solvable, "--greedy", "--all"}, 0, "true"},
         {{std::string(SLUICE_TEST_TMP_DIR) + "/missing.json"}, 2, ""},
     };
     for (const Case& c : cases) {
@@ -187,6 +239,11 @@ TEST_F(PuzzleSolverTest, SolveCommandReportsAndExits) {
         EXPECT_EQ(report["solvable"].dump(), c.solvableField);
         EXPECT_EQ(report["steps"], report["moves"].get<std::string>().size());
         for (const char* key : {"pushes", "states", "seconds"}) EXPECT_TRUE(report.contains(key)) << key;
+        if (std::find(c.args.begin(), c.args.end(), "--greedy") != c.args.end()) {
+            EXPECT_EQ(report["greedy"], "wins");
+            EXPECT_EQ(report["greedySteps"], 1);
+            EXPECT_GE(report["reachable"].get<int>(), report["states"].get<int>());
+        }
     }
 }
 
