@@ -114,8 +114,7 @@ void ButtonLevel::Update() {
 }
 
 bool ButtonLevel::IsUnlocked() {
-    unlocked = unlockLevels.empty() || SaveData::completedPuzzles.size() >= kAllOpenCount ||
-               std::any_of(unlockLevels.begin(), unlockLevels.end(), Solved);
+    unlocked = Opens(unlockLevels, SaveData::completedPuzzles.size(), Solved);
     return unlocked;
 }
 
