@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -190,6 +191,41 @@ TEST_F(PuzzleSolverTest, CountingEveryBoardKeepsTheShortestSolution) {
     EXPECT_EQ(PuzzleSolver::Solve(level, all).reachable, every.reachable);
     all.maxStates = every.reachable - 1;
     EXPECT_EQ(PuzzleSolver::Solve(level, all).reachable, 0u);
+}
+
+// A search spread over many small turns sees what one call sees: on every
+// shipped puzzle from half way along its solution (a hint's usual board), and
+// from the start of one.
+TEST_F(PuzzleSolverTest, ASearchInSmallTurnsGivesTheAnswerOfOneCall) {
+    const json index = json::parse(*engine::FileIO::ReadFile(kLevels + "index.json"));
+    for (const auto& file : index["puzzles"]) {
+        SCOPED_TRACE(file.get<std::string>());
+        const LevelFile::Data level = Load(file.get<std::string>());
+        std::optional<BoardSnapshot> halfWay;
+        {
+            PuzzleRun run;
+            run.Open(level);
+            run.Settle();
+            const std::string solution = level.solution.value_or("");
+            for (std::size_t i = 0; i < solution.size() / 2; ++i) run.Step(solution[i]);
+            if (!run.ended()) halfWay = BoardSnapshot::Take();
+        }
+        std::vector<const BoardSnapshot*> starts;
+        if (file == "3-sieve.json") starts.push_back(nullptr);
+        if (halfWay) starts.push_back(&*halfWay);
+        for (const BoardSnapshot* from : starts) {
+            const PuzzleSolver::Result whole = PuzzleSolver::Solve(level, {}, from);
+            PuzzleSolver::Search search(level, {}, from);
+            int turns = 0;
+            while (!search.Advance(7)) ++turns;
+            const PuzzleSolver::Result& spread = search.result();
+            EXPECT_EQ(spread.solvable, whole.solvable);
+            EXPECT_EQ(spread.moves, whole.moves);
+            EXPECT_EQ(spread.pushSteps, whole.pushSteps);
+            EXPECT_EQ(spread.states, whole.states);
+            EXPECT_GE(turns, static_cast<int>(whole.states / 8 / 7));
+        }
+    }
 }
 
 TEST_F(PuzzleSolverTest, ThreadsChangeNothingButTheTime) {
