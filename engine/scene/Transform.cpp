@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/WorldReset.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -20,6 +21,12 @@ struct ChangedList {
 };
 thread_local ChangedList changedList;
 std::vector<Transform*>& changedTransforms() { return changedList.items; }
+// Each world's moved transforms are its own (a world's end takes its
+// transforms, and so their entries, with it).
+const WorldResetHook tradeChanged([] {}, [] {
+    static thread_local std::vector<Transform*> aside;
+    std::swap(changedList.items, aside);
+});
 }  // namespace
 
 uint64_t Transform::changeCount() { return transformChanges; }

@@ -32,7 +32,10 @@ bool MovesItsCells(const Sokoban::CubeController& piece) { return piece.isS || p
 // Searches take and show boards thousands of times a second: the level is
 // found once per world.
 thread_local engine::Ref<Sokoban::GameHud> cachedHud;
-const engine::WorldResetHook resetCachedHud([] { cachedHud.Reset(); });
+const engine::WorldResetHook resetCachedHud([] { cachedHud.Reset(); }, [] {
+    static thread_local engine::Ref<Sokoban::GameHud> aside;
+    std::swap(cachedHud, aside);
+});
 
 Sokoban::GameHud* Hud() {
     if (Sokoban::GameHud* hud = cachedHud.get()) return hud;

@@ -32,8 +32,9 @@ namespace {
 // button as the last chosen.
 thread_local engine::SequenceHandle glide;
 
-const engine::WorldResetHook resetButtonLevel([] {
-    glide = engine::SequenceHandle();
+const engine::WorldResetHook resetButtonLevel([] { glide = engine::SequenceHandle(); }, [] {
+    static thread_local engine::SequenceHandle aside;
+    std::swap(glide, aside);
 });
 
 // A button drawn over its neighbours lifts its pictures by this much.
