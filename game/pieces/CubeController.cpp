@@ -54,6 +54,7 @@ void CubeController::OnEnable() { ResetThemTings(); }
 
 void CubeController::OnDisable() {
     selfTilesInHole = 0;
+    known = {};
     tilesInHole = 0;
 }
 

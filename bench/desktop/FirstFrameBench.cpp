@@ -1,0 +1,54 @@
+// From the window being open to the first drawn frame of a puzzle, as
+// `sluice --level NAME` starts: the sounds are set drawing before the window
+// opens, then the puzzle's scene is built and its first frame drawn and
+// presented. A start-up happens once a process, so each run times one (run
+// the program several times for a spread).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/platform/desktop/DesktopApp.h"
+#include "engine/render/gl/GLRenderDevice.h"
+#include "engine/scene/World.h"
+#include "engine/storage/Resources.h"
+#include "game/art/SoundBank.h"
+#include "game/content/BootScenes.h"
+#include "game/content/LevelFile.h"
+#include "game/content/PuzzleScenes.h"
+
+using namespace engine;
+
+namespace {
+
+void BM_FirstPuzzleFrame(benchmark::State& state) {
+    Resources::SetRoot(SLUICE_CONTENT_DIR);
+    const std::vector<std::string> files = PuzzleScenes::ListedFiles(Resources::Root());
+    const LevelFile::Result first = files.empty() ? LevelFile::Result{} : LevelFile::Load(files.front());
+    if (!first.ok()) {
+        state.SkipWithError("no shipped puzzle");
+        return;
+    }
+    SoundBank::DrawAhead();
+    BootScenes::RegisterGameScenes(Resources::Root());
+    DesktopOptions options = DesktopOptions::Hidden(1280, 720, SLUICE_FONTS_DIR);
+    options.sound = true;
+    DesktopApp app(options);
+    if (!app.Open()) {
+        state.SkipWithError("no GL window");
+        return;
+    }
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        World::Current().LoadSceneNow(first.data->name);
+        app.Step(1.0f / 60.0f);
+        app.Present();
+        app.renderer()->Finish();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    }
+    state.SetLabel(first.data->name);
+}
+BENCHMARK(BM_FirstPuzzleFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
