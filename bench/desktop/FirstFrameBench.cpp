@@ -40,12 +40,21 @@ void BM_FirstPuzzleFrame(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
+        using Clock = std::chrono::steady_clock;
+        auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+        const auto begin = Clock::now();
         World::Current().LoadSceneNow(first.data->name);
+        const auto built = Clock::now();
         app.Step(1.0f / 60.0f);
+        const auto stepped = Clock::now();
         app.Present();
         app.renderer()->Finish();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        const auto shown = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(shown - begin).count());
+        // Where the time goes: building the scene, its first update and draw, showing it.
+        state.counters["build_ms"] = ms(begin, built);
+        state.counters["frame_ms"] = ms(built, stepped);
+        state.counters["present_ms"] = ms(stepped, shown);
     }
     state.SetLabel(first.data->name);
 }

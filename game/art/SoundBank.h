@@ -20,9 +20,13 @@ public:
     // for headless runs, where the null device keeps time from a clip's length.
     static void KeepLengthsOnly();
     // Starts drawing the clips on other threads, so a window can open
-    // meanwhile; the first bank then waits only for what is left. Without
-    // threads (the web build) it does nothing and the first bank draws them.
+    // meanwhile. With threads no bank waits for them: a clip not drawn yet
+    // is silent, and a voice started on it is heard from where it would be
+    // once drawn. Without threads (the web build) it does nothing and the
+    // first bank draws them.
     static void DrawAhead();
+    // Until every clip holds its samples (for tools and tests that read them).
+    static void WaitUntilDrawn();
 
     std::shared_ptr<engine::AudioClip> footstep;    // the player's step
     std::shared_ptr<engine::AudioClip> failedPush;  // a refused step's nudge

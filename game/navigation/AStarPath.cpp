@@ -77,104 +77,6 @@ float PushAngle(Vec3 pushDir) {
     return 0.0f;
 }
 
-// The search's open list: entries keep the order they joined in, and the
-// entry taken is the one a scan from the front takes when it moves on only
-// to a later entry with an f no higher and an h strictly lower. That choice
-// depends on where entries stand, not on their costs alone, so no heap keyed
-// by cost reproduces it; a tournament tree over the places (each inner node
-// holds the least f and the least h below it) finds each next step of the
-// scan without visiting the entries it would pass over.
-class OpenList {
-public:
-    static constexpr std::int32_t kNone = -1;
-
-    // Room for `capacity` entries; each node joins at most once per search.
-    void Reset(std::size_t capacity) {
-        std::size_t size = 1;
-        while (size < capacity) size *= 2;
-        if (size != size_) {
-            size_ = size;
-            f_.assign(2 * size_, kEmpty);
-            h_.assign(2 * size_, kEmpty);
-        } else {
-            // Only the places the last search used hold anything.
-            for (std::size_t lo = size_, hi = size_ + used_;; lo /= 2, hi = (hi + 1) / 2) {
-                for (std::size_t i = lo; i < hi; ++i) f_[i] = h_[i] = kEmpty;
-                if (lo == 1) break;
-            }
-        }
-        item_.assign(size_, kNone);
-        used_ = 0;
-        front_ = 0;
-        count_ = 0;
-    }
-    bool empty() const { return count_ == 0; }
-
-    // Appends `item`; returns its place.
-    std::int32_t Push(std::int32_t item, std::int32_t f, std::int32_t h) {
-        const std::size_t place = used_++;
-        item_[place] = item;
-        ++count_;
-        Set(place, f, h);
-        return static_cast<std::int32_t>(place);
-    }
-    void Update(std::int32_t place, std::int32_t f, std::int32_t h) { Set(static_cast<std::size_t>(place), f, h); }
-
-    // Removes the entry the scan chooses and returns its item.
-    std::int32_t TakeChosen() {
-        while (f_[size_ + front_] == kEmpty) ++front_;
-        std::size_t chosen = front_;
-        for (std::size_t next; FirstAfter(chosen, f_[size_ + chosen], h_[size_ + chosen], next);) chosen = next;
-        const std::int32_t item = item_[chosen];
-        Set(chosen, kEmpty, kEmpty);
-        --count_;
-        return item;
-    }
-
-private:
-    static constexpr std::int32_t kEmpty = std::numeric_limits<std::int32_t>::max();
-
-    void Set(std::size_t place, std::int32_t f, std::int32_t h) {
-        std::size_t i = size_ + place;
-        f_[i] = f;
-        h_[i] = h;
-        for (i /= 2; i >= 1; i /= 2) {
-            f_[i] = std::min(f_[2 * i], f_[2 * i + 1]);
-            h_[i] = std::min(h_[2 * i], h_[2 * i + 1]);
-        }
-    }
-
-    // The first place after `after` whose entry has f <= maxF and h < belowH.
-    bool FirstAfter(std::size_t after, std::int32_t maxF, std::int32_t belowH, std::size_t& found) const {
-        // Depth-first, left to right, over the subtrees that may hold one.
-        struct Span {
-            std::size_t node, first, width;  // node covers places [first, first + width)
-        };
-        Span stack[64];
-        std::size_t depth = 0;
-        stack[depth++] = {1, 0, size_};
-        while (depth > 0) {
-            const Span at = stack[--depth];
-            if (f_[at.node] > maxF || h_[at.node] >= belowH || at.first + at.width - 1 <= after) continue;
-            if (at.width == 1) {
-                found = at.first;
-                return true;
-            }
-            const std::size_t half = at.width / 2;
-            stack[depth++] = {2 * at.node + 1, at.first + half, half};
-            stack[depth++] = {2 * at.node, at.first, half};
-        }
-        return false;
-    }
-
-    std::size_t size_ = 0;
-    std::size_t used_ = 0;
-    std::size_t front_ = 0;
-    std::size_t count_ = 0;
-    std::vector<std::int32_t> f_, h_;  // tree: node 1 is the root, places start at size_
-    std::vector<std::int32_t> item_;
-};
-
 }  // namespace
 
 void AStarPath::Awake() { grid = GetComponent<AStarGrid>(); }
@@ -417,26 +319,38 @@ void AStarPath::FindPath(Vec3 a_startPos, Vec3 a_targetPos, bool avoidSwitches) 
     const std::vector<AStarNode*>& nodes = g->nodes();
     const std::int32_t rows = g->gridSizeY;
     auto indexOf = [rows](const AStarNode& n) { return n.gridX * rows + n.gridY; };
-    thread_local std::vector<std::int32_t> gCost, hCost, parent, place, touched;
+    thread_local std::vector<std::int32_t> gCost, hCost, parent, open, touched;
     thread_local std::vector<char> state;  // 0 untouched, 1 open, 2 closed
-    thread_local OpenList open;
     gCost.assign(nodes.size(), 0);
     hCost.assign(nodes.size(), 0);
     parent.assign(nodes.size(), -1);
-    place.assign(nodes.size(), OpenList::kNone);
     state.assign(nodes.size(), 0);
-    open.Reset(nodes.size());
+    open.clear();
     touched.clear();
     const std::int32_t start = indexOf(*startNode), target = indexOf(*targetNode);
     const AStarNode& targetRef = *targetNode;
-    place[static_cast<std::size_t>(start)] = open.Push(start, 0, 0);
+    open.push_back(start);
     state[static_cast<std::size_t>(start)] = 1;
     touched.push_back(start);
     const std::int32_t columns = g->gridSizeX;
     bool switchSkipped = false;
     bool reached = false;
     while (!open.empty()) {
-        const std::int32_t current = open.TakeChosen();
+        // Lower h breaks in only with an f no higher; ties keep the earliest entry.
+        std::size_t best = 0;
+        std::int32_t bestF = gCost[static_cast<std::size_t>(open[0])] + hCost[static_cast<std::size_t>(open[0])];
+        std::int32_t bestH = hCost[static_cast<std::size_t>(open[0])];
+        for (std::size_t i = 1; i < open.size(); ++i) {
+            const auto k = static_cast<std::size_t>(open[i]);
+            const std::int32_t f = gCost[k] + hCost[k];
+            if (f <= bestF && hCost[k] < bestH) {
+                best = i;
+                bestF = f;
+                bestH = hCost[k];
+            }
+        }
+        const std::int32_t current = open[best];
+        open.erase(open.begin() + static_cast<std::ptrdiff_t>(best));
         state[static_cast<std::size_t>(current)] = 2;
 
         // Once the target is reached its path cannot change (every node on it
@@ -465,12 +379,10 @@ void AStarPath::FindPath(Vec3 a_startPos, Vec3 a_targetPos, bool avoidSwitches) 
                 gCost[k] = cost;
                 hCost[k] = GetManhattanDistance(node, targetRef);
                 parent[k] = current;
-                if (inOpen) {
-                    open.Update(place[k], gCost[k] + hCost[k], hCost[k]);
-                } else {
+                if (!inOpen) {
                     if (state[k] == 0) touched.push_back(n);
                     state[k] = 1;
-                    place[k] = open.Push(n, gCost[k] + hCost[k], hCost[k]);
+                    open.push_back(n);
                 }
             }
         }

@@ -39,6 +39,7 @@ void WriteWav(const std::string& path, const engine::AudioClip& clip) {
 
 TEST(SoundBankTest, EveryClipIsAudibleUnclippedAndItsOwn) {
     engine::World::Reset();
+    SoundBank::WaitUntilDrawn();
     const SoundBank& bank = SoundBank::Current();
     const std::pair<const char*, std::shared_ptr<engine::AudioClip>> clips[] = {
         {"footstep", bank.footstep}, {"failedPush", bank.failedPush}, {"push", bank.push},
@@ -72,6 +73,7 @@ TEST(SoundBankTest, EveryClipIsAudibleUnclippedAndItsOwn) {
 
 TEST(SoundBankTest, LoopsJoinWithoutAClick) {
     engine::World::Reset();
+    SoundBank::WaitUntilDrawn();
     const SoundBank& bank = SoundBank::Current();
     for (const auto& clip : {bank.music, bank.successHum}) {
         SCOPED_TRACE(clip->name());
@@ -88,6 +90,7 @@ TEST(SoundBankTest, LoopsJoinWithoutAClick) {
 // A headless bank holds no samples, and each clip lasts as long as the one
 // that does, so the null device keeps the same time with either.
 TEST(SoundBankTest, LengthsOnlyClipsLastAsLongAndHoldNothing) {
+    SoundBank::WaitUntilDrawn();
     const SoundBank drawn(false), timed(true);
     using Field = std::shared_ptr<engine::AudioClip> SoundBank::*;
     const Field fields[] = {&SoundBank::footstep, &SoundBank::failedPush, &SoundBank::push,      &SoundBank::tiltUp,
