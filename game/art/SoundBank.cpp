@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <atomic>
 #include <future>
 #include <cmath>
@@ -10,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/WavFile.h"
+#include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/storage/FileIO.h"
 
 #ifdef __linux__
 #include <sys/resource.h>
@@ -35,7 +39,7 @@ std::atomic<bool> lengthsOnly{false};
 // Drawing that nothing waits for yields the core to the game.
 void BackgroundPriority() {
 #ifdef __linux__
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
 #endif
 }
 #endif
@@ -301,11 +305,44 @@ const DrawingClips& DrawnInBackground() {
 }
 #endif
 
+// Set before the first bank by builds that draw the clips at build time.
+std::string& ReadFolder() {
+    static std::string folder;
+    return folder;
+}
+
+// Every clip from ReadFolder(), or none when any is missing or not as long
+// as the one drawn would be (then they are drawn).
+std::optional<Clips> ReadClips(const Clips& lengths) {
+    const std::string& folder = ReadFolder();
+    if (folder.empty()) return std::nullopt;
+    Clips read = lengths;
+    for (auto* clip : Clips::All(read)) {
+        const std::string path = folder + "/" + (*clip)->name() + ".wav";
+        const std::optional<std::string> bytes = engine::FileIO::ReadFile(path);
+        std::string error = "missing";
+        std::shared_ptr<engine::AudioClip> loaded =
+            bytes ? engine::WavFile::Decode((*clip)->name(), *bytes, &error) : nullptr;
+        if (loaded && (loaded->sampleCount() != (*clip)->sampleCount() || loaded->frequency() != SoundBank::kSampleRate))
+            error = "not the length or rate of the clip drawn now";
+        else if (loaded)
+            error.clear();
+        if (!error.empty()) {
+            engine::Log::Warning("Sounds: " + path + ": " + error + "; drawing them instead");
+            return std::nullopt;
+        }
+        *clip = std::move(loaded);
+    }
+    return read;
+}
+
 const Clips& Drawn(bool timed) {
     if (timed) {
         static const Clips lengths(true);
         return lengths;
     }
+    static const std::optional<Clips> read = ReadClips(Drawn(true));
+    if (read) return *read;
 #ifdef SOUND_BANK_THREADS
     return DrawnInBackground().clips;
 #else
@@ -474,9 +511,26 @@ Clips::Clips(bool timed, const std::function<void(const Clips&)>& shortOnesDrawn
 
 void SoundBank::KeepLengthsOnly() { lengthsOnly = true; }
 
+void SoundBank::ReadClipsFrom(std::string folder) { ReadFolder() = std::move(folder); }
+
+std::string SoundBank::WriteClips(const std::string& folder) {
+    WaitUntilDrawn();
+    const SoundBank bank(false);
+    for (const auto& clip : bank.all()) {
+        const std::string path = folder + "/" + clip->name() + ".wav";
+        if (clip->silent()) return path + ": the clip holds no samples";
+        if (!engine::FileIO::WriteFileAtomic(path, engine::WavFile::Encode(*clip))) return path + ": not written";
+    }
+    return "";
+}
+
+std::vector<std::shared_ptr<engine::AudioClip>> SoundBank::all() const {
+    return {footstep, failedPush, push,  tiltUp,     tiltDown,   metalHit, hedgeHit, restart, select,
+            countUp,  solved,     startChime, successHum, clunk, turn,     endSong,  music};
+}
+
 void SoundBank::WaitUntilDrawn() {
 #ifdef SOUND_BANK_THREADS
-    if (lengthsOnly) return;
     Drawn(false);
     DrawnInBackground().drawing.wait();
 #endif

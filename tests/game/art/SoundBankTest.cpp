@@ -12,31 +12,16 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/WavFile.h"
 #include "engine/scene/World.h"
+#include "engine/storage/FileIO.h"
 #include "game/art/SoundBank.h"
 
 namespace {
 
 void WriteWav(const std::string& path, const engine::AudioClip& clip) {
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const auto bytes = static_cast<uint32_t>(clip.samples().size() * 2);
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(static_cast<uint32_t>(clip.frequency()));
-    u32(static_cast<uint32_t>(clip.frequency() * 2));
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(bytes);
-    for (const float s : clip.samples()) u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767.0f))));
+    ASSERT_TRUE(engine::FileIO::WriteFileAtomic(path, engine::WavFile::Encode(clip))) << path;
 }
-
 TEST(SoundBankTest, EveryClipIsAudibleUnclippedAndItsOwn) {
     engine::World::Reset();
     SoundBank::WaitUntilDrawn();
@@ -108,6 +93,28 @@ TEST(SoundBankTest, LengthsOnlyClipsLastAsLongAndHoldNothing) {
         EXPECT_TRUE(empty.samples().empty());
         EXPECT_TRUE(empty.silent());
         EXPECT_FALSE(full.silent());
+    }
+}
+
+// What a build writes for the page holds every clip as the device plays it:
+// the same length and rate, each sample the drawn one rounded to 16 bits.
+TEST(SoundBankTest, WrittenClipsReadBackAsTheyAreHeard) {
+    const std::string folder = std::string(SLUICE_TEST_TMP_DIR) + "/written-sounds";
+    ASSERT_EQ(SoundBank::WriteClips(folder), "");
+    const SoundBank drawn(false);
+    for (const auto& clip : drawn.all()) {
+        SCOPED_TRACE(clip->name());
+        const auto bytes = engine::FileIO::ReadFile(folder + "/" + clip->name() + ".wav");
+        ASSERT_TRUE(bytes);
+        std::string error;
+        const auto read = engine::WavFile::Decode(clip->name(), *bytes, &error);
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(read->frequency(), clip->frequency());
+        ASSERT_EQ(read->sampleCount(), clip->sampleCount());
+        float worst = 0;
+        for (std::size_t i = 0; i < clip->samples().size(); ++i)
+            worst = std::max(worst, std::fabs(read->samples()[i] - clip->samples()[i]));
+        EXPECT_LE(worst, 0.5f / 32767.0f + 1e-7f);
     }
 }
 
