@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 #include <utility>
 
 #include "engine/audio/AudioMixer.h"
@@ -97,7 +96,13 @@ void GameHud::TrackCubes() {
     RebuildMagnets();
     const auto pieces = cubes;
     for (const auto& ref : pieces)
-        if (CubeController* piece = ref.get()) piece->StartSequence(piece->addToUndoStack());
+        if (CubeController* piece = ref.get()) {
+            // With nothing to wait for, the sequence would record at once.
+            if (piece->MustWaitToRecord())
+                piece->StartSequence(piece->addToUndoStack());
+            else
+                piece->RecordStep();
+        }
 }
 
 void GameHud::RebuildMagnets() {
@@ -535,13 +540,18 @@ engine::Sequence GameHud::MakePipesFall() {
 void GameHud::FindFallers() {
     ForgetWhatMoved();
     fallers.clear();
-    thread_local std::unordered_set<const CubeController*> visited;
-    visited.clear();
+    // A piece is visited once it carries this pass's number.
+    const std::uint64_t pass = ++gravityPasses_;
+    auto visit = [pass](CubeController* c) {
+        const bool first = c->gravityPass != pass;
+        c->gravityPass = pass;
+        return first;
+    };
     // Each depth is read once; a board that is already in order (as after
     // most steps) is left as it is, which is what the stable sort would do.
     thread_local std::vector<std::pair<float, engine::Ref<CubeController>>> byDepth;
     byDepth.clear();
-    for (const auto& ref : cubes) byDepth.emplace_back(ref ? ref->transform().position().z : 0.0f, ref);
+    for (const auto& ref : cubes) byDepth.emplace_back(ref ? ref->RootDepth() : 0.0f, ref);
     auto deeper = [](const auto& a, const auto& b) { return -a.first < -b.first; };
     const bool anyNaN = std::any_of(byDepth.begin(), byDepth.end(), [](const auto& d) { return std::isnan(d.first); });
     if (anyNaN || !std::is_sorted(byDepth.begin(), byDepth.end(), deeper)) {
@@ -551,7 +561,7 @@ void GameHud::FindFallers() {
     byDepth.clear();
     for (const auto& ref : cubes) {
         CubeController* c = ref.get();
-        if (!c || !visited.insert(c).second) continue;
+        if (!c || !visit(c)) continue;
         WaterController* w = c->water.get();
         if (w && w->isMagnetic) w->MagnetCheck();
         std::vector<GameObject*> linked;
@@ -559,7 +569,7 @@ void GameHud::FindFallers() {
             for (const auto& link : w->magnetLinks)
                 if (GameObject* g = link.get()) linked.push_back(g);
         for (GameObject* g : linked)
-            if (CubeController* gc = g->GetComponent<CubeController>()) visited.insert(gc);
+            if (CubeController* gc = g->GetComponent<CubeController>()) visit(gc);
         // Unheld's first test, answered from what the piece knows.
         if (linked.empty() && c->HasUnraisedCell()) continue;
         if (!Unheld(*c, linked)) continue;

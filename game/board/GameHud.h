@@ -143,6 +143,7 @@ private:
     // are as they were, so a step costs what it moved.
     void ForgetWhatMoved();
     std::uint64_t seenPhysics_ = 0;
+    std::uint64_t gravityPasses_ = 0;
     std::uint64_t seenRoster_ = 0;
 
     // The level's pieces and waters have been collected; the win test waits for it.

@@ -139,7 +139,13 @@ public:
         bool settled = false;   // the pose is the snapped one the level gave it
         bool unraised = false;  // unraisedCell is current
         bool unraisedCell = false;
+        bool depth = false;  // rootDepth is current
+        float rootDepth = 0.0f;
     } known;
+    // The root's z (into the board), kept while nothing near moved.
+    float RootDepth();
+    // The level's gravity pass that last looked at the piece.
+    std::uint64_t gravityPass = 0;
     // Every cell has a collider in the physics, so the level sees its moves.
     bool Watched() const;
     // What InHole does for a piece whose count is known to show no cell over
@@ -165,6 +171,9 @@ public:
     void DeleteAltHistory(int index, int difference);
     // Appends the pose once the piece has come to rest.
     engine::Sequence addToUndoStack();
+    // addToUndoStack's wait, and what it does once that is over.
+    bool MustWaitToRecord() const;
+    void RecordStep();
 
 private:
     // CanMove's steps, in order.

@@ -61,6 +61,13 @@ bool CubeController::FinishInHoleAtOnce() {
     return true;
 }
 
+float CubeController::RootDepth() {
+    if (known.depth) return known.rootDepth;
+    known.rootDepth = transform().position().z;
+    known.depth = Watched();
+    return known.rootDepth;
+}
+
 bool CubeController::HasUnraisedCell() {
     if (known.unraised) return known.unraisedCell;
     bool found = false;
