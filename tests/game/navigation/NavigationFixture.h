@@ -1,20 +1,21 @@
 #pragma once
-// Boards for the touch navigation, drawn as text and placed as the board
-// builder places them (centred on the origin, a walk grid of the board's odd
-// size, a main camera looking down the board), plus fingers that touch the
-// screen through that camera.
+// Boards for the touch navigation, drawn as text and built from level text
+// by the real loader and board builder, plus fingers that touch the screen
+// through the board's camera.
 #include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Vec2.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/scene/Scenes.h"
+#include "game/board/ExitLevel.h"
 #include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
+#include "tests/game/board/LevelBoard.h"
 #include "tests/game/switches/SwitchFixture.h"
 
 namespace navtest {
@@ -31,11 +32,13 @@ public:
     //   '_' empty hole   'f' hole over a block   'p' hole with a piece dropped in
     //   'w' hole over a wall   'W' wall, then a filled hole, in one cell
     //   'V' filled hole, then a wall, in one cell
-    // Built as the scene `scene`, so tests can name the puzzle.
+    // Built as the puzzle `scene`, so tests can name it.
     void Load(const std::vector<std::string>& rows, const std::string& scene = "Board") {
-        engine::Scenes::Register(scene, [this, rows] { Build(rows); });
-        world().LoadSceneNow(scene);
-        Frames(1);  // first frames: grid sizes, the walk-in gate opens
+        height = static_cast<int>(rows.size());
+        width = static_cast<int>(rows.front().size());
+        levelboard::Load(LevelText(rows, scene), [this, rows](const LevelFile::Data&) { Finish(rows); });
+        camera = engine::Camera::main();
+        Frames(1);  // first frames: grid sizes, the level's history begins
         ASSERT_FALSE(AStarPath::isEntering);
     }
 
@@ -108,84 +111,124 @@ public:
     engine::Camera* camera = nullptr;
     AStarGrid* grid = nullptr;
     AStarPath* path = nullptr;
-    GameObject* switches = nullptr;
     std::vector<GameObject*> pieces;
     int width = 0;
     int height = 0;
 
 private:
-    void Build(const std::vector<std::string>& rows) {
-        height = static_cast<int>(rows.size());
-        width = static_cast<int>(rows.front().size());
-        BeginBoard();
-        switches = Group();
+    // The rows inside a ring of walls; the exit is on the ring (the format
+    // needs one on the edge), its walk-in line off the board.
+    std::string LevelText(const std::vector<std::string>& rows, const std::string& scene) const {
+        std::vector<std::string> board(static_cast<std::size_t>(height + 2), std::string(static_cast<std::size_t>(width + 2), '$'));
+        nlohmann::json pieces = nlohmann::json::array();
+        nlohmann::json plates = nlohmann::json::array();
+        nlohmann::json blocks = nlohmann::json::array();
+        const auto piece = [&pieces](int col, int row, int level) {
+            pieces.push_back({{"cells", {{{"at", {col, row, level}}}}}});
+        };
         for (int row = 0; row < height; ++row) {
             for (int col = 0; col < width; ++col) {
-                const Vec3 at = CellAt(col, row);
-                const std::string name = std::to_string(col) + "-" + std::to_string(row);
-                switch (rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]) {
-                    case '#': AddWall(at.x, at.y); break;
-                    case '@': AddPlayer(at); break;
-                    case 'c': pieces.push_back(AddPiece("piece-" + name, "Crate", {{at.x, at.y, 0, ""}})); break;
-                    case 'S': AddPiece("start-" + name, "PipeStart", {{at.x, at.y, 0, ""}}); break;
-                    case 's': AddPlate(switches, at.x, at.y); break;
-                    case 'r':  // a plate with a one-cell piece standing on it
-                        AddPlate(switches, at.x, at.y);
-                        pieces.push_back(AddPiece("rider-" + name, "Crate", {{at.x, at.y, 0, ""}}));
+                const int c = col + 1, r = row + 1;
+                char& cell = board[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                const char mark = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+                cell = '*';
+                switch (mark) {
+                    case '#': cell = '$'; break;
+                    case 'c': piece(c, r, 0); break;
+                    case 'S': cell = 'a'; break;
+                    case 's': plates.push_back({c, r}); break;
+                    case 'r':
+                        plates.push_back({c, r});
+                        piece(c, r, 0);
                         break;
-                    case '_': AddHole(at.x, at.y); break;
+                    case '_': case 'w': case 'V': cell = '_'; break;
                     case 'f':
-                        AddHole(at.x, at.y);
-                        AddBlock(at.x, at.y, 1, "WallPipe");
+                        cell = '_';
+                        blocks.push_back({c, r, 1});
                         break;
                     case 'p':
-                        AddHole(at.x, at.y);
-                        pieces.push_back(AddPiece("dropped-" + name, "Crate", {{at.x, at.y, 1, ""}}));
-                        break;
-                    case 'w':
-                        AddHole(at.x, at.y);
-                        AddBlock(at.x, at.y, 1, "Wall");
-                        break;
-                    case 'W':
-                        AddWall(at.x, at.y);
-                        AddHole(at.x, at.y);
-                        AddBlock(at.x, at.y, 1, "WallPipe");
-                        break;
-                    case 'V':
-                        AddHole(at.x, at.y);
-                        AddBlock(at.x, at.y, 1, "WallPipe");
-                        AddWall(at.x, at.y);
+                        cell = '_';
+                        piece(c, r, 1);
                         break;
                     default: break;
                 }
             }
         }
-
-        if (!player) AddPlayer(CellAt(0, 0));
-
-        GameObject* cam = GameObject::Create("Main Camera");
-        cam->tag = "MainCamera";
-        cam->transform().SetPosition(Vec3(0, 0, -12));
-        camera = cam->AddComponent<engine::Camera>();
-
-        GameObject* go = GameObject::Create("GridPath");
-        grid = go->AddComponent<AStarGrid>();
-        grid->gridWorldSize = Vec2(static_cast<float>(width), static_cast<float>(height));
-        grid->wallMask = engine::LayerMask::GetMask(0, 9);
-        path = go->AddComponent<AStarPath>();
-        path->player = &player->gameObject();
-        path->gameHud = hud;
-        path->footstepPrefab = Template("Footprint");
-        path->linestepPrefab = Template("LineMarker");
-        path->pushstepPrefab = Template("PushMarker");
-        End();
+        // The exit: on the ring beside the first free floor cell of an edge
+        // (top, bottom, left, right), or on an edge wall before one with the
+        // ring behind it left void. Its gate keeps its cell a wall.
+        struct Side {
+            int col, row, dCol, dRow;  // the first edge cell, and along the edge
+            int inCol, inRow;          // one cell inwards
+            const char* facing;
+        };
+        const Side sides[] = {{0, 0, 1, 0, 0, 1, "down"}, {0, height - 1, 1, 0, 0, -1, "up"},
+                              {0, 0, 0, 1, 1, 0, "right"}, {width - 1, 0, 0, 1, -1, 0, "left"}};
+        const auto at = [&rows](int col, int row) { return rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]; };
+        const auto put = [&board](int col, int row, char symbol) {
+            board[static_cast<std::size_t>(row + 1)][static_cast<std::size_t>(col + 1)] = symbol;
+        };
+        nlohmann::json exit;
+        for (const Side& side : sides) {
+            const int count = side.dCol ? width : height;
+            for (int i = 0; i < count && exit.is_null(); ++i) {
+                const int col = side.col + side.dCol * i, row = side.row + side.dRow * i;
+                int exitCol = col - side.inCol, exitRow = row - side.inRow;  // on the ring
+                if (at(col, row) == '#' && at(col + side.inCol, row + side.inRow) == '.') {
+                    put(exitCol, exitRow, ' ');
+                    exitCol = col;
+                    exitRow = row;
+                } else if (at(col, row) != '.') {
+                    continue;
+                }
+                put(exitCol, exitRow, '*');
+                exit = {{"at", {exitCol + 1, exitRow + 1}}, {"facing", side.facing}};
+            }
+        }
+        nlohmann::json members = {{"exit", exit}, {"pieces", pieces}};
+        if (!blocks.empty()) members["blocks"] = blocks;
+        if (!plates.empty()) members["switches"] = {plates};
+        return levelboard::LevelText(scene, board, members);
     }
 
-    static GameObject* Template(const char* name) {
-        GameObject* go = GameObject::Create(name);
-        go->AddComponent<engine::SpriteRenderer>();
-        go->SetActive(false);
-        return go;
+    // Inside the build: what the format cannot say, and the fixture's handles.
+    void Finish(const std::vector<std::string>& rows) {
+        engine::World& w = world();
+        hud = w.FindObjectOfType<Sokoban::GameHud>();
+        player = w.FindObjectOfType<Sokoban::PlayerController>();
+        grid = w.FindObjectOfType<AStarGrid>();
+        path = grid->GetComponent<AStarPath>();
+        // These boards have no way in: the player stands where the rows put
+        // it and the level knows no exit (the format has no other start).
+        hud->exitLevel = nullptr;
+        w.FindObjectOfType<ExitLevel>()->gameObject().name = "Gate";
+        player->transform().SetPosition(CellAt(0, 0));
+        // The walk grid covers the rows, not the ring round them.
+        grid->gridWorldSize = Vec2(static_cast<float>(width), static_cast<float>(height));
+        pieces.clear();
+        for (int row = 0; row < height; ++row) {
+            for (int col = 0; col < width; ++col) {
+                const Vec3 at = CellAt(col, row);
+                const char mark = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+                const int level = mark == 'p' ? 1 : 0;
+                if (mark == 'c' || mark == 'r' || mark == 'p')
+                    pieces.push_back(GameObject::Find(BoardBuilder::PieceName("piece", {col + 1, row + 1, level})));
+                if (mark == '@') player->transform().SetPosition(at);
+                // The format has one thing a cell: a hole over a wall, and a
+                // wall with a filled hole in the order the grid judges them.
+                const Vec3 below = at + Vec3(0, 0, 1);
+                if (mark == 'w') levelboard::Solid("Block", Sokoban::Tag::Wall, below);
+                if (mark == 'W') {
+                    levelboard::Wall(at);
+                    levelboard::Hole(at);
+                    levelboard::Solid("Block", Sokoban::Tag::WallPipe, below);
+                }
+                if (mark == 'V') {
+                    levelboard::Solid("Block", Sokoban::Tag::WallPipe, below);
+                    levelboard::Wall(at);
+                }
+            }
+        }
     }
 };
 
