@@ -38,6 +38,76 @@ inline std::string LevelText(const std::string& name, const std::vector<std::str
     return level.dump();
 }
 
+// Rows of board symbols inside a ring of walls, so that a cell's world
+// position stays where the rows alone would put it (odd sizes), with the exit
+// the format needs: on the ring beside the first free floor cell of an edge
+// (top, bottom, left, right), or on an edge wall before one, the ring behind
+// it left void; failing both, beyond the ring. The exit's gate keeps its cell
+// a wall. Pieces, plates and blocks given in `members` count their cells in
+// the ringed rows (one more) and are moved with them.
+inline std::vector<std::string> Ringed(const std::vector<std::string>& rows, nlohmann::json& members) {
+    const int height = static_cast<int>(rows.size());
+    const int width = static_cast<int>(rows.front().size());
+    std::vector<std::string> board(static_cast<std::size_t>(height + 2), std::string(static_cast<std::size_t>(width + 2), '$'));
+    for (int row = 0; row < height; ++row) board[static_cast<std::size_t>(row + 1)].replace(1, static_cast<std::size_t>(width), rows[static_cast<std::size_t>(row)]);
+    struct Side {
+        int col, row, dCol, dRow;  // the first edge cell, and along the edge
+        int inCol, inRow;          // one cell inwards
+        const char* facing;
+    };
+    const Side sides[] = {{0, 0, 1, 0, 0, 1, "down"}, {0, height - 1, 1, 0, 0, -1, "up"},
+                          {0, 0, 0, 1, 1, 0, "right"}, {width - 1, 0, 0, 1, -1, 0, "left"}};
+    // In the rows' own cells: the ring is -1 and width / height.
+    const auto cell = [&board](int col, int row) -> char& {
+        return board[static_cast<std::size_t>(row + 1)][static_cast<std::size_t>(col + 1)];
+    };
+    // Floor with no piece or block on it, at any level.
+    const auto free = [&](int col, int row) {
+        if (cell(col, row) != '*') return false;
+        const auto here = [col, row](const nlohmann::json& at) { return at[0] == col + 1 && at[1] == row + 1; };
+        for (const auto& piece : members.value("pieces", nlohmann::json::array()))
+            for (const auto& c : piece["cells"])
+                if (here(c["at"])) return false;
+        for (const auto& block : members.value("blocks", nlohmann::json::array()))
+            if (here(block)) return false;
+        return true;
+    };
+    for (const Side& side : sides) {
+        const int count = side.dCol ? width : height;
+        for (int i = 0; i < count; ++i) {
+            const int col = side.col + side.dCol * i, row = side.row + side.dRow * i;
+            int exitCol = col - side.inCol, exitRow = row - side.inRow;
+            if (cell(col, row) == '$' && free(col + side.inCol, row + side.inRow)) {
+                cell(exitCol, exitRow) = ' ';
+                exitCol = col;
+                exitRow = row;
+            } else if (!free(col, row)) {
+                continue;
+            }
+            cell(exitCol, exitRow) = '*';
+            members["exit"] = {{"at", {exitCol + 1, exitRow + 1}}, {"facing", side.facing}};
+            return board;
+        }
+    }
+    // No free cell on any edge: a floor cell on the top ring, its exit in a
+    // void row above, and a void row below to keep the centre.
+    board.insert(board.begin(), std::string(static_cast<std::size_t>(width + 2), ' '));
+    board.push_back(std::string(static_cast<std::size_t>(width + 2), ' '));
+    board[0][0] = '*';
+    board[1][0] = '*';
+    members["exit"] = {{"at", {0, 0}}, {"facing", "down"}};
+    const auto down = [](nlohmann::json& at) { at[1] = at[1].get<int>() + 1; };
+    if (members.contains("pieces"))
+        for (auto& piece : members["pieces"])
+            for (auto& c : piece["cells"]) down(c["at"]);
+    if (members.contains("blocks"))
+        for (auto& block : members["blocks"]) down(block);
+    if (members.contains("switches"))
+        for (auto& group : members["switches"])
+            for (auto& plate : group) down(plate);
+    return board;
+}
+
 // Reads the text through the loader (a refusal fails the test) and loads it
 // as its scene; `more` runs inside the same build, after the builder.
 inline LevelFile::Data Load(const std::string& text, std::function<void(const LevelFile::Data&)> more = {}) {
@@ -51,6 +121,13 @@ inline LevelFile::Data Load(const std::string& text, std::function<void(const Le
     });
     engine::World::Current().LoadSceneNow(level.name);
     return level;
+}
+
+// The root of the level's piece whose origin cell is `cell`.
+inline GameObject* PieceAt(const LevelFile::Cell& cell) {
+    GameObject* piece = GameObject::Find(BoardBuilder::PieceName("piece", cell));
+    EXPECT_NE(piece, nullptr) << BoardBuilder::PieceName("piece", cell);
+    return piece;
 }
 
 // Frames until the player has walked in and may move.

@@ -36,7 +36,11 @@ public:
     void Load(const std::vector<std::string>& rows, const std::string& scene = "Board") {
         height = static_cast<int>(rows.size());
         width = static_cast<int>(rows.front().size());
-        levelboard::Load(LevelText(rows, scene), [this, rows](const LevelFile::Data&) { Finish(rows); });
+        levelboard::Load(LevelText(rows, scene), [this, rows](const LevelFile::Data& level) {
+            Finish(rows);
+            pieces.clear();
+            for (const LevelFile::Piece& piece : level.pieces) pieces.push_back(levelboard::PieceAt(piece.cells.front().at));
+        });
         camera = engine::Camera::main();
         Frames(1);  // first frames: grid sizes, the level's history begins
         ASSERT_FALSE(AStarPath::isEntering);
@@ -116,10 +120,9 @@ public:
     int height = 0;
 
 private:
-    // The rows inside a ring of walls; the exit is on the ring (the format
-    // needs one on the edge), its walk-in line off the board.
+    // The rows as board symbols and extras, inside the ring the exit needs.
     std::string LevelText(const std::vector<std::string>& rows, const std::string& scene) const {
-        std::vector<std::string> board(static_cast<std::size_t>(height + 2), std::string(static_cast<std::size_t>(width + 2), '$'));
+        std::vector<std::string> board = rows;
         nlohmann::json pieces = nlohmann::json::array();
         nlohmann::json plates = nlohmann::json::array();
         nlohmann::json blocks = nlohmann::json::array();
@@ -128,9 +131,9 @@ private:
         };
         for (int row = 0; row < height; ++row) {
             for (int col = 0; col < width; ++col) {
-                const int c = col + 1, r = row + 1;
-                char& cell = board[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-                const char mark = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+                const int c = col + 1, r = row + 1;  // in the ringed rows
+                char& cell = board[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+                const char mark = cell;
                 cell = '*';
                 switch (mark) {
                     case '#': cell = '$'; break;
@@ -154,41 +157,11 @@ private:
                 }
             }
         }
-        // The exit: on the ring beside the first free floor cell of an edge
-        // (top, bottom, left, right), or on an edge wall before one with the
-        // ring behind it left void. Its gate keeps its cell a wall.
-        struct Side {
-            int col, row, dCol, dRow;  // the first edge cell, and along the edge
-            int inCol, inRow;          // one cell inwards
-            const char* facing;
-        };
-        const Side sides[] = {{0, 0, 1, 0, 0, 1, "down"}, {0, height - 1, 1, 0, 0, -1, "up"},
-                              {0, 0, 0, 1, 1, 0, "right"}, {width - 1, 0, 0, 1, -1, 0, "left"}};
-        const auto at = [&rows](int col, int row) { return rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]; };
-        const auto put = [&board](int col, int row, char symbol) {
-            board[static_cast<std::size_t>(row + 1)][static_cast<std::size_t>(col + 1)] = symbol;
-        };
-        nlohmann::json exit;
-        for (const Side& side : sides) {
-            const int count = side.dCol ? width : height;
-            for (int i = 0; i < count && exit.is_null(); ++i) {
-                const int col = side.col + side.dCol * i, row = side.row + side.dRow * i;
-                int exitCol = col - side.inCol, exitRow = row - side.inRow;  // on the ring
-                if (at(col, row) == '#' && at(col + side.inCol, row + side.inRow) == '.') {
-                    put(exitCol, exitRow, ' ');
-                    exitCol = col;
-                    exitRow = row;
-                } else if (at(col, row) != '.') {
-                    continue;
-                }
-                put(exitCol, exitRow, '*');
-                exit = {{"at", {exitCol + 1, exitRow + 1}}, {"facing", side.facing}};
-            }
-        }
-        nlohmann::json members = {{"exit", exit}, {"pieces", pieces}};
+        nlohmann::json members = {{"pieces", pieces}};
         if (!blocks.empty()) members["blocks"] = blocks;
         if (!plates.empty()) members["switches"] = {plates};
-        return levelboard::LevelText(scene, board, members);
+        const std::vector<std::string> ringed = levelboard::Ringed(board, members);
+        return levelboard::LevelText(scene, ringed, members);
     }
 
     // Inside the build: what the format cannot say, and the fixture's handles.
@@ -205,14 +178,10 @@ private:
         player->transform().SetPosition(CellAt(0, 0));
         // The walk grid covers the rows, not the ring round them.
         grid->gridWorldSize = Vec2(static_cast<float>(width), static_cast<float>(height));
-        pieces.clear();
         for (int row = 0; row < height; ++row) {
             for (int col = 0; col < width; ++col) {
                 const Vec3 at = CellAt(col, row);
                 const char mark = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
-                const int level = mark == 'p' ? 1 : 0;
-                if (mark == 'c' || mark == 'r' || mark == 'p')
-                    pieces.push_back(GameObject::Find(BoardBuilder::PieceName("piece", {col + 1, row + 1, level})));
                 if (mark == '@') player->transform().SetPosition(at);
                 // The format has one thing a cell: a hole over a wall, and a
                 // wall with a filled hole in the order the grid judges them.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -24,6 +25,7 @@
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
 #include "game/pieces/CubeController.h"
+#include "tests/game/board/LevelBoard.h"
 
 using engine::AudioClip;
 using engine::AudioSource;
@@ -172,30 +174,59 @@ protected:
         Cell(&go->transform(), at);
     }
 
-    // Rows of a board in the plane z = 0; row r is y = -r, column i is x = i.
-    // Letters are movable pieces (equal letters, one piece), '#' a wall, '-' a
-    // block for pipes only, 'S' a start pipe, '_' a hole marker.
-    std::map<char, CubeController*> Board(const std::vector<std::string>& rows) {
-        std::map<char, std::vector<Vec3>> cells;
+    // A board from level text, built by the real loader and builder in place
+    // of SetUp's: letters are movable pieces without openings (equal
+    // letters, one piece), '#' a wall, '-' a block for pipes only, 'S' a
+    // start pipe, '_' a hole, '.' floor. `links` ("AB") links two pieces as
+    // magnets do. The level's controller and the player sleep, as on the
+    // hand-made boards, so only the pieces' own planning runs.
+    std::map<char, CubeController*> Board(const std::vector<std::string>& rows, const std::string& links = "") {
+        World::Reset();
+        engine::Random::InitState(11);
+        pipes = walls = blocks = holes = nullptr;  // SetUp's, gone with it
+        std::vector<std::string> symbols = rows;
+        std::map<char, std::vector<LevelFile::Cell>> cells;
         for (size_t r = 0; r < rows.size(); ++r) {
             for (size_t i = 0; i < rows[r].size(); ++i) {
-                const Vec3 at(static_cast<float>(i), -static_cast<float>(r), 0);
-                const char ch = rows[r][i];
-                if (ch >= 'A' && ch <= 'H') cells[ch].push_back(at);
-                else if (ch == '#') Wall(at);
-                else if (ch == '-') PipeOnlyBlock(at);
-                else if (ch == 'S') StartPipe(at);
-                else if (ch == '_') Hole(at);
+                char& ch = symbols[r][i];
+                if (ch >= 'A' && ch <= 'H') cells[ch].push_back({static_cast<int>(i) + 1, static_cast<int>(r) + 1});
+                ch = ch == '#' ? '$' : ch == 'S' ? 'a' : ch == '-' || ch == '_' ? ch : '*';
             }
         }
-        std::map<char, CubeController*> pieces;
-        for (auto& [letter, list] : cells) pieces[letter] = Piece(std::string(1, letter), list);
-        return pieces;
+        nlohmann::json pieces = nlohmann::json::array();
+        for (const auto& [letter, list] : cells) {
+            nlohmann::json piece = {{"cells", nlohmann::json::array()}};
+            for (const LevelFile::Cell& c : list) piece["cells"].push_back({{"at", {c.col, c.row}}});
+            pieces.push_back(piece);
+        }
+        nlohmann::json members = {{"pieces", pieces}};
+        const std::vector<std::string> board = levelboard::Ringed(symbols, members);
+        std::map<char, CubeController*> made;
+        levelboard::Load(levelboard::LevelText("Board", board, members), [&](const LevelFile::Data& level) {
+            auto piece = level.pieces.begin();  // in the letters' order
+            for (const auto& [letter, list] : cells)
+                made[letter] = levelboard::PieceAt((piece++)->cells.front().at)->GetComponent<CubeController>();
+            if (links.size() == 2) {
+                CubeController* a = made.at(links[0]);
+                CubeController* b = made.at(links[1]);
+                a->GetComponent<WaterController>()->magnetLinks.emplace_back(&b->gameObject());
+                b->GetComponent<WaterController>()->magnetLinks.emplace_back(&a->gameObject());
+            }
+            hud = World::Current().FindObjectOfType<GameHud>();
+            hud->SetEnabled(false);
+            moveSource = hud->movePipeSource.get();
+            clangSource = hud->hitMetalSource.get();
+            player = World::Current().FindObjectOfType<PlayerController>();
+            player->SetEnabled(false);
+            playerGo = &player->gameObject();
+        });
+        built_ = true;
+        return made;
     }
 
     // Ends the build (pieces wake and wire themselves) and runs their first frame.
     void Finish() {
-        World::Current().EndBuild();
+        if (!built_) World::Current().EndBuild();
         World::Current().Frame(kDt);
     }
 
@@ -246,6 +277,7 @@ protected:
     GameObject* walls = nullptr;
     GameObject* blocks = nullptr;
     GameObject* holes = nullptr;
+    bool built_ = false;  // by the board builder, woken already
 };
 
 // ---- planning --------------------------------------------------------------
@@ -279,14 +311,7 @@ class PlanTable : public PiecesTest, public ::testing::WithParamInterface<PlanCa
 
 TEST_P(PlanTable, PushRight) {
     const PlanCase& tc = GetParam();
-    auto pieces = Board(tc.rows);
-    const std::string links = tc.links;
-    if (links.size() == 2) {
-        CubeController* a = pieces.at(links[0]);
-        CubeController* b = pieces.at(links[1]);
-        a->GetComponent<WaterController>()->magnetLinks.emplace_back(&b->gameObject());
-        b->GetComponent<WaterController>()->magnetLinks.emplace_back(&a->gameObject());
-    }
+    auto pieces = Board(tc.rows, tc.links);
     Finish();
 
     EXPECT_EQ(Push(pieces.at('A'), Vec3::right()), tc.granted);
