@@ -1,8 +1,9 @@
 #pragma once
-// Tiny hand-built boards for the level controller, the player and the water:
-// every object is placed as the board builder places it (cells at integers,
-// play plane z = 0, 0.9 cell colliders, layers 0/2/8/9), inside one scene
-// build so configuration is set before anything wakes.
+// Tiny boards for the level controller, the player and the water, placed by
+// hand (tests/game/board/LevelBoard.h) inside one scene build, so that
+// configuration is set before anything wakes. They stand where the level
+// format cannot put them: off the centred grid, with no floor, exit or walk-in
+// around them, pieces two levels up or fixed pipes in holes.
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
 #include "game/scenes/Fading.h"
+#include "tests/game/board/LevelBoard.h"
 
 namespace boardtest {
 
@@ -34,23 +36,7 @@ using engine::Vec3;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-struct Cell {
-    float x, y, z;
-    // Open sides: L R T(op) B(ottom) K (back, -z) F (forward, +z).
-    std::string open;
-};
-
-inline Vec3 SideOffset(char side) {
-    switch (side) {
-        case 'L': return {-0.4f, 0, 0};
-        case 'R': return {0.4f, 0, 0};
-        case 'T': return {0, 0.4f, 0};
-        case 'B': return {0, -0.4f, 0};
-        case 'K': return {0, 0, -0.4f};
-        case 'F': return {0, 0, 0.4f};
-        default: return {};
-    }
-}
+using Cell = levelboard::HandCell;
 
 inline engine::BoxCollider* AddBox(GameObject* go, float size, bool trigger = false) {
     auto* box = go->AddComponent<engine::BoxCollider>();
@@ -98,57 +84,14 @@ public:
         return p;
     }
 
-    GameObject* AddWall(float x, float y) {
-        GameObject* go = GameObject::Create("Wall", &walls->transform());
-        go->tag = "Wall";
-        go->transform().SetPosition(Vec3(x, y, 0));
-        AddBox(go, 0.9f);
-        return go;
-    }
-
-    GameObject* AddBlock(float x, float y, float z, const std::string& tag) {
-        GameObject* go = GameObject::Create(tag);
-        go->tag = tag;
-        go->transform().SetPosition(Vec3(x, y, z));
-        AddBox(go, 0.9f);
-        return go;
-    }
-
-    GameObject* AddHole(float x, float y) {
-        GameObject* go = GameObject::Create("Hole", &holes->transform());
-        go->tag = "WallPlayer";
-        go->layer = 9;
-        go->transform().SetPosition(Vec3(x, y, 0));
-        AddBox(go, 0.9f);
-        return go;
-    }
+    GameObject* AddWall(float x, float y) { return levelboard::Wall(Vec3(x, y, 0), walls); }
+    GameObject* AddBlock(float x, float y, float z, const char* tag) { return levelboard::Solid(tag, tag, Vec3(x, y, z)); }
+    GameObject* AddHole(float x, float y) { return levelboard::Hole(Vec3(x, y, 0), holes); }
 
     // A pipe piece: tag "Crate" (movable), "PipeStart" or "PipeEnd"; the root
     // stands on the first cell.
-    GameObject* AddPiece(const std::string& name, const std::string& tag, const std::vector<Cell>& cells) {
-        GameObject* root = GameObject::Create(name, &pipes->transform());
-        root->tag = tag;
-        const Vec3 origin(cells[0].x, cells[0].y, cells[0].z);
-        root->transform().SetPosition(origin);
-        if (tag == "Crate") root->AddComponent<engine::Rigidbody>();
-        for (const Cell& c : cells) {
-            GameObject* tile = GameObject::Create("Tile", &root->transform());
-            tile->tag = "Tile";
-            tile->transform().SetPosition(Vec3(c.x, c.y, c.z));
-            AddBox(tile, 0.9f);
-            for (char side : c.open) {
-                GameObject* opening = GameObject::Create(std::string("Opening") + side, &tile->transform());
-                opening->tag = "Opening";
-                opening->transform().SetPosition(Vec3(c.x, c.y, c.z));
-                GameObject* marker = GameObject::Create("Spout", &opening->transform());
-                marker->transform().SetPosition(Vec3(c.x, c.y, c.z) + SideOffset(side));
-            }
-        }
-        if (tag == "Crate") root->AddComponent<Sokoban::CubeController>();
-        auto* water = root->AddComponent<WaterController>();
-        water->isStart = tag == "PipeStart";
-        water->isEnd = tag == "PipeEnd";
-        return root;
+    GameObject* AddPiece(const std::string& name, const char* tag, const std::vector<Cell>& cells) {
+        return levelboard::Piece(name, tag, cells, pipes);
     }
 
     GameObject* AddMagnet(const std::string& name, const std::vector<Cell>& cells) {

@@ -5,6 +5,7 @@
 // hand inside the same build, through the helpers at the end, with the
 // tags, layers and sizes of game/board/Board.h.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,18 @@
 
 #include "engine/core/Vec3.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/World.h"
 #include "game/board/Board.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
+#include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
 #include "game/content/LevelFile.h"
 #include "game/navigation/AStarPath.h"
+#include "game/pieces/CubeController.h"
 
 namespace levelboard {
 
@@ -147,6 +151,9 @@ inline void StartPlayerAt(Sokoban::PlayerController& player, Vec3 at) {
 }
 
 // ---- by hand, for what the format cannot say -------------------------------
+// Cells off the centred grid, heights beyond one level, objects with no
+// floor, exit or player around them, two things in one cell: placed as the
+// builder places them, one helper for every fixture.
 
 inline GameObject* Solid(const std::string& name, const char* tag, Vec3 at, GameObject* parent = nullptr,
                          int layer = Sokoban::Layer::Board) {
@@ -161,6 +168,71 @@ inline GameObject* Solid(const std::string& name, const char* tag, Vec3 at, Game
 inline GameObject* Wall(Vec3 at, GameObject* parent = nullptr) { return Solid("Wall", Sokoban::Tag::Wall, at, parent); }
 inline GameObject* Hole(Vec3 at, GameObject* parent = nullptr) {
     return Solid("Hole", Sokoban::Tag::WallPlayer, at, parent, Sokoban::Layer::Hole);
+}
+
+// A piece's cell: where it stands and its open sides by the initials of the
+// format's side names: L(eft) R(ight) T(op) B(ottom) K (back, -z) F(orward, +z).
+struct HandCell {
+    float x, y, z;
+    std::string open;
+};
+
+inline LevelFile::Side SideOf(char initial) {
+    switch (initial) {
+        case 'L': return LevelFile::Side::Left;
+        case 'R': return LevelFile::Side::Right;
+        case 'T': return LevelFile::Side::Top;
+        case 'B': return LevelFile::Side::Bottom;
+        case 'K': return LevelFile::Side::Back;
+        default: return LevelFile::Side::Forward;
+    }
+}
+
+// A cell of `root` at world position `at`, with an opening for each open
+// side ("Opening" and the side's initial) and its spout towards that side.
+inline GameObject* Tile(GameObject* root, Vec3 at, const std::string& open) {
+    GameObject* tile = Solid(Sokoban::Tag::Tile, Sokoban::Tag::Tile, at, root);
+    for (char side : open) {
+        GameObject* opening = GameObject::Create(std::string("Opening") + side, &tile->transform());
+        opening->tag = Sokoban::Tag::Opening;
+        opening->transform().SetPosition(at);
+        GameObject* spout = GameObject::Create("Spout", &opening->transform());
+        spout->transform().SetPosition(at + LevelFile::SideVector(SideOf(side)) * 0.4f);
+    }
+    return tile;
+}
+
+// A pipe piece: `tag` Crate (movable), PipeStart or PipeEnd. The root stands
+// on `root` (else the first cell), turned by `euler` before the cells are
+// placed at their world positions.
+inline GameObject* Piece(const std::string& name, const char* tag, const std::vector<HandCell>& cells,
+                         GameObject* parent = nullptr, std::optional<Vec3> root = {}, Vec3 euler = {}) {
+    GameObject* go = GameObject::Create(name, parent ? &parent->transform() : nullptr);
+    go->tag = tag;
+    const bool movable = go->CompareTag(Sokoban::Tag::Crate);
+    go->transform().SetPosition(root ? *root : Vec3(cells.front().x, cells.front().y, cells.front().z));
+    go->transform().SetEulerAngles(euler);
+    if (movable) go->AddComponent<engine::Rigidbody>();
+    for (const HandCell& c : cells) Tile(go, Vec3(c.x, c.y, c.z), c.open);
+    if (movable) go->AddComponent<Sokoban::CubeController>();
+    auto* water = go->AddComponent<WaterController>();
+    water->isStart = go->CompareTag(Sokoban::Tag::PipeStart);
+    water->isEnd = go->CompareTag(Sokoban::Tag::PipeEnd);
+    return go;
+}
+
+// A switch plate on cell `at` of `group` (the plates of one group are
+// partners): just above the floor, its trigger from the play plane down.
+inline GameObject* Plate(GameObject* group, Vec3 at) {
+    GameObject* go = GameObject::Create("Plate", &group->transform());
+    go->tag = Sokoban::Tag::SwitchRotator;
+    go->layer = Sokoban::Layer::Hole;
+    go->transform().SetPosition(at + Vec3(0, 0, 0.4f));
+    auto* box = go->AddComponent<engine::BoxCollider>();
+    box->SetSize(Vec3(0.5f, 0.5f, 0.55f));
+    box->SetCenter(Vec3(0, 0, -0.175f));
+    box->isTrigger = true;
+    return go;
 }
 
 }  // namespace levelboard

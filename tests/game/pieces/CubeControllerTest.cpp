@@ -44,8 +44,6 @@ using Sokoban::PlayerController;
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr int kHoleLayer = 9;
-constexpr int kPlayerLayer = 8;
 
 bool Contains(const std::vector<engine::Ref<CubeController>>& list, const CubeController* cube) {
     for (const auto& c : list)
@@ -87,7 +85,7 @@ protected:
 
         playerGo = GameObject::Create("Player");
         playerGo->tag = "Player";
-        playerGo->layer = kPlayerLayer;
+        playerGo->layer = Sokoban::Layer::Player;
         playerGo->transform().SetPosition({-20, -20, 0});
         Box(playerGo, 0.8f);
         playerGo->AddComponent<Rigidbody>();
@@ -114,65 +112,25 @@ protected:
         return box;
     }
 
-    GameObject* Cell(Transform* parent, Vec3 at) {
-        GameObject* tile = GameObject::Create("Tile", parent);
-        tile->tag = "Tile";
-        tile->transform().SetPosition(at);
-        Box(tile, 0.9f);
-        // A pipe end, hidden until water pours out of it.
-        GameObject* opening = GameObject::Create("Opening", &tile->transform());
-        opening->tag = "Opening";
-        opening->transform().SetPosition(at);
-        GameObject::Create("Marker", &opening->transform())->transform().SetPosition(at + Vec3(0.4f, 0, 0));
-        opening->SetActive(false);
-        return tile;
+    // By hand (tests/game/board/LevelBoard.h): these boards turn pieces
+    // upright, raise walls and start pipes a level and drop cells off the
+    // centred grid, which the level format cannot say. Each cell has one
+    // opening, to the right.
+    static std::vector<levelboard::HandCell> Cells(const std::vector<Vec3>& cells) {
+        std::vector<levelboard::HandCell> out;
+        for (Vec3 c : cells) out.push_back({c.x, c.y, c.z, "R"});
+        return out;
     }
 
     // `euler` turns the root before its cells are placed (at world positions),
     // as a piece authored lying and stood up would be.
     CubeController* Piece(const std::string& name, const std::vector<Vec3>& cells, std::optional<Vec3> root = {},
                           Vec3 euler = {}) {
-        GameObject* go = GameObject::Create(name, &pipes->transform());
-        go->tag = "Crate";
-        go->transform().SetPosition(root ? *root : cells.front());
-        go->transform().SetEulerAngles(euler);
-        go->AddComponent<Rigidbody>();
-        go->AddComponent<WaterController>();
-        auto* cube = go->AddComponent<CubeController>();
-        for (Vec3 c : cells) Cell(&go->transform(), c);
-        return cube;
+        return levelboard::Piece(name, Sokoban::Tag::Crate, Cells(cells), pipes, root, euler)->GetComponent<CubeController>();
     }
-
-    GameObject* Wall(Vec3 at) {
-        GameObject* go = GameObject::Create("WallCell", &walls->transform());
-        go->tag = "Wall";
-        go->transform().SetPosition(at);
-        Box(go, 0.9f);
-        return go;
-    }
-
-    void PipeOnlyBlock(Vec3 at) {
-        GameObject* go = GameObject::Create("Block", &blocks->transform());
-        go->tag = "WallPipes";
-        go->transform().SetPosition(at);
-        Box(go, 0.9f);
-    }
-
-    void Hole(Vec3 at) {
-        GameObject* go = GameObject::Create("Hole", &holes->transform());
-        go->tag = "WallPlayer";
-        go->layer = kHoleLayer;
-        go->transform().SetPosition(at);
-        Box(go, 0.9f);
-    }
-
-    void StartPipe(Vec3 at) {
-        GameObject* go = GameObject::Create("Start", &pipes->transform());
-        go->tag = "PipeStart";
-        go->transform().SetPosition(at);
-        go->AddComponent<WaterController>();
-        Cell(&go->transform(), at);
-    }
+    GameObject* Wall(Vec3 at) { return levelboard::Wall(at, walls); }
+    void Hole(Vec3 at) { levelboard::Hole(at, holes); }
+    void StartPipe(Vec3 at) { levelboard::Piece("Start", Sokoban::Tag::PipeStart, Cells({at}), pipes); }
 
     // A board from level text, built by the real loader and builder in place
     // of SetUp's: letters are movable pieces without openings (equal
