@@ -4,10 +4,12 @@
 // configuration is set before anything wakes. They stand where the level
 // format cannot put them: off the centred grid, with no floor, exit or walk-in
 // around them, pieces two levels up or fixed pipes in holes.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Quat.h"
@@ -24,6 +26,7 @@
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
+#include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
 #include "game/scenes/Fading.h"
@@ -170,6 +173,31 @@ public:
         return fader;
     }
 
+    // Rows top first, an odd number of odd-length rows, built from level
+    // text by the real loader and board builder as the puzzle `scene`:
+    //   '#' wall   '.' floor   '@' player (on floor; else the top left cell)
+    //   'c' one-cell piece   'S' start pipe   'E' end pipe   '-' pipe stop
+    //   'B' block   's' switch plate of group one   'r' one with a piece on it
+    //   '_' empty hole   'f' hole over a block   'p' hole with a piece dropped in
+    //   'w' hole over a wall   'W' wall, then a filled hole, in one cell
+    //   'V' filled hole, then a wall, in one cell
+    // The centre cell is the world origin; `byHand` runs inside the build.
+    void LoadRows(const std::vector<std::string>& rows, const std::string& scene = "Board",
+                  const std::function<void()>& byHand = {}) {
+        height = static_cast<int>(rows.size());
+        width = static_cast<int>(rows.front().size());
+        levelboard::Load(LevelText(rows, scene), [this, rows, byHand](const LevelFile::Data& level) {
+            Finish(rows);
+            pieces.clear();
+            for (const LevelFile::Piece& piece : level.pieces) pieces.push_back(levelboard::PieceAt(piece.cells.front().at));
+            if (byHand) byHand();
+        });
+    }
+
+    Vec3 CellAt(int col, int row) const {
+        return {static_cast<float>(col - width / 2), static_cast<float>(height / 2 - row), 0.0f};
+    }
+
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world().Frame(kDt);
     }
@@ -183,6 +211,9 @@ public:
 
     Vec3 PlayerAt() const { return player->transform().position(); }
 
+    std::vector<GameObject*> pieces;  // of LoadRows, in reading order
+    int width = 0;
+    int height = 0;
     GameObject* hudObject = nullptr;
     Sokoban::GameHud* hud = nullptr;
     GameObject* pipes = nullptr;
@@ -194,6 +225,92 @@ public:
     engine::Button* restartButton = nullptr;
     ButtonController* undoControl = nullptr;
     ButtonController* restartControl = nullptr;
+
+private:
+    // The rows as board symbols and extras, inside the ring the exit needs.
+    std::string LevelText(const std::vector<std::string>& rows, const std::string& scene) const {
+        std::vector<std::string> board = rows;
+        nlohmann::json pieces = nlohmann::json::array();
+        nlohmann::json plates = nlohmann::json::array();
+        nlohmann::json blocks = nlohmann::json::array();
+        const auto piece = [&pieces](int col, int row, int level) {
+            pieces.push_back({{"cells", {{{"at", {col, row, level}}}}}});
+        };
+        for (int row = 0; row < height; ++row) {
+            for (int col = 0; col < width; ++col) {
+                const int c = col + 1, r = row + 1;  // in the ringed rows
+                char& cell = board[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+                const char mark = cell;
+                cell = '*';
+                switch (mark) {
+                    case '#': cell = '$'; break;
+                    case 'c': piece(c, r, 0); break;
+                    case 'S': cell = 'a'; break;
+                    case 'E': cell = 'A'; break;
+                    case '-': cell = '-'; break;
+                    case 'B': blocks.push_back({c, r, 0}); break;
+                    case 's': plates.push_back({c, r}); break;
+                    case 'r':
+                        plates.push_back({c, r});
+                        piece(c, r, 0);
+                        break;
+                    case '_': case 'w': case 'V': cell = '_'; break;
+                    case 'f':
+                        cell = '_';
+                        blocks.push_back({c, r, 1});
+                        break;
+                    case 'p':
+                        cell = '_';
+                        piece(c, r, 1);
+                        break;
+                    default: break;
+                }
+            }
+        }
+        nlohmann::json members = {{"pieces", pieces}};
+        if (!blocks.empty()) members["blocks"] = blocks;
+        if (!plates.empty()) members["switches"] = {plates};
+        const std::vector<std::string> ringed = levelboard::Ringed(board, members);
+        return levelboard::LevelText(scene, ringed, members);
+    }
+
+    // Inside the build: what the format cannot say, and the fixture's handles.
+    void Finish(const std::vector<std::string>& rows) {
+        engine::World& w = world();
+        hud = w.FindObjectOfType<Sokoban::GameHud>();
+        hudObject = &hud->gameObject();
+        pipes = hud->levelPipes.get();
+        walls = GameObject::Find("Walls");
+        holes = GameObject::Find("Holes");
+        player = w.FindObjectOfType<Sokoban::PlayerController>();
+        // These boards have no way in: the player stands where the rows put
+        // it and the level knows no exit (the format has no other start).
+        hud->exitLevel = nullptr;
+        w.FindObjectOfType<ExitLevel>()->gameObject().name = "Gate";
+        player->transform().SetPosition(CellAt(0, 0));
+        // The walk grid covers the rows, not the ring round them.
+        w.FindObjectOfType<AStarGrid>()->gridWorldSize = engine::Vec2(static_cast<float>(width), static_cast<float>(height));
+        for (int row = 0; row < height; ++row) {
+            for (int col = 0; col < width; ++col) {
+                const Vec3 at = CellAt(col, row);
+                const char mark = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+                if (mark == '@') player->transform().SetPosition(at);
+                // The format has one thing a cell: a hole over a wall, and a
+                // wall with a filled hole in the order the grid judges them.
+                const Vec3 below = at + Vec3(0, 0, 1);
+                if (mark == 'w') levelboard::Solid("Block", Sokoban::Tag::Wall, below);
+                if (mark == 'W') {
+                    levelboard::Wall(at);
+                    levelboard::Hole(at);
+                    levelboard::Solid("Block", Sokoban::Tag::WallPipe, below);
+                }
+                if (mark == 'V') {
+                    levelboard::Solid("Block", Sokoban::Tag::WallPipe, below);
+                    levelboard::Wall(at);
+                }
+            }
+        }
+    }
 };
 
 }  // namespace boardtest

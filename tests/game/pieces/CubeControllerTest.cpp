@@ -96,7 +96,6 @@ protected:
         pipes = GameObject::Create("Pipes");
         walls = GameObject::Create("Wall");
         walls->tag = "Wall";
-        blocks = GameObject::Create("Blocks");
         holes = GameObject::Create("Holes");
     }
 
@@ -141,7 +140,7 @@ protected:
     std::map<char, CubeController*> Board(const std::vector<std::string>& rows, const std::string& links = "") {
         World::Reset();
         engine::Random::InitState(11);
-        pipes = walls = blocks = holes = nullptr;  // SetUp's, gone with it
+        pipes = walls = holes = nullptr;  // SetUp's, gone with it
         std::vector<std::string> symbols = rows;
         std::map<char, std::vector<LevelFile::Cell>> cells;
         for (size_t r = 0; r < rows.size(); ++r) {
@@ -233,7 +232,6 @@ protected:
     AudioSource* clangSource = nullptr;
     GameObject* pipes = nullptr;
     GameObject* walls = nullptr;
-    GameObject* blocks = nullptr;
     GameObject* holes = nullptr;
     bool built_ = false;  // by the board builder, woken already
 };
