@@ -18,13 +18,15 @@ public:
     // Player at the origin, a piece two cells to the right; no exit, so play
     // starts after the first frame.
     void BuildRow() {
-        Begin();
-        AddPlayer(Vec3::zero());
-        piece = AddPiece("c", "Crate", {{2, 0, 0, ""}});
-        AddUndoButtons();
-        End();
+        LoadRows({".......", "...@.c.", "......."});
         Frames(1);
+        piece = pieces[0];
         cube = piece->GetComponent<Sokoban::CubeController>();
+        // The level's own buttons.
+        undoControl = GameObject::Find("UndoButton")->GetComponent<ButtonController>();
+        restartControl = GameObject::Find("RestartButton")->GetComponent<ButtonController>();
+        undoButton = undoControl->theButton.get();
+        restartButton = restartControl->theButton.get();
     }
 
     // 'R' 'L' 'U' 'D' steps, 'u' one undo (pressed and released), 'r' restart.
@@ -296,7 +298,7 @@ TEST_F(UndoTest, ClearUndoStuffKeepsOnlyTheStart) {
 
 TEST_F(UndoTest, UndoAndRestartClearTheDrawnPath) {
     BuildRow();
-    GameObject* grid = GameObject::Create("GridPath");
+    GameObject* grid = GameObject::Find("GridPath");  // the level's, with two markers drawn
     GameObject::Create("Marker", &grid->transform());
     GameObject::Create("Marker", &grid->transform());
     Step(1, 0);
