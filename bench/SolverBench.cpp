@@ -31,7 +31,7 @@ LevelFile::Data Load(const std::string& file) { return *LevelFile::Load(kLevels 
 
 // The shipped puzzle whose search sees the most boards (sluice-cli check
 // prints the counts).
-constexpr const char* kLargest = "3-carousel.json";
+constexpr const char* kLargest = "4-carousel.json";
 
 void BM_SolverBoardsPerSecond(benchmark::State& state) {
     const std::string file = kLargest;

@@ -103,7 +103,7 @@ protected:
     std::vector<uint8_t> pixels;
 };
 
-// 2-Potholes: three steps up push the right-hand piece from (4,2) to (4,1).
+// 3-Potholes: three steps up push the right-hand piece from (4,2) to (4,1).
 //   $$$$$$$
 //   $_*b**$   the start pipe at (3,1) pours down onto (3,2)
 //   $***v*$
@@ -112,7 +112,7 @@ protected:
 //   $__**_$
 //   $$$$*$$
 TEST_F(BoardPictureTest, CellsShowWhatTheBoardHolds) {
-    Play("2-potholes.json", "UUU");
+    Play("3-potholes.json", "UUU");
     ASSERT_FALSE(run->ended());
     struct Expect {
         int col, row;
@@ -135,10 +135,10 @@ TEST_F(BoardPictureTest, CellsShowWhatTheBoardHolds) {
 }
 
 TEST_F(BoardPictureTest, APushedPieceLeavesFloorBehind) {
-    Play("2-potholes.json", "");
+    Play("3-potholes.json", "");
     EXPECT_STREQ(Name(Cell(4, 2, -0.2f)), "pipe");
     EXPECT_STREQ(Name(Cell(4, 1, 0.5f)), "floor");
-    Play("2-potholes.json", "UUU");
+    Play("3-potholes.json", "UUU");
     EXPECT_STREQ(Name(Cell(4, 1, -0.2f)), "pipe");
 }
 

@@ -145,7 +145,7 @@ TEST_F(PuzzleSolverTest, ThreadsChangeNothingButTheTime) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "the web build has no threads";
 #endif
-    const LevelFile::Data level = Load("2-sieve.json");
+    const LevelFile::Data level = Load("3-sieve.json");
     PuzzleSolver::Options one;
     PuzzleSolver::Options three;
     three.threads = 3;

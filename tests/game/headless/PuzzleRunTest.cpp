@@ -44,16 +44,16 @@ TEST_F(PuzzleRunTest, ShippedPuzzlesAreSolvedByTheirMoveLists) {
         {"1-door-mat.json", "UDD"},
         {"1-coupling.json", "ULRDD"},
         {"1-last-one-out.json", "LUULUUURDLDDLDDRUURRDDD"},
-        {"2-potholes.json", "UULULLDDRULURDRRRUULDRDLDDD"},
-        {"2-sieve.json", "RRUULULDRDLLDLLUDRURRDD"},
-        {"2-stepping-stone.json", "LLUDRRULDLUUU"},
+        {"3-potholes.json", "UULULLDDRULURDRRRUULDRDLDDD"},
+        {"3-sieve.json", "RRUULULDRDLLDLLUDRURRDD"},
+        {"3-stepping-stone.json", "LLUDRRULDLUUU"},
         // The tempting first push drops the straight pipe into the hole; take it back.
-        {"2-second-thoughts.json", "UzRRRUULLDDLUU"},
-        {"3-turntable.json", "LUURRRDDLLUU"},
-        {"3-carousel.json", "RUDUDLLLUDRRUULLLDDRRURULL"},
-        {"3-millrace.json", "LLLLUURRRRU"},
-        {"4-lodestone.json", "ULULLLDDRUU"},
-        {"4-tip-over.json", "ULDLU"},
+        {"3-second-thoughts.json", "UzRRRUULLDDLUU"},
+        {"4-turntable.json", "LUURRRDDLLUU"},
+        {"4-carousel.json", "RUDUDLLLUDRRUULLLDDRRURULL"},
+        {"4-millrace.json", "LLLLUURRRRU"},
+        {"6-lodestone.json", "ULULLLDDRUU"},
+        {"2-tip-over.json", "ULDLU"},
     };
     for (const Solution& s : solutions) {
         SCOPED_TRACE(s.file);
@@ -83,17 +83,17 @@ TEST_F(PuzzleRunTest, TeachingPuzzlesTurnOnTheirLesson) {
     };
     const Case cases[] = {
         // The vertical pipe fills the hole, and the player crosses on it.
-        {"2-stepping-stone.json", "LLUU", 0, "[[2, 3, 1]]"},
+        {"3-stepping-stone.json", "LLUU", 0, "[[2, 3, 1]]"},
         // Straight up drops the only straight pipe into the hole ...
-        {"2-second-thoughts.json", "U", 1, "[[2, 2, 1]]"},
+        {"3-second-thoughts.json", "U", 1, "[[2, 2, 1]]"},
         // ... and one undo brings it back.
-        {"2-second-thoughts.json", "Uz", 1, "[[2, 3, 0]]"},
+        {"3-second-thoughts.json", "Uz", 1, "[[2, 3, 0]]"},
         // The partner over the wall moves with the pipe it is joined to.
-        {"4-lodestone.json", "UL", 1, "[[3, 3, 0]]"},
+        {"6-lodestone.json", "UL", 1, "[[3, 3, 0]]"},
         // The standing pipe lies down across two cells ahead of the push.
-        {"4-tip-over.json", "UL", 0, "[[3, 2, 0], [2, 2, 0]]"},
+        {"2-tip-over.json", "UL", 0, "[[3, 2, 0], [2, 2, 0]]"},
         // Pushed at the end pipe it cannot tip, and stays standing.
-        {"4-tip-over.json", "LU", 0, "[[4, 2, 0], [4, 2, -1]]"},
+        {"2-tip-over.json", "LU", 0, "[[4, 2, 0], [4, 2, -1]]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.moves);
@@ -187,9 +187,9 @@ TEST_F(PuzzleRunTest, UndoAndRestartStepsPressTheButtons) {
     EXPECT_NE(PuzzleRun::CheckMoves("Lq").find("bad step 'q' at position 2"), std::string::npos);
 
     // An undo brings a piece back out of the hole it dropped into.
-    const json dropped = Play("2-potholes.json", "UULULDD");
+    const json dropped = Play("3-potholes.json", "UULULDD");
     EXPECT_EQ(dropped["pieces"][1]["cell"], json::parse("[2, 5, 1]"));
-    const json back = Play("2-potholes.json", "UULULDDz");
+    const json back = Play("3-potholes.json", "UULULDDz");
     EXPECT_EQ(back["pieces"][1]["cell"], json::parse("[2, 4, 0]"));
     EXPECT_EQ(back["player"]["cell"], json::parse("[2, 3, 0]"));
 }
@@ -197,7 +197,7 @@ TEST_F(PuzzleRunTest, UndoAndRestartStepsPressTheButtons) {
 // Caught mid-drop, the report shows the piece falling and undo barred.
 TEST_F(PuzzleRunTest, ReportsAFallingPieceAndBarredUndo) {
     PuzzleRun run;
-    ASSERT_EQ(run.Open(kLevels + "2-potholes.json"), "");
+    ASSERT_EQ(run.Open(kLevels + "3-potholes.json"), "");
     run.Settle();
     for (const char move : std::string("UULULD")) run.Step(move);
     engine::Input::feed().PressKey(engine::KeyCode::DownArrow);

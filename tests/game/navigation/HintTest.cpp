@@ -48,8 +48,8 @@ TEST_F(HintTest, AHintFollowsAShortestSolutionFromTheBoardAsItStands) {
     };
     const Case cases[] = {
         {"1-last-one-out.json", "LU"},
-        {"2-sieve.json", "RRUUL"},
-        {"3-turntable.json", "LUUR"},
+        {"3-sieve.json", "RRUUL"},
+        {"4-turntable.json", "LUUR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -78,7 +78,7 @@ TEST_F(HintTest, AHintFollowsAShortestSolutionFromTheBoardAsItStands) {
 
 // The tempting first push drops the straight pipe into the hole for good.
 TEST_F(HintTest, ADeadEndAsksForAnUndoAndTheUndoButtonPulses) {
-    Open("2-second-thoughts.json", "Uh");
+    Open("3-second-thoughts.json", "Uh");
     EXPECT_EQ(Hint().lastPlan().kind, HintController::Plan::Kind::UndoNeeded);
     EXPECT_TRUE(run_.State()["markers"].empty());
     const engine::GameObject* undo = engine::GameObject::Find("UndoButton");

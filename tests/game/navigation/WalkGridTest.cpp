@@ -48,8 +48,8 @@ struct GridCase {
 
 const GridCase kCases[] = {
     {"1-last-one-out.json", "LLUURRDDLz"},  // pushes and an undo
-    {"2-potholes.json", "UULLDRRUUz"},      // pieces dropping into holes, then taken back
-    {"4-lodestone.json", "ULURDDLr"},       // a magnetic pair and a restart
+    {"3-potholes.json", "UULLDRRUUz"},      // pieces dropping into holes, then taken back
+    {"6-lodestone.json", "ULURDDLr"},       // a magnetic pair and a restart
 };
 
 TEST_F(WalkGridTest, KeptGridMatchesAFreshOneAfterEveryStep) {

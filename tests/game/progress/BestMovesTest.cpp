@@ -34,23 +34,23 @@ TEST_F(BestMovesTest, KeepsTheFewestStepsInAFileOfItsOwn) {
     EXPECT_FALSE(BestMoves::Best("1-Door Mat"));
     EXPECT_TRUE(BestMoves::Record("1-Door Mat", 9));
     EXPECT_TRUE(BestMoves::Record("1-Door Mat", 12));
-    EXPECT_TRUE(BestMoves::Record("2-Sieve", 30));
-    EXPECT_TRUE(BestMoves::Record("2-Sieve", 21));
+    EXPECT_TRUE(BestMoves::Record("3-Sieve", 30));
+    EXPECT_TRUE(BestMoves::Record("3-Sieve", 21));
     // Read back from the file in a fresh world.
     engine::World::Reset();
     EXPECT_EQ(BestMoves::Best("1-Door Mat"), 9);
-    EXPECT_EQ(BestMoves::Best("2-Sieve"), 21);
+    EXPECT_EQ(BestMoves::Best("3-Sieve"), 21);
     EXPECT_EQ(BestMoves::FilePath(), folder_ + "/best.json");
     // The save file is not touched.
     EXPECT_FALSE(std::filesystem::exists(SaveData::SaveFilePath()));
 }
 
 TEST_F(BestMovesTest, ADamagedFileCountsAsEmptyAndIsReplacedOnTheNextRecord) {
-    ASSERT_TRUE(engine::FileIO::WriteFileAtomic(BestMoves::FilePath(), "{\"1-Door Mat\": \"nine\", \"2-Sieve\": -3"));
+    ASSERT_TRUE(engine::FileIO::WriteFileAtomic(BestMoves::FilePath(), "{\"1-Door Mat\": \"nine\", \"3-Sieve\": -3"));
     EXPECT_FALSE(BestMoves::Best("1-Door Mat"));
-    EXPECT_TRUE(BestMoves::Record("2-Sieve", 25));
+    EXPECT_TRUE(BestMoves::Record("3-Sieve", 25));
     engine::World::Reset();
-    EXPECT_EQ(BestMoves::Best("2-Sieve"), 25);
+    EXPECT_EQ(BestMoves::Best("3-Sieve"), 25);
 }
 
 TEST_F(BestMovesTest, PanelText) {
@@ -87,7 +87,7 @@ TEST_F(BestMovesTest, AWinNotesTheStepsOfItsWinningLine) {
         ASSERT_TRUE(BestMoves::lastWin);
         EXPECT_EQ(BestMoves::lastWin->puzzle, "1-Last One Out");
         EXPECT_EQ(BestMoves::lastWin->steps, c.steps);
-        EXPECT_FALSE(BestMoves::RecordLastWin("2-Sieve"));
+        EXPECT_FALSE(BestMoves::RecordLastWin("3-Sieve"));
         EXPECT_TRUE(BestMoves::RecordLastWin("1-Last One Out"));
         EXPECT_FALSE(BestMoves::lastWin);
     }

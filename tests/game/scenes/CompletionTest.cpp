@@ -115,10 +115,10 @@ TEST_F(CompletionTest, CaptionsFitTheScreensWidth) {
         const char* puzzle;
         bool shrunk;  // the title is drawn smaller than authored
     } cases[] = {
-        {1280, 720, "2-Second Thoughts", false},
-        {390, 844, "2-Second Thoughts", true},
+        {1280, 720, "3-Second Thoughts", false},
+        {390, 844, "3-Second Thoughts", true},
         {390, 844, "7-Apogee", false},  // the island caption is the long one here
-        {844, 390, "2-Second Thoughts", false},
+        {844, 390, "3-Second Thoughts", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " " + c.puzzle);

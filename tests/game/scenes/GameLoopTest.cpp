@@ -9,6 +9,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/progress/Achievements.h"
+#include "game/progress/BestMoves.h"
+#include "game/progress/SaveData.h"
 #include "tests/game/progress/MapFixture.h"
 
 namespace {
@@ -82,8 +84,8 @@ TEST_F(GameLoopTest, BootMapPuzzleCompletionAndBackToTheMap) {
     EXPECT_EQ(SaveData::completedPuzzles, (std::vector<std::string>{"1-Door Mat"}));
     EXPECT_STREQ(MapFixtureButton("1-Door Mat")->StateName(), "completed");
     EXPECT_STREQ(MapFixtureButton("1-Coupling")->StateName(), "unlocked");
-    EXPECT_STREQ(MapFixtureButton("1-Last One Out")->StateName(), "unlocked");
-    EXPECT_STREQ(MapFixtureButton("1-Drip Tray")->StateName(), "locked");
+    EXPECT_STREQ(MapFixtureButton("1-Drip Tray")->StateName(), "unlocked");
+    EXPECT_STREQ(MapFixtureButton("1-Stopcock")->StateName(), "locked");
     EXPECT_EQ(ButtonLevel::selectedButton.get(), MapFixtureButton("1-Coupling"));
     EXPECT_FALSE(Unlocker::unlocking);
 
@@ -98,4 +100,29 @@ TEST_F(GameLoopTest, BootMapPuzzleCompletionAndBackToTheMap) {
     EXPECT_EQ(SaveData::completedPuzzles.size(), 1u);
 }
 
+// The game closed on the completion screen, before the map recorded the
+// solve: the next boot records it all the same.
+TEST_F(GameLoopTest, AWinSurvivesTheGameClosingBeforeTheMap) {
+    world().LoadSceneNow("Intro");
+    ASSERT_TRUE(Until("Island"));
+    Frame();
+    engine::GameObject::Find("PlayButton")->GetComponent<engine::Button>()->Click();
+    Press("1-Door Mat");
+    Press("1-Door Mat");
+    ASSERT_TRUE(Until("1-Door Mat", 2));
+    Wait(3);
+    for (engine::KeyCode k : {engine::KeyCode::UpArrow, engine::KeyCode::DownArrow, engine::KeyCode::DownArrow}) Key(k);
+    ASSERT_TRUE(Until("Complete", 10));
+    Wait(1);
+
+    engine::World::Reset();  // closed: nothing after this point ran
+    BootScenes::RegisterBootScenes();
+    ASSERT_TRUE(BootScenes::RegisterGameScenes(SLUICE_CONTENT_DIR).empty());
+    world().LoadSceneNow("Intro");
+    ASSERT_TRUE(Until("Island"));
+    EXPECT_EQ(SaveData::completedPuzzles, (std::vector<std::string>{"1-Door Mat"}));
+    EXPECT_EQ(BestMoves::Best("1-Door Mat"), 1);  // the push that wets the end; the walk out is not counted
+}
+
 }  // namespace
+
