@@ -1,9 +1,10 @@
 #pragma once
-// Tiny boards for the level controller, the player and the water, placed by
-// hand (tests/game/board/LevelBoard.h) inside one scene build, so that
-// configuration is set before anything wakes. They stand where the level
-// format cannot put them: off the centred grid, with no floor, exit or walk-in
-// around them, pieces two levels up or fixed pipes in holes.
+// Tiny boards for the level controller, the player, the water and the touch
+// navigation. LoadRows draws one as rows, built from level text by the real
+// loader and board builder. The rest are placed by hand (the helpers of
+// tests/game/board/LevelBoard.h) between Begin() and End(), one scene build,
+// where the format cannot put them: off the centred grid, with no floor,
+// exit or walk-in around them, pieces two levels up, fixed pipes in holes.
 #include <functional>
 #include <string>
 #include <vector>
@@ -230,11 +231,11 @@ private:
     // The rows as board symbols and extras, inside the ring the exit needs.
     std::string LevelText(const std::vector<std::string>& rows, const std::string& scene) const {
         std::vector<std::string> board = rows;
-        nlohmann::json pieces = nlohmann::json::array();
+        nlohmann::json shaped = nlohmann::json::array();
         nlohmann::json plates = nlohmann::json::array();
         nlohmann::json blocks = nlohmann::json::array();
-        const auto piece = [&pieces](int col, int row, int level) {
-            pieces.push_back({{"cells", {{{"at", {col, row, level}}}}}});
+        const auto piece = [&shaped](int col, int row, int level) {
+            shaped.push_back({{"cells", {{{"at", {col, row, level}}}}}});
         };
         for (int row = 0; row < height; ++row) {
             for (int col = 0; col < width; ++col) {
@@ -267,7 +268,7 @@ private:
                 }
             }
         }
-        nlohmann::json members = {{"pieces", pieces}};
+        nlohmann::json members = {{"pieces", shaped}};
         if (!blocks.empty()) members["blocks"] = blocks;
         if (!plates.empty()) members["switches"] = {plates};
         const std::vector<std::string> ringed = levelboard::Ringed(board, members);

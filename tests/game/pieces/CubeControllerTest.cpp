@@ -1,4 +1,5 @@
-// Push planning and the move sequence of a pipe piece, on tiny hand-built boards.
+// Push planning and the move sequence of a pipe piece, on tiny boards: lettered
+// ones from level text through the loader and builder, the rest by hand.
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -33,7 +34,6 @@ using engine::BoxCollider;
 using engine::GameObject;
 using engine::Quat;
 using engine::Rigidbody;
-using engine::Transform;
 using engine::Vec2;
 using engine::Vec3;
 using engine::World;
