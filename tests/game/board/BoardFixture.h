@@ -188,9 +188,20 @@ public:
         height = static_cast<int>(rows.size());
         width = static_cast<int>(rows.front().size());
         levelboard::Load(LevelText(rows, scene), [this, rows, byHand](const LevelFile::Data& level) {
+            TakeHandles(level);
             Finish(rows);
-            pieces.clear();
-            for (const LevelFile::Piece& piece : level.pieces) pieces.push_back(levelboard::PieceAt(piece.cells.front().at));
+            if (byHand) byHand();
+        });
+    }
+
+    // A level of board symbols as they stand, with `members` (the exit,
+    // pieces...), built by the real loader and builder: the player walks in.
+    void LoadLevel(const std::vector<std::string>& symbols, const nlohmann::json& members,
+                   const std::string& scene = "Board", const std::function<void()>& byHand = {}) {
+        height = static_cast<int>(symbols.size());
+        width = static_cast<int>(symbols.front().size());
+        levelboard::Load(levelboard::LevelText(scene, symbols, members), [this, byHand](const LevelFile::Data& level) {
+            TakeHandles(level);
             if (byHand) byHand();
         });
     }
@@ -212,7 +223,7 @@ public:
 
     Vec3 PlayerAt() const { return player->transform().position(); }
 
-    std::vector<GameObject*> pieces;  // of LoadRows, in reading order
+    std::vector<GameObject*> pieces;  // the level's shaped pieces, in file order
     int width = 0;
     int height = 0;
     GameObject* hudObject = nullptr;
@@ -275,8 +286,8 @@ private:
         return levelboard::LevelText(scene, ringed, members);
     }
 
-    // Inside the build: what the format cannot say, and the fixture's handles.
-    void Finish(const std::vector<std::string>& rows) {
+    // The built level's objects, for the tests and the hand placement.
+    void TakeHandles(const LevelFile::Data& level) {
         engine::World& w = world();
         hud = w.FindObjectOfType<Sokoban::GameHud>();
         hudObject = &hud->gameObject();
@@ -284,6 +295,13 @@ private:
         walls = GameObject::Find("Walls");
         holes = GameObject::Find("Holes");
         player = w.FindObjectOfType<Sokoban::PlayerController>();
+        pieces.clear();
+        for (const LevelFile::Piece& piece : level.pieces) pieces.push_back(levelboard::PieceAt(piece.cells.front().at));
+    }
+
+    // Inside the build: what the format cannot say.
+    void Finish(const std::vector<std::string>& rows) {
+        engine::World& w = world();
         // These boards have no way in: the player stands where the rows put
         // it and the level knows no exit (the format has no other start).
         hud->exitLevel = nullptr;
