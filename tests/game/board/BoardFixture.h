@@ -6,6 +6,7 @@
 // where the format cannot put them: off the centred grid, with no floor,
 // exit or walk-in around them, pieces two levels up, fixed pipes in holes.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -206,12 +207,40 @@ public:
         });
     }
 
+    // LoadLevel with these pieces, each given by its cells' world positions;
+    // a built piece takes the name it has here.
+    struct NamedPiece {
+        std::string name;
+        std::vector<Cell> cells;
+        bool magnetic = false;
+    };
+    std::map<std::string, GameObject*> LoadPieces(const std::vector<std::string>& symbols, const nlohmann::json& exit,
+                                                  const std::vector<NamedPiece>& named) {
+        const int w = static_cast<int>(symbols.front().size()), h = static_cast<int>(symbols.size());
+        nlohmann::json members = {{"exit", exit}, {"pieces", nlohmann::json::array()}};
+        for (const NamedPiece& piece : named) members["pieces"].push_back(levelboard::PieceText(piece.cells, w, h, piece.magnetic));
+        std::map<std::string, GameObject*> made;
+        LoadLevel(symbols, members, "Board", [&] {
+            for (std::size_t i = 0; i < named.size(); ++i) {
+                pieces[i]->name = named[i].name;
+                made[named[i].name] = pieces[i];
+            }
+        });
+        return made;
+    }
+
     Vec3 CellAt(int col, int row) const {
         return {static_cast<float>(col - width / 2), static_cast<float>(height / 2 - row), 0.0f};
     }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world().Frame(kDt);
+    }
+
+    // Runs frames until the walk-in has handed control to the player.
+    void FinishWalkIn() {
+        for (int i = 0; i < 300 && !(player->canMove && !AStarPath::isEntering); ++i) Frames(1);
+        ASSERT_TRUE(player->canMove);
     }
 
     // Asks for a step and runs frames until the player stands still again.

@@ -33,11 +33,6 @@ engine::AudioSource* AddSource(GameObject* go, bool loop = false) {
 
 class LevelTest : public BoardTest {
 public:
-    // Runs frames until the walk-in has handed control to the player.
-    void FinishWalkIn() {
-        for (int i = 0; i < 300 && !(player->canMove && !AStarPath::isEntering); ++i) Frames(1);
-        ASSERT_TRUE(player->canMove);
-    }
     bool ExitOpen() const {
         const ExitLevel* exit = hud->exitLevel.get();
         return !exit->tempWall->activeSelf() && exit->particles->activeSelf();

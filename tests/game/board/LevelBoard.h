@@ -112,6 +112,11 @@ inline std::vector<std::string> Ringed(const std::vector<std::string>& rows, nlo
     return board;
 }
 
+// A piece of a level file from cells at world positions (HandCell, below)
+// on a board `width` x `height`.
+struct HandCell;
+inline nlohmann::json PieceText(const std::vector<HandCell>& cells, int width, int height, bool magnetic);
+
 // Reads the text through the loader (a refusal fails the test) and loads it
 // as its scene; `more` runs inside the same build, after the builder.
 inline LevelFile::Data Load(const std::string& text, std::function<void(const LevelFile::Data&)> more = {}) {
@@ -186,6 +191,18 @@ inline LevelFile::Side SideOf(char initial) {
         case 'K': return LevelFile::Side::Back;
         default: return LevelFile::Side::Forward;
     }
+}
+
+inline nlohmann::json PieceText(const std::vector<HandCell>& cells, int width, int height, bool magnetic) {
+    static const char* const kNames[] = {"left", "right", "top", "bottom", "back", "forward"};
+    nlohmann::json piece = {{"cells", nlohmann::json::array()}, {"magnetic", magnetic}};
+    for (const HandCell& c : cells) {
+        const Sokoban::BoardCell at = Sokoban::WorldToCell(Vec3(c.x, c.y, c.z), width, height);
+        nlohmann::json open = nlohmann::json::array();
+        for (char side : c.open) open.push_back(kNames[static_cast<int>(SideOf(side))]);
+        piece["cells"].push_back({{"at", {at.col, at.row, at.level}}, {"open", open}});
+    }
+    return piece;
 }
 
 // A cell of `root` at world position `at`, with an opening for each open
