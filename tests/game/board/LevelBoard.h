@@ -19,12 +19,9 @@
 #include "engine/scene/Scenes.h"
 #include "engine/scene/World.h"
 #include "game/board/Board.h"
-#include "game/board/GameHud.h"
-#include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
 #include "game/content/LevelFile.h"
-#include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
 
 namespace levelboard {
@@ -112,11 +109,6 @@ inline std::vector<std::string> Ringed(const std::vector<std::string>& rows, nlo
     return board;
 }
 
-// A piece of a level file from cells at world positions (HandCell, below)
-// on a board `width` x `height`.
-struct HandCell;
-inline nlohmann::json PieceText(const std::vector<HandCell>& cells, int width, int height, bool magnetic);
-
 // Reads the text through the loader (a refusal fails the test) and loads it
 // as its scene; `more` runs inside the same build, after the builder.
 inline LevelFile::Data Load(const std::string& text, std::function<void(const LevelFile::Data&)> more = {}) {
@@ -137,22 +129,6 @@ inline GameObject* PieceAt(const LevelFile::Cell& cell) {
     GameObject* piece = GameObject::Find(BoardBuilder::PieceName("piece", cell));
     EXPECT_NE(piece, nullptr) << BoardBuilder::PieceName("piece", cell);
     return piece;
-}
-
-// Frames until the player has walked in and may move.
-inline void WalkIn(float dt) {
-    engine::World& world = engine::World::Current();
-    auto* player = world.FindObjectOfType<Sokoban::PlayerController>();
-    for (int i = 0; i < 600 && (AStarPath::isEntering || !player || !player->canMove); ++i) world.Frame(dt);
-    ASSERT_FALSE(AStarPath::isEntering);
-}
-
-// The player starts on `at` rather than inside the exit (the format always
-// walks it in there): moved, with its history begun again as after a walk-in.
-inline void StartPlayerAt(Sokoban::PlayerController& player, Vec3 at) {
-    player.transform().SetPosition(at);
-    player.initialPosition = at;
-    player.ClearUndoStuff();
 }
 
 // ---- by hand, for what the format cannot say -------------------------------
@@ -193,6 +169,8 @@ inline LevelFile::Side SideOf(char initial) {
     }
 }
 
+// A piece of a level file from cells at world positions on a board
+// `width` x `height`, for a test that reads its pieces that way.
 inline nlohmann::json PieceText(const std::vector<HandCell>& cells, int width, int height, bool magnetic) {
     static const char* const kNames[] = {"left", "right", "top", "bottom", "back", "forward"};
     nlohmann::json piece = {{"cells", nlohmann::json::array()}, {"magnetic", magnetic}};
