@@ -85,13 +85,14 @@ int Write(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     std::optional<std::string> path;
     std::optional<std::string> completed, last, island;
     engine::OptionParser parser;
-    for (auto [name, option] : {std::pair{"--completed", &completed}, {"--last", &last}, {"--island", &island}}) {
-        const std::string given = std::string(name) + " given twice";
-        parser.Value(name, [option, given](const std::string& value) {
-            if (*option) return given;
+    for (const auto& entry : {std::pair{"--completed", &completed}, {"--last", &last}, {"--island", &island}}) {
+        const std::string name = entry.first;
+        std::optional<std::string>* option = entry.second;
+        parser.Value(name, [option, twice = name + " given twice"](const std::string& value) {
+            if (*option) return twice;
             *option = value;
             return std::string();
-        }, std::string(name) + " needs a value");
+        }, name + " needs a value");
     }
     parser.Positional(engine::OptionParser::One(path, "file"));
     if (std::string problem = parser.Parse(args); !problem.empty()) return fail(problem);

@@ -275,7 +275,10 @@ private:
         nlohmann::json plates = nlohmann::json::array();
         nlohmann::json blocks = nlohmann::json::array();
         const auto piece = [&shaped](int col, int row, int level) {
-            shaped.push_back({{"cells", {{{"at", {col, row, level}}}}}});
+            // Spelled out: a one-element brace list is an array to one compiler, a copy to another.
+            nlohmann::json cell = nlohmann::json::object();
+            cell["at"] = nlohmann::json::array({col, row, level});
+            shaped.push_back({{"cells", nlohmann::json::array({cell})}});
         };
         for (int row = 0; row < height; ++row) {
             for (int col = 0; col < width; ++col) {
@@ -310,7 +313,7 @@ private:
         }
         nlohmann::json members = {{"pieces", shaped}};
         if (!blocks.empty()) members["blocks"] = blocks;
-        if (!plates.empty()) members["switches"] = {plates};
+        if (!plates.empty()) members["switches"] = nlohmann::json::array({plates});
         const std::vector<std::string> ringed = levelboard::Ringed(board, members);
         return levelboard::LevelText(scene, ringed, members);
     }

@@ -6,6 +6,7 @@
 // tags, layers and sizes of game/board/Board.h.
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -113,8 +114,8 @@ inline std::vector<std::string> Ringed(const std::vector<std::string>& rows, nlo
 // as its scene; `more` runs inside the same build, after the builder.
 inline LevelFile::Data Load(const std::string& text, std::function<void(const LevelFile::Data&)> more = {}) {
     LevelFile::Result read = LevelFile::Parse(text, "test.json");
-    EXPECT_TRUE(read.ok()) << read.error;
-    if (!read.ok()) return {};
+    // Thrown, so the test stops here rather than on the board it lacks.
+    if (!read.ok()) throw std::runtime_error(read.error + "\n" + text);
     const LevelFile::Data level = *read.data;
     engine::Scenes::Register(level.name, [level, more] {
         BoardBuilder::Build(level);

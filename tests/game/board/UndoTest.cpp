@@ -312,7 +312,7 @@ TEST_F(UndoTest, TrackedCellsKeepTheirOwnHistory) {
     // The player walks in to the origin; a dry end pipe keeps the board unsolved.
     nlohmann::json tracked = levelboard::PieceText({{1, 0, 0, ""}, {1, 1, 0, ""}}, 7, 3, false);
     tracked["trackTiles"] = true;
-    LoadLevel({"A******", "*******", "   *   "}, {{"exit", {{"at", {3, 2}}, {"facing", "up"}}}, {"pieces", {tracked}}});
+    LoadLevel({"A******", "*******", "   *   "}, {{"exit", {{"at", {3, 2}}, {"facing", "up"}}}, {"pieces", nlohmann::json::array({tracked})}});
     piece = pieces[0];
     cube = piece->GetComponent<Sokoban::CubeController>();
     FinishWalkIn();
