@@ -37,8 +37,8 @@ public:
     OptionParser& Unknown(Handler describe);
 
     // A handler for the one positional argument `what` (a "level file"):
-    // a second one is the problem "one WHAT only (got 'A' and 'B')". An
-    // empty string counts as not given yet.
+    // a second one is the problem "one WHAT only (got 'A' and 'B')". In a
+    // plain string an empty one counts as not given yet.
     static Handler One(std::string& into, std::string what);
     static Handler One(std::optional<std::string>& into, std::string what);
 
