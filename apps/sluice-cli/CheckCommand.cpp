@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/OptionParser.h"
 #include "engine/storage/FileIO.h"
 #include "game/content/LevelFile.h"
 #include "game/content/PuzzleSolver.h"
@@ -52,18 +53,26 @@ const char* CheckCommandUsage() { return kUsage; }
 int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     bool allowMissing = false;
     std::optional<fs::path> given;
-    for (const std::string& a : args) {
-        if (a == "--help" || a == "-h") {
-            out << "usage:\n" << kUsage << "\n";
-            return 0;
-        } else if (a == "--allow-missing") {
+    const auto refuse = [](const std::string& word) { return "unknown option or second folder '" + word + "'"; };
+    engine::OptionParser parser;
+    parser.Help()
+        .Flag("--allow-missing", [&] {
             allowMissing = true;
-        } else if (a.rfind("--", 0) == 0 || given) {
-            err << "sluice-cli check: unknown option or second folder '" << a << "'\nusage:\n" << kUsage << "\n";
-            return 2;
-        } else {
-            given = a;
-        }
+            return std::string();
+        })
+        .Positional([&](const std::string& word) {
+            if (given) return refuse(word);
+            given = word;
+            return std::string();
+        })
+        .Unknown(refuse);
+    if (std::string problem = parser.Parse(args); !problem.empty()) {
+        err << "sluice-cli check: " << problem << "\nusage:\n" << kUsage << "\n";
+        return 2;
+    }
+    if (parser.help()) {
+        out << "usage:\n" << kUsage << "\n";
+        return 0;
     }
     const fs::path dir = given ? *given : fs::path(SLUICE_CONTENT_DIR) / "levels";
     std::error_code ec;
