@@ -71,8 +71,14 @@ int SolveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
             options.threads = static_cast<int>(threads);
             return true;
         }, "--threads needs a whole number from 1 to " + std::to_string(cores * 4))
-        .Flag("--all", [&] { options.countAll = true; return std::string(); })
-        .Flag("--greedy", [&] { greedy = true; return std::string(); })
+        .Flag("--all", [&] {
+            options.countAll = true;
+            return std::string();
+        })
+        .Flag("--greedy", [&] {
+            greedy = true;
+            return std::string();
+        })
         .Positional(engine::OptionParser::One(level, "level file"));
     if (std::string problem = parser.Parse(args); !problem.empty()) return fail(problem);
     if (parser.help()) {
