@@ -27,6 +27,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
+#include "engine/render/Screen.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Resources.h"
 #include "engine/ui/Canvas.h"
@@ -167,6 +168,9 @@ int SessionScreenshot(engine::DesktopOptions options, const std::string& scriptP
         SessionRunner::Options session;
         session.contentDir = engine::Resources::Root();
         SessionRunner runner(session);
+        // The script is played on the window's screen, so the picture shows
+        // what a player of that size would have seen laid out, not a resize.
+        engine::Screen::SetSize(options.width, options.height);
         std::vector<SessionRunner::Command> commands;
         const auto exists = [&runner](const std::string& name) { return runner.SceneExists(name); };
         if (std::string problem = SessionRunner::Parse(*script, exists, &commands); !problem.empty()) {

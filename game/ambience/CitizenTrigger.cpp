@@ -9,6 +9,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/localisation/TextManager.h"
 #include "game/progress/ButtonLevel.h"
@@ -120,7 +121,10 @@ void CitizenTrigger::Dialogue() {
         currentIndex, 0, static_cast<std::int32_t>(dialogue.size()) - 1))];
     if (engine::Text* text = talkText.get()) {
         const std::string said = TextManager::GetText(page.dialogue);
-        text->text = lineWidth > 0 ? Wrap(*text, said, lineWidth) : said;
+        const engine::RectTransform* rect = text->rectTransform();
+        // Measured widths are estimates: the label's own rectangle is kept a little short of.
+        const float width = lineWidth == kLabelWidth && rect ? rect->rect().width * 0.85f : lineWidth;
+        text->text = width > 0 ? Wrap(*text, said, width) : said;
     }
     if (engine::Image* head = talkHead.get()) head->sprite = page.headSprite;
     if (engine::AudioSource* voice = talkSound.get()) {

@@ -39,7 +39,9 @@ public:
     engine::Ref<engine::GameObject> titlesUI, levelNameUI;
     std::vector<Conversation> dialogue;
     std::int32_t currentIndex = 0;
-    // Pages are broken into lines this wide (canvas units); 0 keeps them whole.
+    // Pages are broken into lines this wide (canvas units); 0 keeps them
+    // whole; kLabelWidth: as wide as the label's rectangle is when shown.
+    static constexpr float kLabelWidth = -1;
     float lineWidth = 0;
 
     void Awake() override;

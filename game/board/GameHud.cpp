@@ -25,6 +25,7 @@
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
 #include "game/progress/BestMoves.h"
+#include "game/progress/PendingSolve.h"
 #include "game/progress/Unlocker.h"
 #include "game/scenes/Fading.h"
 #include "game/scenes/Music.h"
@@ -168,6 +169,11 @@ void GameHud::DidIWin() {
 
 engine::Sequence GameHud::WinLevel() {
     AStarPath::solvedPuzzle = true;
+    {
+        const std::string puzzle = engine::World::Current().activeSceneName();
+        const bool counted = BestMoves::lastWin && BestMoves::lastWin->puzzle == puzzle;
+        PendingSolve::Note(puzzle, counted ? BestMoves::lastWin->steps : 0);
+    }
     while (player && player->isMoving) co_await engine::NextFrame();
 
     if (PlayerController* p = player.get()) p->FadeWalkSound();

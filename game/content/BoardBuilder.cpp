@@ -1,6 +1,7 @@
 #include "game/content/BoardBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/Input.h"
 #include "engine/core/Color.h"
 #include "engine/core/Quat.h"
 #include "engine/physics/BoxCollider.h"
@@ -53,6 +55,7 @@
 #include "game/content/LevelMenuBuilder.h"
 #include "game/content/TutorialBuilder.h"
 #include "game/localisation/StringLocalizer.h"
+#include "game/localisation/TextManager.h"
 #include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
 #include "game/navigation/HintController.h"
@@ -82,13 +85,29 @@ constexpr Color kMarkerColour{0.3f, 0.75f, 1.0f, 0.9f};
 constexpr Color kSparkColour{1.0f, 0.9f, 0.55f, 1};
 constexpr Color kLegendColour{1, 1, 1, 0.95f};
 
-// What a first-time player needs: the goal, the keys and the touches.
-constexpr const char* kLegend =
-    "Wet every end pipe, then walk out through the exit.\n"
-    "Arrows or WASD: walk, and push a pipe in the way\n"
-    "Z: undo (hold it to keep undoing)    R: restart\n"
-    "Tap a cell: walk there    Swipe a pipe: push it\n"
-    "F1 or ?: show or hide this help";
+// What a first-time player needs: the goal, then the controls they hold.
+// One text a line: the language tables hold one line a text.
+constexpr std::array<const char*, 5> kLegendKeys = {
+    "Wet every end pipe, then walk out through the exit.",
+    "Arrows or WASD: walk, and push a pipe in the way",
+    "Z: undo (hold it to keep undoing)    R: restart",
+    "Tap a cell: walk there    Swipe a pipe: push it",
+    "F1 or ?: show or hide this help",
+};
+constexpr std::array<const char*, 5> kLegendTouch = {
+    "Wet every end pipe, then walk out through the exit.",
+    "Tap a cell: walk there",
+    "Swipe a pipe: walk round it and push it",
+    "Undo: one step back (hold it to keep undoing)",
+    "?: show or hide this help",
+};
+
+std::string Legend(bool touchScreen) {
+    std::string text;
+    for (const char* line : BoardBuilder::LegendLines(touchScreen))
+        text += (text.empty() ? "" : "\n") + TextManager::GetText(line);
+    return text;
+}
 
 // Switch plates: the picture's height and the trigger's square and depth span.
 constexpr float kPlateHeight = 0.4f;
@@ -616,7 +635,7 @@ private:
             });
         }
 
-        engine::Button* help = ButtonShape("HelpButton", "?");
+        engine::Button* help = ButtonShape("HelpButton", "?", false);
         const engine::Ref<LevelHudLayout> layoutRef(layout);
         help->onClick.AddListener([layoutRef] {
             if (LevelHudLayout* l = layoutRef.get()) l->ShowLegend(!l->legendShown);
@@ -628,7 +647,8 @@ private:
         layout->redo = redo->theButton;
         layout->hint = hintButton;
         layout->title = Caption("LevelTitle", level_.name, false);
-        layout->legend = Caption("Legend", kLegend, true);
+        // Languages change only on the main menu, so the legend is put together once.
+        layout->legend = Caption("Legend", Legend(engine::Input::touchSupported()), false);
         layout->legend->color = kLegendColour;
         layout->legend->alignment = engine::TextAnchor::UpperLeft;
         layout->legendShown = layout->greeting = firstPuzzle_;
@@ -659,7 +679,7 @@ private:
 
     // A button on the level canvas with its label (in the chosen language);
     // LevelHudLayout places and sizes it.
-    engine::Button* ButtonShape(const char* name, const char* label) {
+    engine::Button* ButtonShape(const char* name, const char* label, bool translated = true) {
         GameObject* go = Child(name, levelCanvas_);
         go->AddComponent<engine::RectTransform>()->sizeDelta = engine::Vec2(200, 80);
         go->AddComponent<engine::Image>()->color = LevelHudLayout::kButtonColour;
@@ -673,7 +693,7 @@ private:
         text->fontSize = 36;
         text->alignment = engine::TextAnchor::MiddleCenter;
         text->raycastTarget = false;  // the button's picture takes the touch
-        caption->AddComponent<StringLocalizer>();
+        if (translated) caption->AddComponent<StringLocalizer>();
         return button;
     }
 
@@ -758,6 +778,10 @@ private:
 }  // namespace
 
 void BoardBuilder::Build(const LevelFile::Data& level, bool firstPuzzle) { BoardAssembly(level, firstPuzzle).Build(); }
+
+std::span<const char* const> BoardBuilder::LegendLines(bool touchScreen) {
+    return touchScreen ? std::span<const char* const>(kLegendTouch) : std::span<const char* const>(kLegendKeys);
+}
 
 std::string BoardBuilder::PieceName(const std::string& kind, const LevelFile::Cell& cell) {
     std::string name = kind + "-" + std::to_string(cell.col) + "-" + std::to_string(cell.row);

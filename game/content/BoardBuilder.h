@@ -6,6 +6,7 @@
 // so Build runs inside a scene build (World::BeginBuild/EndBuild). The
 // puzzles' scenes are registered in PuzzleScenes.
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,13 @@ public:
     static constexpr const char* kLineMarkerName = "LineMarker";
     static constexpr const char* kPushMarkerName = "PushMarker";
 
-    // The first puzzle of the game opens with the key and touch legend shown.
+    // The first puzzle of the game opens with the legend shown.
     static void Build(const LevelFile::Data& level, bool firstPuzzle = false);
+
+    // The legend's lines in English (each one a text of the language
+    // tables): the goal, then how to walk, push and undo with the keys and
+    // a pointer, or on a touch screen with the fingers alone.
+    static std::span<const char* const> LegendLines(bool touchScreen);
 
     // A level piece's object name: by the cell its root stands on when the
     // level loads ("piece-3-2", "start-1-1", "end-5-1", "-LEVEL" added off

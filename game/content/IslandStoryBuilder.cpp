@@ -30,6 +30,7 @@
 #include "game/ambience/Perlinator.h"
 #include "game/ambience/RotateRepeatedly.h"
 #include "game/ambience/SafeArea.h"
+#include "game/ambience/SpeechBubbleLayout.h"
 #include "game/ambience/WaterSurface.h"
 #include "game/art/SoundBank.h"
 #include "game/art/StoryPictures.h"
@@ -66,9 +67,6 @@ struct Bubble {
     engine::Button* next = nullptr;
 };
 
-constexpr float kBubbleWidth = 900, kBubbleHeight = 220;
-constexpr float kTextInset = 340;  // the portrait's and the next button's room
-
 // The speech bubble along the top of the map, where the chosen level's name
 // shows otherwise (the map centres the chosen button, so it stays in reach),
 // inside the phone's safe area. It stands beside the citizens' overlay, not
@@ -83,8 +81,8 @@ Bubble BuildBubble(GameObject* npcUI) {
     GameObject* bubble = Create(IslandStoryBuilder::kBubble, safe);
     auto* rect = bubble->AddComponent<engine::RectTransform>();
     rect->anchorMin = rect->anchorMax = rect->pivot = Vec2(0.5f, 1);
-    rect->anchoredPosition = Vec2(0, -18);
-    rect->sizeDelta = Vec2(kBubbleWidth, kBubbleHeight);
+    rect->anchoredPosition = Vec2(0, -SpeechBubbleLayout::kTop);
+    rect->sizeDelta = Vec2(SpeechBubbleLayout::kWidth, SpeechBubbleLayout::kHeight);
     UiBuilder::Panel(bubble, Color::white(), MapSprite(StoryPictures::kBubble, Vec2(1, 1)));
 
     Bubble out;
@@ -101,8 +99,7 @@ Bubble BuildBubble(GameObject* npcUI) {
     auto* talkRect = talk->AddComponent<engine::RectTransform>();
     talkRect->anchorMin = Vec2(0, 0);
     talkRect->anchorMax = Vec2(1, 1);
-    talkRect->sizeDelta = Vec2(-kTextInset, -40);
-    talkRect->anchoredPosition = Vec2(10, 0);
+    talkRect->sizeDelta = Vec2(-SpeechBubbleLayout::TextInset(SpeechBubbleLayout::kWidth), -40);
     // Translated where it is set, page by page.
     out.text = UiBuilder::Label(talk, "", 30, false);
     out.text->color = Color(0.12f, 0.14f, 0.18f, 1);
@@ -118,6 +115,10 @@ Bubble BuildBubble(GameObject* npcUI) {
     }
     // The first control keys and pads reach while it is up.
     out.next->navigable = true;
+    auto* layout = bubble->AddComponent<SpeechBubbleLayout>();
+    layout->portrait = headRect;
+    layout->text = talkRect;
+    layout->next = nextRect;
     return out;
 }
 
@@ -126,7 +127,6 @@ void BuildConversations(const IslandStory& story, Menu* menu) {
     GameObject* npcUI = menu ? menu->npcUI.get() : nullptr;
     if (!npcUI) return;
     const Bubble bubble = BuildBubble(npcUI);
-    const float lineWidth = kBubbleWidth - kTextInset;
     GameObject* sounds = Create("CitizenSounds", nullptr);
     auto* voice = sounds->AddComponent<engine::AudioSource>();
     voice->outputGroup = "FX";
@@ -143,7 +143,7 @@ void BuildConversations(const IslandStory& story, Menu* menu) {
         trigger->talkSound = voice;
         trigger->submitSound = submit;
         trigger->nextButton = bubble.next;
-        trigger->lineWidth = lineWidth;
+        trigger->lineWidth = CitizenTrigger::kLabelWidth;
         trigger->levelToBeat = c.levelToBeat;
         trigger->titlesUI = menu->titleUI;
         trigger->levelNameUI = levelName;

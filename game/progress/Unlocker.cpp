@@ -16,6 +16,7 @@
 #include "game/progress/Achievements.h"
 #include "game/progress/BestMoves.h"
 #include "game/progress/ButtonLevel.h"
+#include "game/progress/PendingSolve.h"
 #include "game/progress/SaveData.h"
 
 SLUICE_WORLD_STATIC(Unlocker::instance);
@@ -92,10 +93,11 @@ engine::Sequence Unlocker::CompleteLevel() {
     // A replay of a solved puzzle comes straight back here and may have
     // beaten the best; a failed write is logged and the map goes on.
     BestMoves::RecordLastWin(solvedName);
+    if (Solved(solvedName)) PendingSolve::Recorded(solvedName);
     if (!Solved(solvedName)) {
         co_await engine::Seconds(0.5);
         SaveData::SolvedPuzzle(solvedName);
-        SaveData::SaveGame();
+        if (SaveData::SaveGame()) PendingSolve::Recorded(solvedName);
 
         engine::GameObject* solvedObject = engine::GameObject::Find(solvedName);
         ButtonLevel* solved = solvedObject ? solvedObject->GetComponent<ButtonLevel>() : nullptr;

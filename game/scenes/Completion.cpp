@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/progress/BestMoves.h"
+#include "game/progress/PendingSolve.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
 #include "game/scenes/Fading.h"
@@ -112,7 +113,7 @@ void Completion::LoadScene() {
     const std::optional<std::string>& solved = Unlocker::newlyUnlockedLevel;
     if (SaveData::completedPuzzles.size() == kLastSolveCount && solved) {
         SaveData::SolvedPuzzle(*solved);
-        SaveData::SaveGame();
+        if (SaveData::SaveGame()) PendingSolve::Recorded(*solved);
         BestMoves::RecordLastWin(*solved);
         engine::Scenes::Load("EndingTwo");
         return;

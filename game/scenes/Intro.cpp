@@ -9,6 +9,7 @@
 #include "engine/services/GameServices.h"
 #include "engine/storage/Preferences.h"
 #include "game/localisation/TextManager.h"
+#include "game/progress/PendingSolve.h"
 #include "game/progress/PreferenceKeys.h"
 #include "game/progress/SaveData.h"
 
@@ -62,6 +63,7 @@ void Intro::Start() {
     TextManager::LoadLanguage(TextManager::BootLanguage(language));
 
     SaveData::LoadGame();
+    PendingSolve::Settle();
 
     StartSequence(LogoSequence());
 

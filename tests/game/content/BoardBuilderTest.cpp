@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -556,6 +559,39 @@ TEST_F(LevelButtonsTest, LabelsAndTheDeadTextShowTheChosenLanguage) {
     const std::string& shown = player->deadText->GetComponent<engine::Text>()->text;
     EXPECT_EQ(shown, TextManager::GetText("Squashed! Undo or restart."));
     EXPECT_EQ(shown.rfind("Écrasé", 0), 0u) << shown;
+    engine::Resources::SetRoot("");
+}
+
+// The first puzzle's legend speaks of what the player holds (keys and a
+// pointer, or fingers alone) in the chosen language, and every text of the
+// puzzle's controls is one the language tables hold.
+TEST_F(LevelButtonsTest, TheLegendFitsTheDeviceAndTheLanguage) {
+    engine::Resources::SetRoot(SLUICE_CONTENT_DIR);
+    ASSERT_TRUE(TextManager::LoadLanguage("English"));
+    std::set<std::string> english;
+    for (const auto& [key, text] : *TextManager::textTable) english.insert(key);
+    const LevelFile::Data level = Parse(kLevel);
+    struct Case {
+        bool touch;
+        const char* language;
+        const char* opening;  // the legend's second line starts so
+    };
+    for (const Case c : {Case{false, "English", "Arrows or WASD"}, Case{true, "English", "Tap a cell"},
+                         Case{true, "French", "Touchez une case"}, Case{false, "Japanese", "矢印キー"}}) {
+        SCOPED_TRACE(std::string(c.language) + (c.touch ? ", touch" : ", keys"));
+        for (const char* line : BoardBuilder::LegendLines(c.touch)) EXPECT_TRUE(english.contains(line)) << line;
+        World::Reset();
+        ASSERT_TRUE(TextManager::LoadLanguage(c.language));
+        World::Current().Get<engine::InputSystem>().touchSupported = c.touch;
+        engine::Scenes::Register("first", [&level] { BoardBuilder::Build(level, true); });
+        World::Current().LoadSceneNow("first");
+        const std::string legend = Named("Legend")->GetComponent<engine::Text>()->text;
+        const std::size_t second = legend.find('\n') + 1;
+        EXPECT_EQ(legend.compare(second, std::strlen(c.opening), c.opening), 0) << legend;
+        EXPECT_EQ(std::count(legend.begin(), legend.end(), '\n'), 4) << legend;
+        for (const StringLocalizer* label : World::Current().FindObjectsOfType<StringLocalizer>(true))
+            EXPECT_TRUE(english.contains(label->originalText)) << label->originalText;
+    }
     engine::Resources::SetRoot("");
 }
 

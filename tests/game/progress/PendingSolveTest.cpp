@@ -1,0 +1,100 @@
+// A win is noted the moment the player walks out, and a boot settles a note
+// the normal path (the map, or the last ending) never got to record.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/World.h"
+#include "engine/storage/FileIO.h"
+#include "engine/storage/Paths.h"
+#include "game/progress/BestMoves.h"
+#include "game/progress/PendingSolve.h"
+#include "game/progress/SaveData.h"
+
+namespace {
+
+class PendingSolveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::string(SLUICE_TEST_TMP_DIR) + "/pending-solve-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(folder_);
+        engine::Paths::SetDataFolder(folder_);
+        engine::World::Reset();
+    }
+    void TearDown() override {
+        engine::World::Reset();
+        engine::Paths::SetDataFolder("");
+    }
+    // What the next boot reads back: a new world over the same folder.
+    static std::vector<std::string> Reboot() {
+        engine::World::Reset();
+        SaveData::LoadGame();
+        PendingSolve::Settle();
+        return SaveData::completedPuzzles;
+    }
+    static bool Noted() { return engine::FileIO::Exists(PendingSolve::FilePath()); }
+    std::string folder_;
+};
+
+TEST_F(PendingSolveTest, AWinNotRecordedBeforeTheGameClosedIsRecordedOnTheNextBoot) {
+    SaveData::LoadGame();
+    SaveData::SolvedPuzzle("1-Door Mat");
+    ASSERT_TRUE(SaveData::SaveGame());
+    PendingSolve::Note("1-Coupling", 4);
+
+    EXPECT_EQ(Reboot(), (std::vector<std::string>{"1-Door Mat", "1-Coupling"}));
+    EXPECT_EQ(BestMoves::Best("1-Coupling"), 4);
+    EXPECT_FALSE(Noted());
+    // Settled once: the boot after that finds nothing to do.
+    EXPECT_EQ(Reboot(), (std::vector<std::string>{"1-Door Mat", "1-Coupling"}));
+}
+
+TEST_F(PendingSolveTest, TheNormalPathClearsTheNoteAndOtherNotesAreLeftAlone) {
+    PendingSolve::Note("1-Coupling", 4);
+    PendingSolve::Recorded("1-Door Mat");  // another puzzle's record does not clear it
+    EXPECT_TRUE(Noted());
+    PendingSolve::Recorded("1-Coupling");
+    EXPECT_FALSE(Noted());
+    EXPECT_TRUE(Reboot().empty());
+}
+
+TEST_F(PendingSolveTest, NotesThatChangeNothingAreDropped) {
+    struct Case {
+        const char* what;
+        std::string text;  // the note as found on disk
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"already solved (a replay)", R"({"puzzle": "1-Door Mat", "steps": 3})", {"1-Door Mat"}},
+        {"damaged", "{\"puzzle\": ", {"1-Door Mat"}},
+        {"not a name", R"({"puzzle": 7})", {"1-Door Mat"}},
+        {"steps unusable: the solve still counts", R"({"puzzle": "1-Gutter", "steps": -2})", {"1-Door Mat", "1-Gutter"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder_);
+        engine::World::Reset();
+        SaveData::LoadGame();
+        SaveData::SolvedPuzzle("1-Door Mat");
+        ASSERT_TRUE(SaveData::SaveGame());
+        ASSERT_TRUE(engine::FileIO::WriteFileAtomic(PendingSolve::FilePath(), c.text));
+        EXPECT_EQ(Reboot(), c.expected);
+        EXPECT_FALSE(Noted());
+        EXPECT_FALSE(BestMoves::Best("1-Gutter").has_value());
+    }
+}
+
+TEST_F(PendingSolveTest, ADeletedGameForgetsItsNote) {
+    SaveData::LoadGame();
+    SaveData::SolvedPuzzle("1-Door Mat");
+    ASSERT_TRUE(SaveData::SaveGame());
+    PendingSolve::Note("1-Coupling", 4);
+    SaveData::DeleteGame();
+    EXPECT_FALSE(Noted());
+    EXPECT_TRUE(Reboot().empty());
+}
+
+}  // namespace
