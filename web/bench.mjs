@@ -3,7 +3,8 @@
 //   node web/bench.mjs [--runs N]
 // Reports the bytes of a first visit (raw and gzip, per file), the time from
 // navigation to the first drawn frame and to the first drawn map frame, and
-// the median frame of the largest puzzle (update and draw submission, and
+// to the first drawn frame of a puzzle opened by its address, and the median
+// frame of the largest puzzle (update and draw submission, and
 // the browser's frame interval).
 import { gzipSync } from 'node:zlib';
 
@@ -58,6 +59,18 @@ try {
   console.log(`navigation to the first drawn frame: median ${median(first).toFixed(0)} ms of ${runs} (target 1.5 s)`);
   console.log(`navigation to the first drawn map frame: median ${median(map).toFixed(0)} ms ` +
     '(the boot logos hold the map back for at least 2.5 s by design)');
+
+  // A puzzle opened by its address: navigation to its first drawn frame,
+  // the board built with its sounds (read from the packed data, not drawn).
+  const puzzle = [];
+  for (let i = 0; i < runs; i++) {
+    const { context, page } = await openPhone(browser);
+    await page.goto(server.url + '?level=' + encodeURIComponent('1-Door Mat'));
+    await waitForScene(page, '1-Door Mat');
+    puzzle.push(await page.evaluate(() => performance.getEntriesByName('sluice-scene:1-Door Mat')[0]?.startTime));
+    await context.close();
+  }
+  console.log(`navigation to the first drawn frame of "1-Door Mat": median ${median(puzzle).toFixed(0)} ms of ${runs}`);
 
   // The largest puzzle, idle after the walk-in: 240 frames.
   {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/OptionParser.h"
 #include "engine/storage/FileIO.h"
 #include "game/content/IslandFile.h"
 #include "game/content/LevelFile.h"
@@ -58,22 +59,23 @@ std::string Joined(const std::vector<std::string>& names) {
     return out;
 }
 
-// A new game never strands the player (a failure); some order that leaves
-// fewer than two or more than three unsolved puzzles open between the first
-// solve and all buttons open is a warning.
+// A new game never strands the player, and every solve opens no new puzzle
+// or two or three of them (both failures); a search stopped by its limit
+// before every order was seen is a warning.
 template <class Fail>
 void CheckUnlocks(const std::vector<IslandFile::Data>& maps, std::ostream& out, Fail& fail) {
     const UnlockCheck::Report report = UnlockCheck::Run(maps);
     if (!report.neverOpen.empty()) fail("maps", "no order of solving ever opens " + Joined(report.neverOpen));
     if (!report.badOrder.empty())
-        out << "warn maps: solving " << Joined(report.badOrder) << " leaves " << report.openAfterBadOrder.size()
-            << " puzzles open (" << Joined(report.openAfterBadOrder) << "), not " << UnlockCheck::kFewestOpen
-            << " or " << UnlockCheck::kMostOpen << "\n";
+        fail("maps", "solving " + Joined(report.badOrder) + " opens " + std::to_string(report.openedByBadOrder.size()) +
+                         " new puzzles (" + Joined(report.openedByBadOrder) + "), not none, " +
+                         std::to_string(UnlockCheck::kFewestNew) + " or " + std::to_string(UnlockCheck::kMostNew));
     else if (!report.everyOrder)
-        out << "warn maps: only " << report.solvedSets << " solved sets searched for how many puzzles are open\n";
+        out << "ok   maps: " << report.puzzles << " puzzles; the first " << report.solvedSets
+            << " solved sets open none, two or three new puzzles at a time\n";
     else
-        out << "ok   maps: " << report.puzzles << " puzzles; every order keeps " << UnlockCheck::kFewestOpen << " or "
-            << UnlockCheck::kMostOpen << " open (" << report.solvedSets << " solved sets)\n";
+        out << "ok   maps: " << report.puzzles << " puzzles; every order opens none, two or three new puzzles at a time ("
+            << report.solvedSets << " solved sets)\n";
 }
 
 // The last third of each area should be long and defeat the greedy player;
@@ -106,18 +108,26 @@ const char* CheckCommandUsage() { return kUsage; }
 int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     bool allowMissing = false;
     std::optional<fs::path> given;
-    for (const std::string& a : args) {
-        if (a == "--help" || a == "-h") {
-            out << "usage:\n" << kUsage << "\n";
-            return 0;
-        } else if (a == "--allow-missing") {
+    const auto refuse = [](const std::string& word) { return "unknown option or second folder '" + word + "'"; };
+    engine::OptionParser parser;
+    parser.Help()
+        .Flag("--allow-missing", [&] {
             allowMissing = true;
-        } else if (a.rfind("--", 0) == 0 || given) {
-            err << "sluice-cli check: unknown option or second folder '" << a << "'\nusage:\n" << kUsage << "\n";
-            return 2;
-        } else {
-            given = a;
-        }
+            return std::string();
+        })
+        .Positional([&](const std::string& word) {
+            if (given) return refuse(word);
+            given = word;
+            return std::string();
+        })
+        .Unknown(refuse);
+    if (std::string problem = parser.Parse(args); !problem.empty()) {
+        err << "sluice-cli check: " << problem << "\nusage:\n" << kUsage << "\n";
+        return 2;
+    }
+    if (parser.help()) {
+        out << "usage:\n" << kUsage << "\n";
+        return 0;
     }
     const fs::path dir = given ? *given : fs::path(SLUICE_CONTENT_DIR) / "levels";
     std::error_code ec;

@@ -1,17 +1,13 @@
 #include "apps/sluice-cli/PlayCommand.h"
 
-#include <charconv>
-#include <cmath>
 #include <optional>
 #include <ostream>
 
 #include "apps/sluice-cli/Terminal.h"
-#include "engine/core/ParseNumber.h"
+#include "engine/core/OptionParser.h"
 #include "game/headless/PuzzleRun.h"
 
 namespace {
-
-using engine::ParseNumber;
 
 // Bounds of a run: frames of 1 ms to 0.1 s, and at most ten minutes of game
 // time, so a run always ends (at most 600 000 frames).
@@ -41,32 +37,25 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         err << "sluice-cli play: " << message << "\nusage:\n" << kUsage << "\n";
         return 2;
     };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--help" || a == "-h") {
-            out << "usage:\n" << kUsage << "\n";
-            return 0;
-        } else if (a == "--moves") {
-            if (!hasValue) return fail("--moves needs a list of steps");
-            moves = args[++i];
-        } else if (a == "--interactive") {
-            interactive = true;
-        } else if (a == "--dt") {
-            const auto v = hasValue ? ParseNumber(args[++i]) : std::nullopt;
-            if (!v || *v < kMinDt || *v > kMaxDt) return fail("--dt needs a frame time in seconds, 0.001 to 0.1");
-            options.dt = static_cast<float>(*v);
-        } else if (a == "--max-seconds") {
-            const auto v = hasValue ? ParseNumber(args[++i]) : std::nullopt;
-            if (!v || *v < 0 || *v > kMaxSeconds) return fail("--max-seconds needs a number of seconds, 0 to 600");
-            options.maxSeconds = *v;
-        } else if (a.rfind("--", 0) == 0) {
-            return fail("unknown option " + a);
-        } else if (level.empty()) {
-            level = a;
-        } else {
-            return fail("one level file only (got '" + level + "' and '" + a + "')");
-        }
+    engine::OptionParser parser;
+    parser.Help()
+        .Value("--moves", [&](const std::string& v) { moves = v; return std::string(); }, "--moves needs a list of steps")
+        .Flag("--interactive", [&] { interactive = true; return std::string(); })
+        .Number("--dt", [&](double dt) {
+            if (dt < kMinDt || dt > kMaxDt) return false;
+            options.dt = static_cast<float>(dt);
+            return true;
+        }, "--dt needs a frame time in seconds, 0.001 to 0.1")
+        .Number("--max-seconds", [&](double seconds) {
+            if (seconds < 0 || seconds > kMaxSeconds) return false;
+            options.maxSeconds = seconds;
+            return true;
+        }, "--max-seconds needs a number of seconds, 0 to 600")
+        .Positional(engine::OptionParser::One(level, "level file"));
+    if (std::string problem = parser.Parse(args); !problem.empty()) return fail(problem);
+    if (parser.help()) {
+        out << "usage:\n" << kUsage << "\n";
+        return 0;
     }
     if (level.empty()) return fail("no level file given");
     if (interactive == moves.has_value()) return fail("give either --moves or --interactive");

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/OptionParser.h"
 #include "engine/storage/FileIO.h"
 #include "game/progress/PuzzleData.h"
 #include "game/progress/SaveData.h"
@@ -31,8 +33,11 @@ nlohmann::json OptionalText(const std::optional<std::string>& text) {
 int Show(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const Failure fail{err};
     if (args.size() > 1) return fail("show takes at most one file");
-    if (!args.empty() && args[0].rfind("--", 0) == 0) return fail("unknown option " + args[0]);
-    const std::string path = args.empty() ? SaveData::SaveFilePath() : args[0];
+    std::optional<std::string> given;
+    if (std::string problem = engine::OptionParser().Positional(engine::OptionParser::One(given, "file")).Parse(args);
+        !problem.empty())
+        return fail(problem);
+    const std::string path = given.value_or(SaveData::SaveFilePath());
 
     if (!engine::FileIO::Exists(path)) {
         err << "sluice-cli save: no save file at " << path << "\n";
@@ -79,24 +84,18 @@ int Write(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     const Failure fail{err};
     std::optional<std::string> path;
     std::optional<std::string> completed, last, island;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::optional<std::string>* option = a == "--completed" ? &completed
-                                             : a == "--last"    ? &last
-                                             : a == "--island"  ? &island
-                                                                : nullptr;
-        if (option) {
-            if (i + 1 >= args.size()) return fail(a + " needs a value");
-            if (*option) return fail(a + " given twice");
-            *option = args[++i];
-        } else if (a.rfind("--", 0) == 0) {
-            return fail("unknown option " + a);
-        } else if (!path) {
-            path = a;
-        } else {
-            return fail("one file only (got '" + *path + "' and '" + a + "')");
-        }
+    engine::OptionParser parser;
+    for (const auto& entry : {std::pair{"--completed", &completed}, {"--last", &last}, {"--island", &island}}) {
+        const std::string name = entry.first;
+        std::optional<std::string>* option = entry.second;
+        parser.Value(name, [option, twice = name + " given twice"](const std::string& value) {
+            if (*option) return twice;
+            *option = value;
+            return std::string();
+        }, name + " needs a value");
     }
+    parser.Positional(engine::OptionParser::One(path, "file"));
+    if (std::string problem = parser.Parse(args); !problem.empty()) return fail(problem);
     if (!path) return fail("write needs the file to write");
     // Folders are made for the game's own save, never for a path typed here.
     if (const std::string folder = engine::FileIO::ParentFolder(*path); !engine::FileIO::FolderExists(folder)) {

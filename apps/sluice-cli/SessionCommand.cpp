@@ -3,12 +3,14 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <istream>
 #include <iterator>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/OptionParser.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Resources.h"
@@ -22,6 +24,8 @@ constexpr const char* kUsage =
     "  commands, one a line ('#' starts a comment): wait S | until SCENE [S] | press NAME | tap X Y |\n"
     "  drag X1 Y1 X2 Y2 N | pinch X Y FROM TO N | key NAME | hold NAME S | slide NAME VALUE |\n"
     "  moves MOVES | solve | show";
+
+constexpr const char* kBadSeed = "--seed needs a whole number from 0 to 4294967295";
 
 namespace fs = std::filesystem;
 
@@ -114,24 +118,25 @@ int SessionCommand(const std::vector<std::string>& args, std::istream& in, std::
     std::string scriptPath, dataPath, solutionsPath;
     std::vector<std::string> puzzles;
     SessionRunner::Options options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--script" || a == "--data" || a == "--solutions") {
-            if (!hasValue || args[i + 1].empty()) return fail(a + " needs a path");
-            (a == "--script" ? scriptPath : a == "--data" ? dataPath : solutionsPath) = args[++i];
-        } else if (a == "--puzzle") {
-            if (!hasValue || args[i + 1].empty()) return fail(a + " needs a puzzle file");
-            puzzles.push_back(args[++i]);
-        } else if (a == "--seed") {
-            const std::string value = hasValue ? args[++i] : "";
-            const char* end = value.data() + value.size();
-            const auto [ptr, ec] = std::from_chars(value.data(), end, options.seed);
-            if (value.empty() || ec != std::errc() || ptr != end) return fail("--seed needs a whole number from 0 to 4294967295");
-        } else {
-            return fail("unknown option " + a);
-        }
-    }
+    engine::OptionParser parser;
+    // A path or a file's name: missing or empty is one problem.
+    const auto named = [&parser](const char* option, const std::string& problem, std::function<void(const std::string&)> take) {
+        parser.Value(option, [problem, take](const std::string& value) {
+            if (value.empty()) return problem;
+            take(value);
+            return std::string();
+        }, problem);
+    };
+    named("--script", "--script needs a path", [&](const std::string& v) { scriptPath = v; });
+    named("--data", "--data needs a path", [&](const std::string& v) { dataPath = v; });
+    named("--solutions", "--solutions needs a path", [&](const std::string& v) { solutionsPath = v; });
+    named("--puzzle", "--puzzle needs a puzzle file", [&](const std::string& v) { puzzles.push_back(v); });
+    parser.Value("--seed", [&](const std::string& value) {
+        const char* end = value.data() + value.size();
+        const auto [ptr, ec] = std::from_chars(value.data(), end, options.seed);
+        return value.empty() || ec != std::errc() || ptr != end ? std::string(kBadSeed) : std::string();
+    }, kBadSeed);
+    if (std::string problem = parser.Parse(args); !problem.empty()) return fail(problem);
 
     DataFolder folder;
     if (std::string problem = folder.Check(dataPath); !problem.empty()) return fail(problem);

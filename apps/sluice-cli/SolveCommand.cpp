@@ -1,16 +1,12 @@
 #include "apps/sluice-cli/SolveCommand.h"
 
-#include "engine/core/ParseNumber.h"
-
-#include <cctype>
-#include <charconv>
-#include <cstdlib>
+#include <algorithm>
 #include <cmath>
-#include <optional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/OptionParser.h"
 #include "game/content/LevelFile.h"
 #include "game/content/PuzzleSolver.h"
 
@@ -57,36 +53,37 @@ int SolveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         return 2;
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--help" || a == "-h") {
-            out << "usage:\n" << kUsage << "\n";
-            return 0;
-        } else if (a == "--max-states") {
-            const auto v = hasValue ? engine::ParseWhole(args[++i]) : std::nullopt;
-            if (!v || *v < 1) return fail("--max-states needs a whole number of boards, 1 or more");
-            options.maxStates = static_cast<std::size_t>(*v);
-        } else if (a == "--seconds") {
-            const auto v = hasValue ? engine::ParseNumber(args[++i]) : std::nullopt;
-            if (!v || *v <= 0) return fail("--seconds needs a number of seconds above 0");
-            options.seconds = *v;
-        } else if (a == "--threads") {
-            const auto v = hasValue ? engine::ParseWhole(args[++i]) : std::nullopt;
-            if (!v || *v < 1 || *v > static_cast<long long>(cores) * 4)
-                return fail("--threads needs a whole number from 1 to " + std::to_string(cores * 4));
-            options.threads = static_cast<int>(*v);
-        } else if (a == "--all") {
+    const long long maxThreads = static_cast<long long>(cores) * 4;
+    engine::OptionParser parser;
+    parser.Help()
+        .Whole("--max-states", [&](long long states) {
+            if (states < 1) return false;
+            options.maxStates = static_cast<std::size_t>(states);
+            return true;
+        }, "--max-states needs a whole number of boards, 1 or more")
+        .Number("--seconds", [&](double seconds) {
+            if (seconds <= 0) return false;
+            options.seconds = seconds;
+            return true;
+        }, "--seconds needs a number of seconds above 0")
+        .Whole("--threads", [&](long long threads) {
+            if (threads < 1 || threads > maxThreads) return false;
+            options.threads = static_cast<int>(threads);
+            return true;
+        }, "--threads needs a whole number from 1 to " + std::to_string(cores * 4))
+        .Flag("--all", [&] {
             options.countAll = true;
-        } else if (a == "--greedy") {
+            return std::string();
+        })
+        .Flag("--greedy", [&] {
             greedy = true;
-        } else if (a.rfind("--", 0) == 0) {
-            return fail("unknown option " + a);
-        } else if (level.empty()) {
-            level = a;
-        } else {
-            return fail("one level file only (got '" + level + "' and '" + a + "')");
-        }
+            return std::string();
+        })
+        .Positional(engine::OptionParser::One(level, "level file"));
+    if (std::string problem = parser.Parse(args); !problem.empty()) return fail(problem);
+    if (parser.help()) {
+        out << "usage:\n" << kUsage << "\n";
+        return 0;
     }
     if (level.empty()) return fail("no level file given");
     LevelFile::Result loaded = LevelFile::Load(level);

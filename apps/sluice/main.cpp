@@ -22,6 +22,7 @@
 #include <stdlib.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/OptionParser.h"
 #include "engine/platform/desktop/DesktopApp.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -201,43 +202,51 @@ int main(int argc, char** argv) {
     std::string picturesFolder;
     std::string sessionScript;
     bool framesGiven = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        bool hasValue = i + 1 < args.size();
-        if (a == "--level" && hasValue) {
-            level = args[++i];
-        } else if (a == "--session" && hasValue) {
-            sessionScript = args[++i];
-        } else if (a == "--level-pictures" && hasValue) {
-            picturesFolder = args[++i];
-        } else if (a == "--moves" && hasValue) {
-            moves = args[++i];
+    bool showUsage = false;
+    const auto take = [](std::string& into) {
+        return [&into](const std::string& value) {
+            into = value;
+            return std::string();
+        };
+    };
+    engine::OptionParser parser;
+    parser.Help()
+        .Value("--level", take(level))
+        .Value("--session", take(sessionScript))
+        .Value("--level-pictures", take(picturesFolder))
+        .Value("--moves", [&](const std::string& value) {
+            moves = value;
             playMoves = true;
-        } else if (a == "--screenshot" && hasValue) {
-            options.screenshotPath = args[++i];
-        } else if (a == "--frames" && hasValue) {
+            return std::string();
+        })
+        .Value("--screenshot", take(options.screenshotPath))
+        .Value("--frames", [&](const std::string& value) {
             framesGiven = true;
-            if (!ParseInt(args[++i], options.screenshotFrames, 1, 100000)) {
-                std::cerr << "sluice: --frames takes a number from 1 to 100000\n";
-                return 2;
-            }
-        } else if (a == "--size" && hasValue) {
-            const std::string& v = args[++i];
-            size_t x = v.find('x');
+            return ParseInt(value, options.screenshotFrames, 1, 100000) ? std::string()
+                                                                        : "--frames takes a number from 1 to 100000";
+        })
+        .Value("--size", [&](const std::string& v) {
+            const size_t x = v.find('x');
             if (x == std::string::npos || !ParseInt(std::string_view(v).substr(0, x), options.width, 1, 16384) ||
-                !ParseInt(std::string_view(v).substr(x + 1), options.height, 1, 16384)) {
-                std::cerr << "sluice: --size takes WIDTHxHEIGHT, e.g. 1280x720\n";
-                return 2;
-            }
-        } else if (a == "--no-sound") {
+                !ParseInt(std::string_view(v).substr(x + 1), options.height, 1, 16384))
+                return std::string("--size takes WIDTHxHEIGHT, e.g. 1280x720");
+            return std::string();
+        })
+        .Flag("--no-sound", [&] {
             options.sound = false;
-        } else if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return 0;
-        } else {
-            std::cerr << "sluice: unknown or incomplete option " << a << "\n" << kUsage;
-            return 2;
-        }
+            return std::string();
+        })
+        .Unknown([&](const std::string& word) {
+            showUsage = true;
+            return "unknown or incomplete option " + word;
+        });
+    if (const std::string problem = parser.Parse(args); !problem.empty()) {
+        std::cerr << "sluice: " << problem << "\n" << (showUsage ? kUsage : "");
+        return 2;
+    }
+    if (parser.help()) {
+        std::cout << kUsage;
+        return 0;
     }
 
     // A developer build runs from its build folder: use the repository's

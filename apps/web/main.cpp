@@ -12,6 +12,7 @@
 #include "engine/platform/web/WebStorage.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Resources.h"
+#include "game/art/SoundBank.h"
 #include "game/content/BootScenes.h"
 
 // ?level=NAME from the page's address, or "".
@@ -28,6 +29,8 @@ EM_JS(void, sluice_web_no_webgl, (), {
 int main() {
     engine::Resources::SetRoot("/content");
     engine::WebStorage::Install();
+    // Drawn at build time into the packed data (see apps/web/CMakeLists.txt).
+    SoundBank::ReadClipsFrom("/sounds");
     for (const std::string& refused : BootScenes::RegisterGameScenes(engine::Resources::Root()))
         engine::Log::Warning(refused);
 

@@ -17,4 +17,17 @@ std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, int sampleCount, 
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::Pending(std::string name, int sampleCount, int frequency) {
+    auto clip = Silent(std::move(name), sampleCount, frequency);
+    clip->ready_.store(false, std::memory_order_release);
+    return clip;
+}
+
+void AudioClip::Fill(std::vector<float> samples) {
+    if (ready()) return;
+    samples.resize(static_cast<size_t>(sampleCount_));
+    samples_ = std::move(samples);
+    ready_.store(true, std::memory_order_release);
+}
+
 }  // namespace engine

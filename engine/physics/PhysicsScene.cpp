@@ -147,11 +147,13 @@ void PhysicsScene::Register(Collider& collider) {
     collider.scene_ = this;
     dirty_ = structureDirty_ = true;
     ++version_;
+    ++roster_;
 }
 
 void PhysicsScene::Unregister(Collider& collider) {
     if (collider.scene_ != this) return;
     collider.scene_ = nullptr;
+    ++roster_;
     const uint64_t order = collider.creationOrder();
     auto at = std::lower_bound(proxies_.begin(), proxies_.end(), order,
                                [](const Proxy& p, uint64_t o) { return p.order < o; });

@@ -51,6 +51,9 @@ public:
     // Advances when colliders or bodies come or go, change shape or move
     // (a move shows once poses are re-read: call SyncTransforms first).
     uint64_t version() const { return version_; }
+    // Advances when a collider comes or goes (not when one moves): a cache
+    // keyed by what colliders stand where can tell a move from a loss.
+    uint64_t rosterVersion() const { return roster_; }
     // The world boxes (before and after) of what moved, came or went since
     // `sinceVersion`, into `out`; false when that is no longer known (shapes
     // changed, or too much happened): then treat everything as changed.
@@ -149,6 +152,7 @@ private:
     std::unordered_map<const Transform*, std::vector<Collider*>> collidersOn_;
     std::vector<uint32_t> moved_;
     uint64_t version_ = 1;
+    uint64_t roster_ = 1;
     struct Change {
         uint64_t version;
         Vec3 lo, hi;

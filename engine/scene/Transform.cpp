@@ -80,8 +80,7 @@ Vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vec3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    Touch();
+    Store(localPosition_, parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 Quat Transform::rotation() const {
@@ -90,8 +89,7 @@ Quat Transform::rotation() const {
 }
 
 void Transform::SetRotation(Quat q) {
-    localRotation_ = (parent_ ? Quat::Inverse(parent_->rotation()) * q : q).normalized();
-    Touch();
+    Store(localRotation_, (parent_ ? Quat::Inverse(parent_->rotation()) * q : q).normalized());
 }
 
 Vec3 Transform::lossyScale() const {

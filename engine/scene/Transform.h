@@ -2,6 +2,7 @@
 // Position, rotation and scale of a game object, relative to its parent, and
 // the ordered list of its children.
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -26,13 +27,13 @@ public:
 
     // Local values, relative to the parent.
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; Touch(); }
+    void SetLocalPosition(Vec3 p) { Store(localPosition_, p); }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q.normalized(); Touch(); }
+    void SetLocalRotation(Quat q) { Store(localRotation_, q.normalized()); }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); Touch(); }
+    void SetLocalEulerAngles(Vec3 e) { Store(localRotation_, Quat::Euler(e)); }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
+    void SetLocalScale(Vec3 s) { Store(localScale_, s); }
 
     // World values.
     Vec3 position() const;
@@ -86,6 +87,14 @@ public:
 
 private:
     void Touch();
+    // A set that leaves every bit as it was is no change, so the caches
+    // that watch for moves (physics, shadows) have nothing to re-read.
+    template <typename T>
+    void Store(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        Touch();
+    }
     static void NoteHierarchyChanged();
     friend class GameObject;
     friend class World;

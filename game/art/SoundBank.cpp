@@ -1,6 +1,9 @@
 #include "game/art/SoundBank.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
 #include <atomic>
 #include <future>
 #include <cmath>
@@ -8,7 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/WavFile.h"
+#include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/storage/FileIO.h"
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 // The web build has no threads (unless built for them): there it all runs in turn.
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
@@ -22,6 +34,15 @@ constexpr double kTwoPi = 6.283185307179586;
 
 // Set before the first bank is made by runs that have no sound device.
 std::atomic<bool> lengthsOnly{false};
+
+#ifdef SOUND_BANK_THREADS
+// Drawing that nothing waits for yields the core to the game.
+void BackgroundPriority() {
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+}
+#endif
 
 // A clip being drawn: samples added in place. Notes that run past the end
 // wrap round to the start when the clip loops, so its seam is silent.
@@ -205,10 +226,15 @@ void PlayTune(Take& take, double beat, int firstBar, int bars, double level) {
 }
 
 // The two long tunes, most of the drawing: drawn beside the rest where there are threads.
+// The closing tune: the second half of the music, slower, then home.
+constexpr double kEndSongBeat = 0.75;
+constexpr double kEndSongSeconds = 4 * 4 * kEndSongBeat + 4.0;
+constexpr double kMusicBeat = 0.6;  // 100 a minute: eight bars make 19.2 seconds
+constexpr double kMusicSeconds = 8 * 4 * kMusicBeat;
+
 std::shared_ptr<engine::AudioClip> DrawEndSong(bool timed) {
-    // The closing tune: the second half of the music, slower, then home.
-    const double beat = 0.75;
-    Take t(4 * 4 * beat + 4.0, false, timed);
+    const double beat = kEndSongBeat;
+    Take t(kEndSongSeconds, false, timed);
     PlayTune(t, beat, 4, 4, 1.0);
     const double end = 4 * 4 * beat;
     for (const int n : {60, 64, 67, 72}) t.Note(end, Mallet(n, 0.4, 0.8));
@@ -217,8 +243,8 @@ std::shared_ptr<engine::AudioClip> DrawEndSong(bool timed) {
 }
 
 std::shared_ptr<engine::AudioClip> DrawMusic(bool timed) {
-    const double beat = 0.6;  // 100 a minute: eight bars make 19.2 seconds
-    Take t(8 * 4 * beat, true, timed);
+    const double beat = kMusicBeat;
+    Take t(kMusicSeconds, true, timed);
     PlayTune(t, beat, 0, 8, 1.0);
     return t.Finish("music", 0.3);
 }
@@ -228,16 +254,101 @@ std::shared_ptr<engine::AudioClip> DrawMusic(bool timed) {
 struct Clips {
     std::shared_ptr<engine::AudioClip> footstep, failedPush, push, tiltUp, tiltDown, metalHit, hedgeHit, restart,
         select, countUp, solved, startChime, successHum, clunk, turn, endSong, music;
-    explicit Clips(bool timed);
+    // `shortOnesDrawn` is told once every clip but the two tunes is drawn.
+    explicit Clips(bool timed, const std::function<void(const Clips&)>& shortOnesDrawn = {});
+
+    // Every clip of `from`, by member, in one list.
+    template <typename C>
+    static auto All(C& from) {
+        return std::array{&from.footstep, &from.failedPush, &from.push, &from.tiltUp, &from.tiltDown, &from.metalHit,
+                          &from.hedgeHit, &from.restart, &from.select, &from.countUp, &from.solved, &from.startChime,
+                          &from.successHum, &from.clunk, &from.turn, &from.endSong, &from.music};
+    }
 };
+
+const Clips& Drawn(bool timed);
+
+#ifdef SOUND_BANK_THREADS
+// The drawn clips for a process with threads: at once, every clip with its
+// length but still pending, then filled in the background (the short ones
+// first, the two tunes once they are done), so no board waits for them.
+struct DrawingClips {
+    Clips clips;
+    std::shared_future<void> drawing;  // waited for at exit
+
+    DrawingClips() : clips(Drawn(true)) {
+        auto targets = Clips::All(clips);
+        for (auto* clip : targets)
+            *clip = engine::AudioClip::Pending((*clip)->name(), (*clip)->sampleCount(), (*clip)->frequency());
+        std::array<std::shared_ptr<engine::AudioClip>, targets.size()> pending;
+        for (std::size_t i = 0; i < targets.size(); ++i) pending[i] = *targets[i];
+        drawing = std::async(std::launch::async, [pending] {
+            BackgroundPriority();
+            auto fill = [&pending](const Clips& drawn, bool tunes) {
+                const auto from = Clips::All(drawn);
+                for (std::size_t i = 0; i < from.size(); ++i) {
+                    const bool tune = from[i] == &drawn.endSong || from[i] == &drawn.music;
+                    if (tune == tunes) pending[i]->Fill((*from[i])->samples());
+                }
+            };
+            const Clips drawn(false, [&fill](const Clips& shortOnes) { fill(shortOnes, false); });
+            fill(drawn, true);
+        });
+    }
+};
+#endif
+
+#ifdef SOUND_BANK_THREADS
+const DrawingClips& DrawnInBackground() {
+    static const DrawingClips drawing;
+    return drawing;
+}
+#endif
+
+// Set before the first bank by builds that draw the clips at build time.
+std::string& ReadFolder() {
+    static std::string folder;
+    return folder;
+}
+
+// Every clip from ReadFolder(), or none when any is missing or not as long
+// as the one drawn would be (then they are drawn).
+std::optional<Clips> ReadClips(const Clips& lengths) {
+    const std::string& folder = ReadFolder();
+    if (folder.empty()) return std::nullopt;
+    Clips read = lengths;
+    for (auto* clip : Clips::All(read)) {
+        const std::string path = folder + "/" + (*clip)->name() + ".wav";
+        const std::optional<std::string> bytes = engine::FileIO::ReadFile(path);
+        std::string error = "missing";
+        std::shared_ptr<engine::AudioClip> loaded =
+            bytes ? engine::WavFile::Decode((*clip)->name(), *bytes, &error) : nullptr;
+        if (loaded && (loaded->sampleCount() != (*clip)->sampleCount() || loaded->frequency() != SoundBank::kSampleRate))
+            error = "not the length or rate of the clip drawn now";
+        else if (loaded)
+            error.clear();
+        if (!error.empty()) {
+            engine::Log::Warning("Sounds: " + path + ": " + error + "; drawing them instead");
+            return std::nullopt;
+        }
+        *clip = std::move(loaded);
+    }
+    return read;
+}
 
 const Clips& Drawn(bool timed) {
     if (timed) {
         static const Clips lengths(true);
         return lengths;
     }
+    static const std::optional<Clips> read = ReadClips(Drawn(true));
+    if (read) return *read;
+#ifdef SOUND_BANK_THREADS
+    return DrawnInBackground().clips;
+#else
     static const Clips clips(false);
     return clips;
+#endif
 }
 
 }  // namespace
@@ -265,7 +376,7 @@ SoundBank::SoundBank(bool timed) {
     music = c.music;
 }
 
-Clips::Clips(bool timed) {
+Clips::Clips(bool timed, const std::function<void(const Clips&)>& shortOnesDrawn) {
 #ifdef SOUND_BANK_THREADS
     auto endSongTask = std::async(std::launch::async, DrawEndSong, timed);
     auto musicTask = std::async(std::launch::async, DrawMusic, timed);
@@ -388,6 +499,7 @@ Clips::Clips(bool timed) {
                    .partials = {{1, 1}, {2, 0.4}, {3, 0.2}}});
         turn = t.Finish("turn", 0.3);
     }
+    if (shortOnesDrawn) shortOnesDrawn(*this);
 #ifdef SOUND_BANK_THREADS
     endSong = endSongTask.get();
     music = musicTask.get();
@@ -399,9 +511,34 @@ Clips::Clips(bool timed) {
 
 void SoundBank::KeepLengthsOnly() { lengthsOnly = true; }
 
+void SoundBank::ReadClipsFrom(std::string folder) { ReadFolder() = std::move(folder); }
+
+std::string SoundBank::WriteClips(const std::string& folder) {
+    WaitUntilDrawn();
+    const SoundBank bank(false);
+    for (const auto& clip : bank.all()) {
+        const std::string path = folder + "/" + clip->name() + ".wav";
+        if (clip->silent()) return path + ": the clip holds no samples";
+        if (!engine::FileIO::WriteFileAtomic(path, engine::WavFile::Encode(*clip))) return path + ": not written";
+    }
+    return "";
+}
+
+std::vector<std::shared_ptr<engine::AudioClip>> SoundBank::all() const {
+    return {footstep, failedPush, push,  tiltUp,     tiltDown,   metalHit, hedgeHit, restart, select,
+            countUp,  solved,     startChime, successHum, clunk, turn,     endSong,  music};
+}
+
+void SoundBank::WaitUntilDrawn() {
+#ifdef SOUND_BANK_THREADS
+    Drawn(false);
+    DrawnInBackground().drawing.wait();
+#endif
+}
+
 void SoundBank::DrawAhead() {
 #ifdef SOUND_BANK_THREADS
-    // Waited for at exit if still drawing; a bank asked for meanwhile waits for it.
+    // The pending clips are made at once; their drawing goes on behind.
     static std::future<void> drawing = std::async(std::launch::async, [] { Drawn(lengthsOnly); });
 #endif
 }

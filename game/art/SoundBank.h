@@ -3,6 +3,8 @@
 // numbers each (the game ships no recorded audio). Builders wire these clips
 // into the scene's components; nothing else makes sounds for the board.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/Subsystem.h"
@@ -20,9 +22,23 @@ public:
     // for headless runs, where the null device keeps time from a clip's length.
     static void KeepLengthsOnly();
     // Starts drawing the clips on other threads, so a window can open
-    // meanwhile; the first bank then waits only for what is left. Without
-    // threads (the web build) it does nothing and the first bank draws them.
+    // meanwhile. With threads no bank waits for them: a clip not drawn yet
+    // is silent, and a voice started on it is heard from where it would be
+    // once drawn. Without threads (the web build) it does nothing and the
+    // first bank draws them.
     static void DrawAhead();
+    // Until every clip holds its samples (for tools and tests that read them).
+    static void WaitUntilDrawn();
+    // Every clip as NAME.wav in `folder`, for a build that draws them once at
+    // build time; "" when written, else what failed.
+    static std::string WriteClips(const std::string& folder);
+    // The first bank reads its clips from `folder` (as WriteClips wrote
+    // them) instead of drawing them; if any is missing or not as long as the
+    // clip drawn now would be, it says so in the log and draws them all.
+    static void ReadClipsFrom(std::string folder);
+
+    // Every clip, in the order the fields are declared.
+    std::vector<std::shared_ptr<engine::AudioClip>> all() const;
 
     std::shared_ptr<engine::AudioClip> footstep;    // the player's step
     std::shared_ptr<engine::AudioClip> failedPush;  // a refused step's nudge

@@ -1,6 +1,8 @@
 #include "game/board/GameHud.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -12,6 +14,7 @@
 #include "engine/core/Vec3.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsScene.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
@@ -93,7 +96,13 @@ void GameHud::TrackCubes() {
     RebuildMagnets();
     const auto pieces = cubes;
     for (const auto& ref : pieces)
-        if (CubeController* piece = ref.get()) piece->StartSequence(piece->addToUndoStack());
+        if (CubeController* piece = ref.get()) {
+            // With nothing to wait for, the sequence would record at once.
+            if (piece->MustWaitToRecord())
+                piece->StartSequence(piece->addToUndoStack());
+            else
+                piece->RecordStep();
+        }
 }
 
 void GameHud::RebuildMagnets() {
@@ -460,10 +469,36 @@ GameObject* ParentObject(const GameObject& go) {
 
 }  // namespace
 
+void GameHud::ForgetWhatMoved() {
+    engine::PhysicsScene& physics = engine::PhysicsScene::Current();
+    physics.SyncTransforms();
+    thread_local std::vector<engine::Bounds> moved;
+    const bool partly = seenRoster_ == physics.rosterVersion() &&
+                        (seenPhysics_ == physics.version() || physics.ChangedSince(seenPhysics_, moved));
+    if (!partly) {
+        for (const auto& ref : cubes)
+            if (CubeController* piece = ref.get()) piece->known = {};
+    } else if (seenPhysics_ != physics.version()) {
+        thread_local std::vector<engine::Collider*> near;
+        for (const engine::Bounds& b : moved) {
+            // The sphere round the box: a few neighbours more only look again.
+            physics.OverlapSphere(b.center, b.extents.magnitude(), engine::LayerMask::kAllLayers, near);
+            for (engine::Collider* c : near)
+                if (c->gameObject().CompareTag(Tag::Tile))
+                    if (GameObject* root = ParentObject(c->gameObject()))
+                        if (CubeController* piece = root->GetComponent<CubeController>()) piece->known = {};
+        }
+    }
+    seenPhysics_ = physics.version();
+    seenRoster_ = physics.rosterVersion();
+}
+
 engine::Sequence GameHud::DropIntoHoles() {
+    ForgetWhatMoved();
     const auto pieces = cubes;
+    // A piece with no cell over a hole has nothing to drop: its test ends at once.
     for (const auto& ref : pieces)
-        if (CubeController* piece = ref.get())
+        if (CubeController* piece = ref.get(); piece && !piece->FinishInHoleAtOnce())
             engine::World::Current().StartSequence(piece->InHole(), &gameObject(), piece);
     for (const auto& ref : pieces)
         while (ref && ref->isFalling) co_await engine::NextFrame();
@@ -503,20 +538,30 @@ engine::Sequence GameHud::MakePipesFall() {
 // level this round; judged deepest first, so what a piece rests on has fallen
 // before it is judged.
 void GameHud::FindFallers() {
+    ForgetWhatMoved();
     fallers.clear();
-    std::vector<const CubeController*> visited;
-    auto wasVisited = [&visited](const CubeController* c) {
-        return std::find(visited.begin(), visited.end(), c) != visited.end();
+    // A piece is visited once it carries this pass's number.
+    const std::uint64_t pass = ++gravityPasses_;
+    auto visit = [pass](CubeController* c) {
+        const bool first = c->gravityPass != pass;
+        c->gravityPass = pass;
+        return first;
     };
-    std::stable_sort(cubes.begin(), cubes.end(), [](const auto& a, const auto& b) {
-        const float za = a ? a->transform().position().z : 0.0f;
-        const float zb = b ? b->transform().position().z : 0.0f;
-        return -za < -zb;
-    });
+    // Each depth is read once; a board that is already in order (as after
+    // most steps) is left as it is, which is what the stable sort would do.
+    thread_local std::vector<std::pair<float, engine::Ref<CubeController>>> byDepth;
+    byDepth.clear();
+    for (const auto& ref : cubes) byDepth.emplace_back(ref ? ref->RootDepth() : 0.0f, ref);
+    auto deeper = [](const auto& a, const auto& b) { return -a.first < -b.first; };
+    const bool anyNaN = std::any_of(byDepth.begin(), byDepth.end(), [](const auto& d) { return std::isnan(d.first); });
+    if (anyNaN || !std::is_sorted(byDepth.begin(), byDepth.end(), deeper)) {
+        std::stable_sort(byDepth.begin(), byDepth.end(), deeper);
+        for (std::size_t i = 0; i < cubes.size(); ++i) cubes[i] = byDepth[i].second;
+    }
+    byDepth.clear();
     for (const auto& ref : cubes) {
         CubeController* c = ref.get();
-        if (!c || wasVisited(c)) continue;
-        visited.push_back(c);
+        if (!c || !visit(c)) continue;
         WaterController* w = c->water.get();
         if (w && w->isMagnetic) w->MagnetCheck();
         std::vector<GameObject*> linked;
@@ -524,7 +569,9 @@ void GameHud::FindFallers() {
             for (const auto& link : w->magnetLinks)
                 if (GameObject* g = link.get()) linked.push_back(g);
         for (GameObject* g : linked)
-            if (CubeController* gc = g->GetComponent<CubeController>()) visited.push_back(gc);
+            if (CubeController* gc = g->GetComponent<CubeController>()) visit(gc);
+        // Unheld's first test, answered from what the piece knows.
+        if (linked.empty() && c->HasUnraisedCell()) continue;
         if (!Unheld(*c, linked)) continue;
         GameObject* root = &c->gameObject();
         const Vec3 from = root->transform().position();
@@ -580,12 +627,17 @@ bool GameHud::Unheld(const CubeController& c, const std::vector<GameObject*>& li
 }
 
 void GameHud::SettleFallenPieces() {
+    ForgetWhatMoved();
     for (const auto& ref : cubes) {
         CubeController* piece = ref.get();
         if (!piece) continue;
-        Transform& tr = piece->transform();
-        tr.SetPosition(piece->RoundPosition());
-        tr.SetEulerAngles(piece->RoundRotation());
+        // Snapping a snapped pose that nothing moved since stores the same bits again.
+        if (!piece->known.settled) {
+            Transform& tr = piece->transform();
+            tr.SetPosition(piece->RoundPosition());
+            tr.SetEulerAngles(piece->RoundRotation());
+            piece->known.settled = piece->Watched();
+        }
         piece->isFalling = false;
     }
 }

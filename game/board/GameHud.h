@@ -138,6 +138,13 @@ private:
     void RebuildMagnets();
     // Every piece runs its hole test side by side; waits for all of them.
     engine::Sequence DropIntoHoles();
+    // Makes the pieces near what moved, came or went since the last look
+    // forget what they knew of themselves (CubeController::known); the rest
+    // are as they were, so a step costs what it moved.
+    void ForgetWhatMoved();
+    std::uint64_t seenPhysics_ = 0;
+    std::uint64_t gravityPasses_ = 0;
+    std::uint64_t seenRoster_ = 0;
 
     // The level's pieces and waters have been collected; the win test waits for it.
     bool collected_ = false;

@@ -77,6 +77,80 @@ float PushAngle(Vec3 pushDir) {
     return 0.0f;
 }
 
+// The search's open list. Entries keep the order they joined in, and the
+// entry taken is the one a scan from the front takes, moving on only to a
+// later entry with an f no higher and an h strictly lower. That choice
+// depends on where entries stand, not on their costs alone, so no heap keyed
+// by cost makes it. Instead the scan's chain of steps is kept between takes:
+// taking its last entry, a new entry or a lower cost changes only the chain
+// from that place on, so each take scans only what came after it.
+class OpenList {
+public:
+    static constexpr std::int32_t kNone = -1;
+
+    void Clear() {
+        item_.clear();
+        f_.clear();
+        h_.clear();
+        chain_.clear();
+        front_ = scanned_ = 0;
+        count_ = 0;
+    }
+    bool empty() const { return count_ == 0; }
+
+    // Appends `item`; returns its place.
+    std::int32_t Push(std::int32_t item, std::int32_t f, std::int32_t h) {
+        item_.push_back(item);
+        f_.push_back(f);
+        h_.push_back(h);
+        ++count_;
+        return static_cast<std::int32_t>(item_.size() - 1);
+    }
+
+    // The entry at `place` now costs less (f only: h never changes).
+    void Lower(std::int32_t at, std::int32_t f) {
+        const auto place = static_cast<std::size_t>(at);
+        f_[place] = f;
+        if (chain_.empty() || place > scanned_) return;  // not looked at yet
+        // The steps up to the last chain entry before it still hold; from
+        // there the scan runs again (an entry of the chain keeps its own step).
+        const auto after = std::upper_bound(chain_.begin(), chain_.end(), place);
+        const bool inChain = after != chain_.begin() && *(after - 1) == place;
+        chain_.erase(after, chain_.end());
+        scanned_ = inChain ? place : place - 1;
+    }
+
+    // Removes the entry the scan from the front chooses and returns its item.
+    std::int32_t TakeChosen() {
+        if (chain_.empty()) {
+            while (f_[front_] == kGone) ++front_;
+            chain_.push_back(front_);
+            scanned_ = front_;
+        }
+        for (std::size_t i = scanned_ + 1; i < item_.size(); ++i) {
+            const std::size_t tail = chain_.back();
+            if (f_[i] != kGone && f_[i] <= f_[tail] && h_[i] < h_[tail]) chain_.push_back(i);
+        }
+        const std::size_t chosen = chain_.back();
+        chain_.pop_back();
+        // What lies between the new last step and the chosen entry failed
+        // against that step; what lies after it is scanned against it again.
+        scanned_ = chosen;
+        f_[chosen] = kGone;
+        --count_;
+        return item_[chosen];
+    }
+
+private:
+    static constexpr std::int32_t kGone = std::numeric_limits<std::int32_t>::max();
+
+    std::vector<std::int32_t> item_, f_, h_;  // by place; f_ is kGone once taken
+    std::vector<std::size_t> chain_;         // the scan's steps from the front, in place order
+    std::size_t front_ = 0;                  // no entry before it is left
+    std::size_t scanned_ = 0;                // places up to here failed against the chain's last step
+    std::size_t count_ = 0;
+};
+
 }  // namespace
 
 void AStarPath::Awake() { grid = GetComponent<AStarGrid>(); }
@@ -319,38 +393,26 @@ void AStarPath::FindPath(Vec3 a_startPos, Vec3 a_targetPos, bool avoidSwitches) 
     const std::vector<AStarNode*>& nodes = g->nodes();
     const std::int32_t rows = g->gridSizeY;
     auto indexOf = [rows](const AStarNode& n) { return n.gridX * rows + n.gridY; };
-    thread_local std::vector<std::int32_t> gCost, hCost, parent, open, touched;
+    thread_local std::vector<std::int32_t> gCost, hCost, parent, place, touched;
     thread_local std::vector<char> state;  // 0 untouched, 1 open, 2 closed
+    thread_local OpenList open;
     gCost.assign(nodes.size(), 0);
     hCost.assign(nodes.size(), 0);
     parent.assign(nodes.size(), -1);
+    place.assign(nodes.size(), OpenList::kNone);
     state.assign(nodes.size(), 0);
-    open.clear();
+    open.Clear();
     touched.clear();
     const std::int32_t start = indexOf(*startNode), target = indexOf(*targetNode);
     const AStarNode& targetRef = *targetNode;
-    open.push_back(start);
+    place[static_cast<std::size_t>(start)] = open.Push(start, 0, 0);
     state[static_cast<std::size_t>(start)] = 1;
     touched.push_back(start);
     const std::int32_t columns = g->gridSizeX;
     bool switchSkipped = false;
     bool reached = false;
     while (!open.empty()) {
-        // Lower h breaks in only with an f no higher; ties keep the earliest entry.
-        std::size_t best = 0;
-        std::int32_t bestF = gCost[static_cast<std::size_t>(open[0])] + hCost[static_cast<std::size_t>(open[0])];
-        std::int32_t bestH = hCost[static_cast<std::size_t>(open[0])];
-        for (std::size_t i = 1; i < open.size(); ++i) {
-            const auto k = static_cast<std::size_t>(open[i]);
-            const std::int32_t f = gCost[k] + hCost[k];
-            if (f <= bestF && hCost[k] < bestH) {
-                best = i;
-                bestF = f;
-                bestH = hCost[k];
-            }
-        }
-        const std::int32_t current = open[best];
-        open.erase(open.begin() + static_cast<std::ptrdiff_t>(best));
+        const std::int32_t current = open.TakeChosen();
         state[static_cast<std::size_t>(current)] = 2;
 
         // Once the target is reached its path cannot change (every node on it
@@ -379,10 +441,12 @@ void AStarPath::FindPath(Vec3 a_startPos, Vec3 a_targetPos, bool avoidSwitches) 
                 gCost[k] = cost;
                 hCost[k] = GetManhattanDistance(node, targetRef);
                 parent[k] = current;
-                if (!inOpen) {
+                if (inOpen) {
+                    open.Lower(place[k], gCost[k] + hCost[k]);
+                } else {
                     if (state[k] == 0) touched.push_back(n);
                     state[k] = 1;
-                    open.push_back(n);
+                    place[k] = open.Push(n, gCost[k] + hCost[k], hCost[k]);
                 }
             }
         }

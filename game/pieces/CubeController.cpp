@@ -54,6 +54,7 @@ void CubeController::OnEnable() { ResetThemTings(); }
 
 void CubeController::OnDisable() {
     selfTilesInHole = 0;
+    known = {};
     tilesInHole = 0;
 }
 
@@ -111,8 +112,14 @@ void CubeController::DeleteAltHistory(int index, int difference) {
             if (STilePosition* cell = ref.get()) drop(cell->undoPositions);
 }
 
+bool CubeController::MustWaitToRecord() const { return isMoving || isFalling || (gameHud && gameHud->isAnimating); }
+
 engine::Sequence CubeController::addToUndoStack() {
-    while (isMoving || isFalling || (gameHud && gameHud->isAnimating)) co_await engine::NextFrame();
+    while (MustWaitToRecord()) co_await engine::NextFrame();
+    RecordStep();
+}
+
+void CubeController::RecordStep() {
     Transform& root = transform();
     undoPositions.push_back(root.localPosition());
     undoRotations.push_back(root.localEulerAngles());

@@ -131,6 +131,28 @@ public:
 
     // Recounts the cells standing over hole markers.
     void CheckHoles();
+    // What is known of the piece while nothing near it moves: the level
+    // forgets it when a collider near the piece's cells moves, comes or goes,
+    // and a piece whose cells it cannot watch that way never learns it.
+    struct Known {
+        bool holes = false;     // selfTilesInHole is current
+        bool settled = false;   // the pose is the snapped one the level gave it
+        bool unraised = false;  // unraisedCell is current
+        bool unraisedCell = false;
+        bool depth = false;  // rootDepth is current
+        float rootDepth = 0.0f;
+    } known;
+    // The root's z (into the board), kept while nothing near moved.
+    float RootDepth();
+    // The level's gravity pass that last looked at the piece.
+    std::uint64_t gravityPass = 0;
+    // Every cell has a collider in the physics, so the level sees its moves.
+    bool Watched() const;
+    // What InHole does for a piece whose count is known to show no cell over
+    // a hole, done at once; false (nothing done) when InHole must run.
+    bool FinishInHoleAtOnce();
+    // Some cell stands on or below the play plane (so gravity leaves the piece).
+    bool HasUnraisedCell();
     // Drops the piece (with its raised linked pieces) one level into the holes
     // when nothing holds its group up; the level starts it on its own object.
     engine::Sequence InHole();
@@ -149,6 +171,9 @@ public:
     void DeleteAltHistory(int index, int difference);
     // Appends the pose once the piece has come to rest.
     engine::Sequence addToUndoStack();
+    // addToUndoStack's wait, and what it does once that is over.
+    bool MustWaitToRecord() const;
+    void RecordStep();
 
 private:
     // CanMove's steps, in order.

@@ -37,6 +37,48 @@ void CubeController::CheckHoles() {
     for (Transform* c : CellObjects())
         for (engine::Collider* k : CellProbe(c->position()))
             if (k->gameObject().CompareTag(Tag::WallPlayer)) ++selfTilesInHole;
+    known.holes = Watched();
+}
+
+bool CubeController::Watched() const {
+    bool any = false;
+    for (const Transform* child : transform().children()) {
+        if (!child->gameObject().CompareTag(Tag::Tile)) continue;
+        const engine::Collider* own = child->gameObject().GetComponent<engine::Collider>();
+        if (!own || !own->isActiveAndEnabled()) return false;
+        any = true;
+    }
+    return any;
+}
+
+bool CubeController::FinishInHoleAtOnce() {
+    if (!known.holes || selfTilesInHole != 0) return false;
+    // InHole without a level ends before it changes anything.
+    if (GameHud* level = gameHud.get()) {
+        level->canUndo = true;
+        isFalling = false;
+    }
+    return true;
+}
+
+float CubeController::RootDepth() {
+    if (known.depth) return known.rootDepth;
+    known.rootDepth = transform().position().z;
+    known.depth = Watched();
+    return known.rootDepth;
+}
+
+bool CubeController::HasUnraisedCell() {
+    if (known.unraised) return known.unraisedCell;
+    bool found = false;
+    for (const Transform* c : transform().children())
+        if (c->gameObject().CompareTag(Tag::Tile) && c->position().z > kRaised) {
+            found = true;
+            break;
+        }
+    known.unraisedCell = found;
+    known.unraised = Watched();
+    return found;
 }
 
 engine::Sequence CubeController::InHole() {

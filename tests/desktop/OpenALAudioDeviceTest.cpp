@@ -69,6 +69,32 @@ TEST_F(OpenALAudioDeviceTest, OneBufferPerClipAndOffsetsPastTheEndAreSafe) {
     EXPECT_EQ(device->liveVoices(), 4);
 }
 
+// A clip still being drawn is silent; its voice starts once the samples
+// come, unless it was stopped meanwhile or (played once) would have ended.
+TEST_F(OpenALAudioDeviceTest, APendingClipStartsWhenItIsFilled) {
+    auto loop = AudioClip::Pending("loop", clip->sampleCount(), clip->frequency());
+    auto once = AudioClip::Pending("once", 2, clip->frequency());  // over long before it is filled
+    auto stopped = AudioClip::Pending("stopped", clip->sampleCount(), clip->frequency());
+    EXPECT_TRUE(loop->silent());
+    EXPECT_FALSE(loop->ready());
+    EXPECT_FLOAT_EQ(loop->length(), clip->length());
+    device->StartVoice(1, loop, 0, true, 1, 1);
+    device->StartVoice(2, once, 0, false, 1, 1);
+    device->StartVoice(3, stopped, 0, false, 1, 1);
+    device->StopVoice(3);
+    for (int voice = 1; voice <= 2; ++voice) device->UpdateVoice(voice, 1, 1, false);
+    EXPECT_EQ(device->liveVoices(), 0);
+    loop->Fill(clip->samples());
+    once->Fill({0.5f, 0.5f});
+    stopped->Fill(clip->samples());
+    EXPECT_TRUE(loop->ready());
+    EXPECT_FALSE(loop->silent());
+    ASSERT_EQ(loop->samples().size(), clip->samples().size());
+    for (int voice = 1; voice <= 3; ++voice) device->UpdateVoice(voice, 1, 1, false);
+    EXPECT_EQ(device->liveVoices(), 1);
+    EXPECT_TRUE(device->IsSourcePlaying(1));
+}
+
 TEST_F(OpenALAudioDeviceTest, DrivesTheWorldsSources) {
     auto* raw = device.get();
     World::Current().Get<AudioSystem>().SetDevice(std::move(device));

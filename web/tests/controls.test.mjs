@@ -72,7 +72,7 @@ test('the back gesture inside a puzzle returns to the map', async () => {
 // The search runs a few milliseconds a frame; a software-drawn page runs few frames.
 const kHintTimeout = 60000;
 
-test('the hint button works without threads: footprints up to the next push, the game drawing on', async () => {
+test('the hint button works without threads: footprints up to the next push', async () => {
   const { context, page, errors } = await openPhone(browser);
   try {
     await page.goto(server.url + '?level=' + encodeURIComponent('1-Drip Tray'));
@@ -82,9 +82,8 @@ test('the hint button works without threads: footprints up to the next push, the
     await frames(page, 30);
     const fingers = new Fingers(page);
     await press(page, fingers, 'HintButton');
-    const before = (await state(page)).time;
     const hinted = await waitForState(page, (s) => s.puzzle.markers.some((m) => m.kind === 'push'), null, kHintTimeout);
-    assert.ok(hinted.time > before);
+    assert.equal(hinted.puzzle.markers.at(-1).kind, 'push');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

@@ -108,6 +108,10 @@ void OpenALAudioDevice::ReleaseUnusedBuffers() {
 void OpenALAudioDevice::StartVoice(int voice, const std::shared_ptr<AudioClip>& clip, float offset, bool loop,
                                    float gain, float pitch) {
     StopVoice(voice);
+    if (clip && !clip->ready() && clip->sampleCount() > 0 && clip->frequency() > 0) {
+        waiting_[voice] = {clip, std::max(0.0f, offset), loop, std::chrono::steady_clock::now()};
+        return;
+    }
     if (!clip || clip->sampleCount() == 0 || clip->silent() || clip->frequency() <= 0) return;
     if (++startsSinceSweep_ >= 64) {
         startsSinceSweep_ = 0;
@@ -140,6 +144,19 @@ void OpenALAudioDevice::StartVoice(int voice, const std::shared_ptr<AudioClip>& 
 }
 
 void OpenALAudioDevice::UpdateVoice(int voice, float gain, float pitch, bool paused) {
+    if (auto w = waiting_.find(voice); w != waiting_.end()) {
+        Waiting& wait = w->second;
+        const auto now = std::chrono::steady_clock::now();
+        if (!paused && Playable(pitch))
+            wait.offset += std::chrono::duration<double>(now - wait.since).count() * std::min(pitch, kMaxPitch);
+        wait.since = now;
+        if (!wait.clip->ready()) return;
+        const Waiting ready = wait;
+        waiting_.erase(w);
+        // A clip that would have ended meanwhile is not heard at all.
+        if (!ready.loop && ready.offset >= ready.clip->length()) return;
+        StartVoice(voice, ready.clip, static_cast<float>(ready.offset), ready.loop, gain, pitch);
+    }
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     Voice& v = it->second;
@@ -156,6 +173,7 @@ void OpenALAudioDevice::UpdateVoice(int voice, float gain, float pitch, bool pau
 }
 
 void OpenALAudioDevice::StopVoice(int voice) {
+    waiting_.erase(voice);
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     alSourceStop(it->second.source);

@@ -3,6 +3,7 @@
 // the web): one buffer per clip, made on first use, and one source per
 // voice. Gains arrive with every volume already applied (see AudioSystem),
 // so sources play flat, without 3D placement.
+#include <chrono>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -47,8 +48,17 @@ private:
         unsigned buffer = 0;
         bool paused = false;  // by the game, or held because the pitch is not positive
     };
+    // A voice whose clip is still being drawn: started once the samples are
+    // here, as far into the clip as it would have played by then.
+    struct Waiting {
+        std::shared_ptr<AudioClip> clip;
+        double offset = 0;
+        bool loop = false;
+        std::chrono::steady_clock::time_point since;
+    };
     void* device_;
     void* context_;
+    std::map<int, Waiting> waiting_;
     std::unordered_map<const AudioClip*, Buffer> buffers_;
     std::map<int, Voice> voices_;
     int startsSinceSweep_ = 0;

@@ -12,33 +12,19 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/WavFile.h"
 #include "engine/scene/World.h"
+#include "engine/storage/FileIO.h"
 #include "game/art/SoundBank.h"
 
 namespace {
 
 void WriteWav(const std::string& path, const engine::AudioClip& clip) {
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const auto bytes = static_cast<uint32_t>(clip.samples().size() * 2);
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(static_cast<uint32_t>(clip.frequency()));
-    u32(static_cast<uint32_t>(clip.frequency() * 2));
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(bytes);
-    for (const float s : clip.samples()) u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767.0f))));
+    ASSERT_TRUE(engine::FileIO::WriteFileAtomic(path, engine::WavFile::Encode(clip))) << path;
 }
-
 TEST(SoundBankTest, EveryClipIsAudibleUnclippedAndItsOwn) {
     engine::World::Reset();
+    SoundBank::WaitUntilDrawn();
     const SoundBank& bank = SoundBank::Current();
     const std::pair<const char*, std::shared_ptr<engine::AudioClip>> clips[] = {
         {"footstep", bank.footstep}, {"failedPush", bank.failedPush}, {"push", bank.push},
@@ -72,6 +58,7 @@ TEST(SoundBankTest, EveryClipIsAudibleUnclippedAndItsOwn) {
 
 TEST(SoundBankTest, LoopsJoinWithoutAClick) {
     engine::World::Reset();
+    SoundBank::WaitUntilDrawn();
     const SoundBank& bank = SoundBank::Current();
     for (const auto& clip : {bank.music, bank.successHum}) {
         SCOPED_TRACE(clip->name());
@@ -88,6 +75,7 @@ TEST(SoundBankTest, LoopsJoinWithoutAClick) {
 // A headless bank holds no samples, and each clip lasts as long as the one
 // that does, so the null device keeps the same time with either.
 TEST(SoundBankTest, LengthsOnlyClipsLastAsLongAndHoldNothing) {
+    SoundBank::WaitUntilDrawn();
     const SoundBank drawn(false), timed(true);
     using Field = std::shared_ptr<engine::AudioClip> SoundBank::*;
     const Field fields[] = {&SoundBank::footstep, &SoundBank::failedPush, &SoundBank::push,      &SoundBank::tiltUp,
@@ -105,6 +93,28 @@ TEST(SoundBankTest, LengthsOnlyClipsLastAsLongAndHoldNothing) {
         EXPECT_TRUE(empty.samples().empty());
         EXPECT_TRUE(empty.silent());
         EXPECT_FALSE(full.silent());
+    }
+}
+
+// What a build writes for the page holds every clip as the device plays it:
+// the same length and rate, each sample the drawn one rounded to 16 bits.
+TEST(SoundBankTest, WrittenClipsReadBackAsTheyAreHeard) {
+    const std::string folder = std::string(SLUICE_TEST_TMP_DIR) + "/written-sounds";
+    ASSERT_EQ(SoundBank::WriteClips(folder), "");
+    const SoundBank drawn(false);
+    for (const auto& clip : drawn.all()) {
+        SCOPED_TRACE(clip->name());
+        const auto bytes = engine::FileIO::ReadFile(folder + "/" + clip->name() + ".wav");
+        ASSERT_TRUE(bytes);
+        std::string error;
+        const auto read = engine::WavFile::Decode(clip->name(), *bytes, &error);
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(read->frequency(), clip->frequency());
+        ASSERT_EQ(read->sampleCount(), clip->sampleCount());
+        float worst = 0;
+        for (std::size_t i = 0; i < clip->samples().size(); ++i)
+            worst = std::max(worst, std::fabs(read->samples()[i] - clip->samples()[i]));
+        EXPECT_LE(worst, 0.5f / 32767.0f + 1e-7f);
     }
 }
 

@@ -1,12 +1,17 @@
 #pragma once
-// Tiny hand-built boards for the level controller, the player and the water:
-// every object is placed as the board builder places it (cells at integers,
-// play plane z = 0, 0.9 cell colliders, layers 0/2/8/9), inside one scene
-// build so configuration is set before anything wakes.
+// Tiny boards for the level controller, the player, the water and the touch
+// navigation. LoadRows draws one as rows, built from level text by the real
+// loader and board builder. The rest are placed by hand (the helpers of
+// tests/game/board/LevelBoard.h) between Begin() and End(), one scene build,
+// where the format cannot put them: off the centred grid, with no floor,
+// exit or walk-in around them, pieces two levels up, fixed pipes in holes.
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Quat.h"
@@ -23,9 +28,11 @@
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
+#include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
 #include "game/scenes/Fading.h"
+#include "tests/game/board/LevelBoard.h"
 
 namespace boardtest {
 
@@ -34,23 +41,7 @@ using engine::Vec3;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-struct Cell {
-    float x, y, z;
-    // Open sides: L R T(op) B(ottom) K (back, -z) F (forward, +z).
-    std::string open;
-};
-
-inline Vec3 SideOffset(char side) {
-    switch (side) {
-        case 'L': return {-0.4f, 0, 0};
-        case 'R': return {0.4f, 0, 0};
-        case 'T': return {0, 0.4f, 0};
-        case 'B': return {0, -0.4f, 0};
-        case 'K': return {0, 0, -0.4f};
-        case 'F': return {0, 0, 0.4f};
-        default: return {};
-    }
-}
+using Cell = levelboard::HandCell;
 
 inline engine::BoxCollider* AddBox(GameObject* go, float size, bool trigger = false) {
     auto* box = go->AddComponent<engine::BoxCollider>();
@@ -98,57 +89,14 @@ public:
         return p;
     }
 
-    GameObject* AddWall(float x, float y) {
-        GameObject* go = GameObject::Create("Wall", &walls->transform());
-        go->tag = "Wall";
-        go->transform().SetPosition(Vec3(x, y, 0));
-        AddBox(go, 0.9f);
-        return go;
-    }
-
-    GameObject* AddBlock(float x, float y, float z, const std::string& tag) {
-        GameObject* go = GameObject::Create(tag);
-        go->tag = tag;
-        go->transform().SetPosition(Vec3(x, y, z));
-        AddBox(go, 0.9f);
-        return go;
-    }
-
-    GameObject* AddHole(float x, float y) {
-        GameObject* go = GameObject::Create("Hole", &holes->transform());
-        go->tag = "WallPlayer";
-        go->layer = 9;
-        go->transform().SetPosition(Vec3(x, y, 0));
-        AddBox(go, 0.9f);
-        return go;
-    }
+    GameObject* AddWall(float x, float y) { return levelboard::Wall(Vec3(x, y, 0), walls); }
+    GameObject* AddBlock(float x, float y, float z, const char* tag) { return levelboard::Solid(tag, tag, Vec3(x, y, z)); }
+    GameObject* AddHole(float x, float y) { return levelboard::Hole(Vec3(x, y, 0), holes); }
 
     // A pipe piece: tag "Crate" (movable), "PipeStart" or "PipeEnd"; the root
     // stands on the first cell.
-    GameObject* AddPiece(const std::string& name, const std::string& tag, const std::vector<Cell>& cells) {
-        GameObject* root = GameObject::Create(name, &pipes->transform());
-        root->tag = tag;
-        const Vec3 origin(cells[0].x, cells[0].y, cells[0].z);
-        root->transform().SetPosition(origin);
-        if (tag == "Crate") root->AddComponent<engine::Rigidbody>();
-        for (const Cell& c : cells) {
-            GameObject* tile = GameObject::Create("Tile", &root->transform());
-            tile->tag = "Tile";
-            tile->transform().SetPosition(Vec3(c.x, c.y, c.z));
-            AddBox(tile, 0.9f);
-            for (char side : c.open) {
-                GameObject* opening = GameObject::Create(std::string("Opening") + side, &tile->transform());
-                opening->tag = "Opening";
-                opening->transform().SetPosition(Vec3(c.x, c.y, c.z));
-                GameObject* marker = GameObject::Create("Spout", &opening->transform());
-                marker->transform().SetPosition(Vec3(c.x, c.y, c.z) + SideOffset(side));
-            }
-        }
-        if (tag == "Crate") root->AddComponent<Sokoban::CubeController>();
-        auto* water = root->AddComponent<WaterController>();
-        water->isStart = tag == "PipeStart";
-        water->isEnd = tag == "PipeEnd";
-        return root;
+    GameObject* AddPiece(const std::string& name, const char* tag, const std::vector<Cell>& cells) {
+        return levelboard::Piece(name, tag, cells, pipes);
     }
 
     GameObject* AddMagnet(const std::string& name, const std::vector<Cell>& cells) {
@@ -227,8 +175,72 @@ public:
         return fader;
     }
 
+    // Rows top first, an odd number of odd-length rows, built from level
+    // text by the real loader and board builder as the puzzle `scene`:
+    //   '#' wall   '.' floor   '@' player (on floor; else the top left cell)
+    //   'c' one-cell piece   'S' start pipe   'E' end pipe   '-' pipe stop
+    //   'B' block   's' switch plate of group one   'r' one with a piece on it
+    //   '_' empty hole   'f' hole over a block   'p' hole with a piece dropped in
+    //   'w' hole over a wall   'W' wall, then a filled hole, in one cell
+    //   'V' filled hole, then a wall, in one cell
+    // The centre cell is the world origin; `byHand` runs inside the build.
+    void LoadRows(const std::vector<std::string>& rows, const std::string& scene = "Board",
+                  const std::function<void()>& byHand = {}) {
+        height = static_cast<int>(rows.size());
+        width = static_cast<int>(rows.front().size());
+        levelboard::Load(LevelText(rows, scene), [this, rows, byHand](const LevelFile::Data& level) {
+            TakeHandles(level);
+            Finish(rows);
+            if (byHand) byHand();
+        });
+    }
+
+    // A level of board symbols as they stand, with `members` (the exit,
+    // pieces...), built by the real loader and builder: the player walks in.
+    void LoadLevel(const std::vector<std::string>& symbols, const nlohmann::json& members,
+                   const std::string& scene = "Board", const std::function<void()>& byHand = {}) {
+        height = static_cast<int>(symbols.size());
+        width = static_cast<int>(symbols.front().size());
+        levelboard::Load(levelboard::LevelText(scene, symbols, members), [this, byHand](const LevelFile::Data& level) {
+            TakeHandles(level);
+            if (byHand) byHand();
+        });
+    }
+
+    // LoadLevel with these pieces, each given by its cells' world positions;
+    // a built piece takes the name it has here.
+    struct NamedPiece {
+        std::string name;
+        std::vector<Cell> cells;
+        bool magnetic = false;
+    };
+    std::map<std::string, GameObject*> LoadPieces(const std::vector<std::string>& symbols, const nlohmann::json& exit,
+                                                  const std::vector<NamedPiece>& named) {
+        const int w = static_cast<int>(symbols.front().size()), h = static_cast<int>(symbols.size());
+        nlohmann::json members = {{"exit", exit}, {"pieces", nlohmann::json::array()}};
+        for (const NamedPiece& piece : named) members["pieces"].push_back(levelboard::PieceText(piece.cells, w, h, piece.magnetic));
+        std::map<std::string, GameObject*> made;
+        LoadLevel(symbols, members, "Board", [&] {
+            for (std::size_t i = 0; i < named.size(); ++i) {
+                pieces[i]->name = named[i].name;
+                made[named[i].name] = pieces[i];
+            }
+        });
+        return made;
+    }
+
+    Vec3 CellAt(int col, int row) const {
+        return {static_cast<float>(col - width / 2), static_cast<float>(height / 2 - row), 0.0f};
+    }
+
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world().Frame(kDt);
+    }
+
+    // Runs frames until the walk-in has handed control to the player.
+    void FinishWalkIn() {
+        for (int i = 0; i < 300 && !(player->canMove && !AStarPath::isEntering); ++i) Frames(1);
+        ASSERT_TRUE(player->canMove);
     }
 
     // Asks for a step and runs frames until the player stands still again.
@@ -240,6 +252,9 @@ public:
 
     Vec3 PlayerAt() const { return player->transform().position(); }
 
+    std::vector<GameObject*> pieces;  // the level's shaped pieces, in file order
+    int width = 0;
+    int height = 0;
     GameObject* hudObject = nullptr;
     Sokoban::GameHud* hud = nullptr;
     GameObject* pipes = nullptr;
@@ -251,6 +266,102 @@ public:
     engine::Button* restartButton = nullptr;
     ButtonController* undoControl = nullptr;
     ButtonController* restartControl = nullptr;
+
+private:
+    // The rows as board symbols and extras, inside the ring the exit needs.
+    std::string LevelText(const std::vector<std::string>& rows, const std::string& scene) const {
+        std::vector<std::string> board = rows;
+        nlohmann::json shaped = nlohmann::json::array();
+        nlohmann::json plates = nlohmann::json::array();
+        nlohmann::json blocks = nlohmann::json::array();
+        const auto piece = [&shaped](int col, int row, int level) {
+            // Spelled out: a one-element brace list is an array to one compiler, a copy to another.
+            nlohmann::json cell = nlohmann::json::object();
+            cell["at"] = nlohmann::json::array({col, row, level});
+            shaped.push_back({{"cells", nlohmann::json::array({cell})}});
+        };
+        for (int row = 0; row < height; ++row) {
+            for (int col = 0; col < width; ++col) {
+                const int c = col + 1, r = row + 1;  // in the ringed rows
+                char& cell = board[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+                const char mark = cell;
+                cell = '*';
+                switch (mark) {
+                    case '#': cell = '$'; break;
+                    case 'c': piece(c, r, 0); break;
+                    case 'S': cell = 'a'; break;
+                    case 'E': cell = 'A'; break;
+                    case '-': cell = '-'; break;
+                    case 'B': blocks.push_back({c, r, 0}); break;
+                    case 's': plates.push_back({c, r}); break;
+                    case 'r':
+                        plates.push_back({c, r});
+                        piece(c, r, 0);
+                        break;
+                    case '_': case 'w': case 'V': cell = '_'; break;
+                    case 'f':
+                        cell = '_';
+                        blocks.push_back({c, r, 1});
+                        break;
+                    case 'p':
+                        cell = '_';
+                        piece(c, r, 1);
+                        break;
+                    default: break;
+                }
+            }
+        }
+        nlohmann::json members = {{"pieces", shaped}};
+        if (!blocks.empty()) members["blocks"] = blocks;
+        if (!plates.empty()) members["switches"] = nlohmann::json::array({plates});
+        const std::vector<std::string> ringed = levelboard::Ringed(board, members);
+        return levelboard::LevelText(scene, ringed, members);
+    }
+
+    // The built level's objects, for the tests and the hand placement.
+    void TakeHandles(const LevelFile::Data& level) {
+        engine::World& w = world();
+        hud = w.FindObjectOfType<Sokoban::GameHud>();
+        hudObject = &hud->gameObject();
+        pipes = hud->levelPipes.get();
+        walls = GameObject::Find("Walls");
+        holes = GameObject::Find("Holes");
+        player = w.FindObjectOfType<Sokoban::PlayerController>();
+        pieces.clear();
+        for (const LevelFile::Piece& piece : level.pieces) pieces.push_back(levelboard::PieceAt(piece.cells.front().at));
+    }
+
+    // Inside the build: what the format cannot say.
+    void Finish(const std::vector<std::string>& rows) {
+        engine::World& w = world();
+        // These boards have no way in: the player stands where the rows put
+        // it and the level knows no exit (the format has no other start).
+        hud->exitLevel = nullptr;
+        w.FindObjectOfType<ExitLevel>()->gameObject().name = "Gate";
+        player->transform().SetPosition(CellAt(0, 0));
+        // The walk grid covers the rows, not the ring round them.
+        w.FindObjectOfType<AStarGrid>()->gridWorldSize = engine::Vec2(static_cast<float>(width), static_cast<float>(height));
+        for (int row = 0; row < height; ++row) {
+            for (int col = 0; col < width; ++col) {
+                const Vec3 at = CellAt(col, row);
+                const char mark = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+                if (mark == '@') player->transform().SetPosition(at);
+                // The format has one thing a cell: a hole over a wall, and a
+                // wall with a filled hole in the order the grid judges them.
+                const Vec3 below = at + Vec3(0, 0, 1);
+                if (mark == 'w') levelboard::Solid("Block", Sokoban::Tag::Wall, below);
+                if (mark == 'W') {
+                    levelboard::Wall(at);
+                    levelboard::Hole(at);
+                    levelboard::Solid("Block", Sokoban::Tag::WallPipe, below);
+                }
+                if (mark == 'V') {
+                    levelboard::Solid("Block", Sokoban::Tag::WallPipe, below);
+                    levelboard::Wall(at);
+                }
+            }
+        }
+    }
 };
 
 }  // namespace boardtest

@@ -33,11 +33,6 @@ engine::AudioSource* AddSource(GameObject* go, bool loop = false) {
 
 class LevelTest : public BoardTest {
 public:
-    // Runs frames until the walk-in has handed control to the player.
-    void FinishWalkIn() {
-        for (int i = 0; i < 300 && !(player->canMove && !AStarPath::isEntering); ++i) Frames(1);
-        ASSERT_TRUE(player->canMove);
-    }
     bool ExitOpen() const {
         const ExitLevel* exit = hud->exitLevel.get();
         return !exit->tempWall->activeSelf() && exit->particles->activeSelf();
@@ -98,16 +93,10 @@ class WinTestBoard : public LevelTest {
 public:
     // start - piece - end in a row at y = 2 (wet at once), with a hum on the end.
     void BuildSolved() {
-        Begin();
-        AddPlayer(Vec3::zero());
-        AddExit(0, -3, 0);
-        AddPiece("s", "PipeStart", {{0, 2, 0, "R"}});
-        piece = AddPiece("c", "Crate", {{1, 2, 0, "LR"}});
-        GameObject* end = AddPiece("e", "PipeEnd", {{2, 2, 0, "L"}});
-        GameObject* humObject = GameObject::Create("Hum", &end->transform());
-        humObject->tag = "SuccessHum";
-        hum = AddSource(humObject, true);
-        End();
+        LoadLevel({"*****", "**dhD", "*****", "*****", "*****", "*****", "  *  "},
+                  {{"exit", {{"at", {2, 6}}, {"facing", "up"}}}});
+        piece = GameObject::Find("piece-3-1");
+        hum = GameObject::FindWithTag(Sokoban::Tag::SuccessHum)->GetComponent<engine::AudioSource>();
         FinishWalkIn();
     }
     void Retrace(Vec3 piecePosition) {
@@ -150,13 +139,8 @@ TEST_F(WinTestBoard, WinTestOpensAndLocksTheExit) {
 }
 
 TEST_F(LevelTest, APushThatSolvesOpensTheExitInThatStep) {
-    Begin();
-    AddPlayer(Vec3::zero());
-    AddExit(1, -2, 0);
-    AddPiece("s", "PipeStart", {{0, 1, 0, "R"}});
-    GameObject* piece = AddPiece("c", "Crate", {{1, 0, 0, "LR"}});
-    AddPiece("e", "PipeEnd", {{2, 1, 0, "L"}});
-    End();
+    LoadLevel({"*****", "**d*D", "***h*", "*****", "   * "}, {{"exit", {{"at", {3, 4}}, {"facing", "up"}}}});
+    GameObject* piece = GameObject::Find("piece-3-2");
     FinishWalkIn();
     ASSERT_EQ(PlayerAt(), Vec3(1, -1, 0));
     EXPECT_TRUE(ExitClosed());
@@ -189,6 +173,8 @@ TEST_F(LevelTest, FinalLevelSongStartsOnceAndOnlyWithNoPieceInAHole) {
 }
 
 TEST_F(WinTestBoard, WalkingIntoTheOpenExitWinsTheLevel) {
+    // By hand: a built level solved as it is entered walks the player out by
+    // itself, and this test takes that last step with a key.
     const std::string puzzle = "1-Test Board";
     world().RegisterScene(puzzle, [this] {
         Begin();

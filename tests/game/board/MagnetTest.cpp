@@ -14,6 +14,7 @@ namespace {
 
 class MagnetTest : public BoardTest {
 public:
+
     std::vector<std::string> LinkNames(GameObject* piece) {
         std::vector<std::string> names;
         for (const auto& link : WaterOf(piece)->magnetLinks) names.push_back(link ? link->name : "<gone>");
@@ -26,6 +27,12 @@ public:
         return names;
     }
 };
+
+// Boards from level text; the player walks in from below. A dry end pipe in
+// a corner keeps the board unsolved, so the player is not walked out again.
+const std::vector<std::string> kSquare = {"A****", "*****", "*****", "*****", "  *  "};
+nlohmann::json ExitBelow(int col, int row) { return {{"at", {col, row}}, {"facing", "up"}}; }
+const nlohmann::json kExitBelow = ExitBelow(2, 4);
 
 struct PieceSketch {
     std::string name;
@@ -74,14 +81,11 @@ TEST_F(MagnetTest, LinksFollowJointsBetweenMagneticPieces) {
     for (const LinkCase& c : kLinkCases) {
         SCOPED_TRACE(c.name);
         engine::World::Reset();
-        Begin();
-        std::map<std::string, GameObject*> made;
-        for (const PieceSketch& sketch : c.pieces) {
-            made[sketch.name] = sketch.magnetic ? AddMagnet(sketch.name, sketch.cells) : AddPiece(sketch.name, "Crate", sketch.cells);
-        }
-        End();
+        std::vector<NamedPiece> named;
+        for (const PieceSketch& sketch : c.pieces) named.push_back({sketch.name, sketch.cells, sketch.magnetic});
+        const std::map<std::string, GameObject*> made = LoadPieces(kSquare, kExitBelow, named);
         Frames(1);
-        for (const auto& [name, expected] : c.links) EXPECT_EQ(LinkNames(made[name]), expected) << name;
+        for (const auto& [name, expected] : c.links) EXPECT_EQ(LinkNames(made.at(name)), expected) << name;
         for (const auto& [name, piece] : made) {
             const auto it = c.touching.find(name);
             EXPECT_EQ(TouchingNames(piece), it == c.touching.end() ? std::vector<std::string>{} : it->second)
@@ -91,11 +95,11 @@ TEST_F(MagnetTest, LinksFollowJointsBetweenMagneticPieces) {
 }
 
 TEST_F(MagnetTest, AJointIsRecordedAtTheCellNextToTheOpening) {
-    Begin();
-    GameObject* a = AddMagnet("A", {{0, 0, 0, "R"}, {0, 1, 0, "T"}});
-    AddMagnet("B", {{1, 0, 0, "L"}});
-    AddMagnet("C", {{0, 2, 0, "B"}});
-    End();
+    GameObject* a = LoadPieces(kSquare, kExitBelow,
+                               {{"A", {{0, 0, 0, "R"}, {0, 1, 0, "T"}}, true},
+                                {"B", {{1, 0, 0, "L"}}, true},
+                                {"C", {{0, 2, 0, "B"}}, true}})
+                        .at("A");
     Frames(1);
     const auto& touching = WaterOf(a)->magnetsTouching;
     ASSERT_EQ(touching.size(), 2u);
@@ -107,13 +111,12 @@ TEST_F(MagnetTest, AClusterMovesAsOneOrNotAtAll) {
     for (bool blocked : {false, true}) {
         SCOPED_TRACE(blocked ? "the upper magnet faces a wall" : "free");
         engine::World::Reset();
-        Begin();
-        AddPlayer(Vec3::zero());
-        GameObject* a = AddMagnet("A", {{1, 0, 0, "T"}});
-        GameObject* b = AddMagnet("B", {{1, 1, 0, "B"}});
-        if (blocked) AddWall(2, 1);
-        End();
-        Frames(1);
+        // The player walks in to the origin.
+        auto made = LoadPieces({blocked ? "A***$" : "A****", "*****", "  *  "}, ExitBelow(2, 2),
+                               {{"A", {{1, 0, 0, "T"}}, true}, {"B", {{1, 1, 0, "B"}}, true}});
+        GameObject* a = made.at("A");
+        GameObject* b = made.at("B");
+        FinishWalkIn();
         ASSERT_EQ(LinkNames(a), std::vector<std::string>{"B"});
 
         Step(1, 0);
@@ -127,12 +130,11 @@ TEST_F(MagnetTest, AClusterMovesAsOneOrNotAtAll) {
 }
 
 TEST_F(MagnetTest, LinksAreRebuiltAfterEveryStepUndoAndRestart) {
-    Begin();
-    AddPlayer(Vec3::zero());
-    GameObject* a = AddMagnet("A", {{1, 0, 0, "R"}});
-    GameObject* b = AddMagnet("B", {{3, 0, 0, "L"}});
-    End();
-    Frames(1);
+    auto made = LoadPieces({"A********", "*********", "    *    "}, ExitBelow(4, 2),
+                           {{"A", {{1, 0, 0, "R"}}, true}, {"B", {{3, 0, 0, "L"}}, true}});
+    GameObject* a = made.at("A");
+    GameObject* b = made.at("B");
+    FinishWalkIn();
     EXPECT_TRUE(LinkNames(a).empty());
 
     Step(1, 0);  // A now faces B

@@ -16,8 +16,17 @@ namespace {
 
 class PlayerTest : public BoardTest {
 protected:
-    // A player at the origin with no exit, so play starts after the first frame.
-    void Build(const std::function<void(PlayerTest&)>& extra) {
+    // A board of rows with the player at the origin and no exit, so play
+    // starts after the first frame; `byHand` places what the format cannot say.
+    void Build(const std::vector<std::string>& rows, const std::function<void(PlayerTest&)>& byHand = {}) {
+        LoadRows(rows, "Board", [this, byHand] {
+            if (byHand) byHand(*this);
+        });
+        Frames(1);
+        ASSERT_TRUE(player->canMove);
+    }
+    // A player at the origin of a hand-made board.
+    void BuildByHand(const std::function<void(PlayerTest&)>& extra) {
         Begin();
         AddPlayer(Vec3::zero());
         if (extra) extra(*this);
@@ -27,63 +36,48 @@ protected:
     }
 };
 
+const std::vector<std::string> kSquare = {"...", ".@.", "..."};
+const std::vector<std::string> kWide = {".....", ".....", "..@..", ".....", "....."};
+// The player at the origin and `right` in the cells (1, 0) and on.
+std::vector<std::string> Ahead(const std::string& right) {
+    return {".....", ".." + ("@" + right + std::string(2 - right.size(), '.')), "....."};
+}
+
 struct StepCase {
     const char* name;
-    std::function<void(PlayerTest&)> board;  // things around the target cell (1, 0)
+    std::vector<std::string> rows;
+    std::function<void(PlayerTest&)> byHand;
     bool walkable;
 };
 
 const StepCase kStepCases[] = {
-    {"wall", [](PlayerTest& b) { b.AddWall(1, 0); }, false},
-    {"pipe block", [](PlayerTest& b) { b.AddBlock(1, 0, 0, "WallPipe"); }, false},
-    {"pipe-only block", [](PlayerTest& b) { b.AddBlock(1, 0, 0, "WallPipes"); }, true},
-    {"start pipe", [](PlayerTest& b) { b.AddPiece("s", "PipeStart", {{1, 0, 0, "L"}}); }, false},
-    {"end pipe", [](PlayerTest& b) { b.AddPiece("e", "PipeEnd", {{1, 0, 0, "L"}}); }, false},
-    {"empty hole", [](PlayerTest& b) { b.AddHole(1, 0); }, false},
-    {"hole over a wall",
-     [](PlayerTest& b) {
-         b.AddHole(1, 0);
-         b.AddBlock(1, 0, 1, "Wall");
-     },
-     false},
-    {"hole filled by a piece",
-     [](PlayerTest& b) {
-         b.AddHole(1, 0);
-         b.AddPiece("in", "Crate", {{1, 0, 1, ""}});
-     },
-     true},
-    {"hole filled by a block",
-     [](PlayerTest& b) {
-         b.AddHole(1, 0);
-         b.AddBlock(1, 0, 1, "WallPipe");
-     },
-     true},
-    {"hole filled by a fixed pipe",
+    {"wall", Ahead("#"), {}, false},
+    {"pipe block", Ahead("B"), {}, false},
+    {"pipe-only block", Ahead("-"), {}, true},
+    {"start pipe", Ahead("S"), {}, false},
+    {"end pipe", Ahead("E"), {}, false},
+    {"empty hole", Ahead("_"), {}, false},
+    {"hole over a wall", Ahead("w"), {}, false},
+    {"hole filled by a piece", Ahead("p"), {}, true},
+    {"hole filled by a block", Ahead("f"), {}, true},
+    // The format puts no fixed pipe in a hole.
+    {"hole filled by a fixed pipe", Ahead(""),
      [](PlayerTest& b) {
          b.AddHole(1, 0);
          b.AddPiece("low", "PipeEnd", {{1, 0, 1, ""}});
      },
      true},
-    {"piece against a wall",
-     [](PlayerTest& b) {
-         b.AddPiece("c", "Crate", {{1, 0, 0, ""}});
-         b.AddWall(2, 0);
-     },
-     false},
-    {"free piece", [](PlayerTest& b) { b.AddPiece("c", "Crate", {{1, 0, 0, ""}}); }, true},
-    {"wall and piece in one cell",
-     [](PlayerTest& b) {
-         b.AddPiece("c", "Crate", {{1, 0, 0, ""}});
-         b.AddWall(1, 0);
-     },
-     false},
+    {"piece against a wall", Ahead("c#"), {}, false},
+    {"free piece", Ahead("c"), {}, true},
+    // The format has one thing a cell.
+    {"wall and piece in one cell", Ahead("c"), [](PlayerTest& b) { b.AddWall(1, 0); }, false},
 };
 
 TEST_F(PlayerTest, StepTestAndNudge) {
     for (const StepCase& c : kStepCases) {
         SCOPED_TRACE(c.name);
         engine::World::Reset();
-        Build(c.board);
+        Build(c.rows, c.byHand);
         player->GetInput(1, 0);
         if (c.walkable) {
             EXPECT_EQ(player->input, engine::Vec2(1, 0));
@@ -109,8 +103,8 @@ TEST_F(PlayerTest, StepTestAndNudge) {
 }
 
 TEST_F(PlayerTest, PushedPieceSlidesWithThePlayer) {
-    GameObject* piece = nullptr;
-    Build([&](PlayerTest& b) { piece = b.AddPiece("c", "Crate", {{1, 0, 0, ""}}); });
+    Build(Ahead("c"));
+    GameObject* piece = pieces[0];
     Step(1, 0);
     EXPECT_EQ(PlayerAt(), Vec3(1, 0, 0));
     EXPECT_EQ(piece->transform().position(), Vec3(2, 0, 0));
@@ -118,8 +112,8 @@ TEST_F(PlayerTest, PushedPieceSlidesWithThePlayer) {
 }
 
 TEST_F(PlayerTest, APieceStillSlidingIsRefusedWithoutANudge) {
-    GameObject* piece = nullptr;
-    Build([&](PlayerTest& b) { piece = b.AddPiece("c", "Crate", {{1, 0, 0, ""}}); });
+    Build(Ahead("c"));
+    GameObject* piece = pieces[0];
     piece->GetComponent<Sokoban::CubeController>()->isMoving = true;
     player->GetInput(1, 0);
     EXPECT_FALSE(player->isMoving);
@@ -132,7 +126,9 @@ TEST_F(PlayerTest, AHoleWhoseFillingIsPushedAwayIsRefusedWithoutANudge) {
     // so the cell the player would step into loses its floor.
     GameObject* top = nullptr;
     GameObject* filler = nullptr;
-    Build([&](PlayerTest& b) {
+    // By hand: two pieces stacked in one cell over a hole, one of them at the
+    // play plane, which the format cannot say.
+    BuildByHand([&](PlayerTest& b) {
         b.AddHole(1, 0);
         b.AddHole(2, 0);
         top = b.AddMagnet("top", {{1, 0, 0, "F"}});
@@ -151,7 +147,7 @@ TEST_F(PlayerTest, AHoleWhoseFillingIsPushedAwayIsRefusedWithoutANudge) {
 }
 
 TEST_F(PlayerTest, RefusalAfterAGrantedStepIsSilentThenNudges) {
-    Build([](PlayerTest& b) { b.AddWall(2, 0); });
+    Build(Ahead(".#"));
     Step(1, 0);
     ASSERT_EQ(PlayerAt(), Vec3(1, 0, 0));
     EXPECT_TRUE(player->failingToPush);
@@ -183,14 +179,14 @@ TEST_F(PlayerTest, HorizontalWinsTies) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.h << ", " << c.v);
         engine::World::Reset();
-        Build(nullptr);
+        Build(kSquare);
         Step(c.h, c.v);
         EXPECT_EQ(PlayerAt(), c.step);
     }
 }
 
 TEST_F(PlayerTest, VerticalStepsMirrorTheFigureSidewaysStepsDoNot) {
-    Build(nullptr);
+    Build(kWide);
     GameObject* graphics = player->playerGraphics.get();
     auto scaleX = [&] { return graphics->transform().localScale().x; };
     struct Move {
@@ -212,7 +208,7 @@ TEST_F(PlayerTest, VerticalStepsMirrorTheFigureSidewaysStepsDoNot) {
 }
 
 TEST_F(PlayerTest, StepsRecordHistoryAndDropTheUndoneFuture) {
-    Build(nullptr);
+    Build(kWide);
     Step(1, 0);
     Step(0, 1);
     EXPECT_EQ(hud->undoPositionIndex, 2);
@@ -243,7 +239,7 @@ TEST_F(PlayerTest, RequestsAreIgnoredWhileTheLevelHoldsInput) {
     int i = 0;
     for (const auto& gate : gates) {
         engine::World::Reset();
-        Build(nullptr);
+        Build(kSquare);
         gate(*this);
         player->GetInput(1, 0);
         EXPECT_FALSE(player->isMoving) << "gate " << i;
@@ -253,7 +249,7 @@ TEST_F(PlayerTest, RequestsAreIgnoredWhileTheLevelHoldsInput) {
 }
 
 TEST_F(PlayerTest, ArrowKeysStepThroughTheAxes) {
-    Build(nullptr);
+    Build(kSquare);
     engine::Input::feed().PressKey(engine::KeyCode::UpArrow);
     Frames(1);
     EXPECT_TRUE(player->isMoving);

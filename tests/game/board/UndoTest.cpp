@@ -18,13 +18,15 @@ public:
     // Player at the origin, a piece two cells to the right; no exit, so play
     // starts after the first frame.
     void BuildRow() {
-        Begin();
-        AddPlayer(Vec3::zero());
-        piece = AddPiece("c", "Crate", {{2, 0, 0, ""}});
-        AddUndoButtons();
-        End();
+        LoadRows({".......", "...@.c.", "......."});
         Frames(1);
+        piece = pieces[0];
         cube = piece->GetComponent<Sokoban::CubeController>();
+        // The level's own buttons.
+        undoControl = GameObject::Find("UndoButton")->GetComponent<ButtonController>();
+        restartControl = GameObject::Find("RestartButton")->GetComponent<ButtonController>();
+        undoButton = undoControl->theButton.get();
+        restartButton = restartControl->theButton.get();
     }
 
     // 'R' 'L' 'U' 'D' steps, 'u' one undo (pressed and released), 'r' restart.
@@ -213,19 +215,11 @@ TEST_F(UndoTest, ButtonsWorkOnlyWhileAnUndoCouldGoThrough) {
 }
 
 TEST_F(UndoTest, UndoLocksTheOpenExitAndLeavesTheHums) {
-    Begin();
-    AddPlayer(Vec3::zero());
-    ExitLevel* exit = AddExit(1, -2, 0);
-    AddPiece("s", "PipeStart", {{0, 1, 0, "R"}});
-    AddPiece("c", "Crate", {{1, 0, 0, "LR"}});
-    GameObject* end = AddPiece("e", "PipeEnd", {{2, 1, 0, "L"}});
-    GameObject* humObject = GameObject::Create("Hum", &end->transform());
-    humObject->tag = "SuccessHum";
-    auto* hum = humObject->AddComponent<engine::AudioSource>();
-    hum->clip = engine::AudioClip::Create("hum", std::vector<float>(44100, 0.0f), 44100);
-    hum->loop = true;
-    End();
-    for (int i = 0; i < 300 && !(player->canMove && !AStarPath::isEntering); ++i) Frames(1);
+    LoadLevel({"*****", "**d*D", "***h*", "*****", "   * "}, {{"exit", {{"at", {3, 4}}, {"facing", "up"}}}});
+    ExitLevel* exit = hud->exitLevel.get();
+    GameObject* end = GameObject::FindWithTag(Sokoban::Tag::PipeEnd);
+    auto* hum = GameObject::FindWithTag(Sokoban::Tag::SuccessHum)->GetComponent<engine::AudioSource>();
+    FinishWalkIn();
     ASSERT_EQ(PlayerAt(), Vec3(1, -1, 0));
 
     Step(0, 1);  // solves
@@ -296,7 +290,7 @@ TEST_F(UndoTest, ClearUndoStuffKeepsOnlyTheStart) {
 
 TEST_F(UndoTest, UndoAndRestartClearTheDrawnPath) {
     BuildRow();
-    GameObject* grid = GameObject::Create("GridPath");
+    GameObject* grid = GameObject::Find("GridPath");  // the level's, with two markers drawn
     GameObject::Create("Marker", &grid->transform());
     GameObject::Create("Marker", &grid->transform());
     Step(1, 0);
@@ -315,14 +309,13 @@ TEST_F(UndoTest, UndoAndRestartClearTheDrawnPath) {
 namespace {
 
 TEST_F(UndoTest, TrackedCellsKeepTheirOwnHistory) {
-    Begin();
-    AddPlayer(Vec3::zero());
-    piece = AddPiece("t", "Crate", {{1, 0, 0, ""}, {1, 1, 0, ""}});
-    for (engine::Transform* cell : piece->transform().children()) cell->gameObject().AddComponent<STilePosition>();
+    // The player walks in to the origin; a dry end pipe keeps the board unsolved.
+    nlohmann::json tracked = levelboard::PieceText({{1, 0, 0, ""}, {1, 1, 0, ""}}, 7, 3, false);
+    tracked["trackTiles"] = true;
+    LoadLevel({"A******", "*******", "   *   "}, {{"exit", {{"at", {3, 2}}, {"facing", "up"}}}, {"pieces", nlohmann::json::array({tracked})}});
+    piece = pieces[0];
     cube = piece->GetComponent<Sokoban::CubeController>();
-    cube->trackTiles = true;
-    End();
-    Frames(1);
+    FinishWalkIn();
     ASSERT_EQ(cube->sTiles.size(), 2u);
     engine::Transform* upper = piece->transform().GetChild(1);
     STilePosition* record = upper->gameObject().GetComponent<STilePosition>();

@@ -1,8 +1,6 @@
 #pragma once
-// Boards for the touch navigation, drawn as text and placed as the board
-// builder places them (centred on the origin, a walk grid of the board's odd
-// size, a main camera looking down the board), plus fingers that touch the
-// screen through that camera.
+// Boards for the touch navigation, drawn as rows (BoardTest::LoadRows), plus
+// fingers that touch the screen through the board's camera.
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -11,8 +9,6 @@
 #include "engine/core/Vec2.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/scene/Scenes.h"
 #include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
 #include "tests/game/switches/SwitchFixture.h"
@@ -25,22 +21,14 @@ using engine::Vec3;
 
 class NavigationTest : public switchtest::SwitchTest {
 public:
-    // Rows top first, an odd number of odd-length rows:
-    //   '#' wall   '.' floor   '@' player (on floor)   'c' one-cell piece
-    //   'S' start pipe   's' switch plate of group one   'r' one with a piece on it
-    //   '_' empty hole   'f' hole over a block   'p' hole with a piece dropped in
-    //   'w' hole over a wall   'W' wall, then a filled hole, in one cell
-    //   'V' filled hole, then a wall, in one cell
-    // Built as the scene `scene`, so tests can name the puzzle.
+    // A board of rows (BoardTest::LoadRows) with its walk grid and camera.
     void Load(const std::vector<std::string>& rows, const std::string& scene = "Board") {
-        engine::Scenes::Register(scene, [this, rows] { Build(rows); });
-        world().LoadSceneNow(scene);
-        Frames(1);  // first frames: grid sizes, the walk-in gate opens
+        LoadRows(rows, scene);
+        grid = world().FindObjectOfType<AStarGrid>();
+        path = grid->GetComponent<AStarPath>();
+        camera = engine::Camera::main();
+        Frames(1);  // first frames: grid sizes, the level's history begins
         ASSERT_FALSE(AStarPath::isEntering);
-    }
-
-    Vec3 CellAt(int col, int row) const {
-        return {static_cast<float>(col - width / 2), static_cast<float>(height / 2 - row), 0.0f};
     }
 
     Vec2 ScreenOf(Vec3 world) const {
@@ -108,85 +96,7 @@ public:
     engine::Camera* camera = nullptr;
     AStarGrid* grid = nullptr;
     AStarPath* path = nullptr;
-    GameObject* switches = nullptr;
-    std::vector<GameObject*> pieces;
-    int width = 0;
-    int height = 0;
 
-private:
-    void Build(const std::vector<std::string>& rows) {
-        height = static_cast<int>(rows.size());
-        width = static_cast<int>(rows.front().size());
-        BeginBoard();
-        switches = Group();
-        for (int row = 0; row < height; ++row) {
-            for (int col = 0; col < width; ++col) {
-                const Vec3 at = CellAt(col, row);
-                const std::string name = std::to_string(col) + "-" + std::to_string(row);
-                switch (rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]) {
-                    case '#': AddWall(at.x, at.y); break;
-                    case '@': AddPlayer(at); break;
-                    case 'c': pieces.push_back(AddPiece("piece-" + name, "Crate", {{at.x, at.y, 0, ""}})); break;
-                    case 'S': AddPiece("start-" + name, "PipeStart", {{at.x, at.y, 0, ""}}); break;
-                    case 's': AddPlate(switches, at.x, at.y); break;
-                    case 'r':  // a plate with a one-cell piece standing on it
-                        AddPlate(switches, at.x, at.y);
-                        pieces.push_back(AddPiece("rider-" + name, "Crate", {{at.x, at.y, 0, ""}}));
-                        break;
-                    case '_': AddHole(at.x, at.y); break;
-                    case 'f':
-                        AddHole(at.x, at.y);
-                        AddBlock(at.x, at.y, 1, "WallPipe");
-                        break;
-                    case 'p':
-                        AddHole(at.x, at.y);
-                        pieces.push_back(AddPiece("dropped-" + name, "Crate", {{at.x, at.y, 1, ""}}));
-                        break;
-                    case 'w':
-                        AddHole(at.x, at.y);
-                        AddBlock(at.x, at.y, 1, "Wall");
-                        break;
-                    case 'W':
-                        AddWall(at.x, at.y);
-                        AddHole(at.x, at.y);
-                        AddBlock(at.x, at.y, 1, "WallPipe");
-                        break;
-                    case 'V':
-                        AddHole(at.x, at.y);
-                        AddBlock(at.x, at.y, 1, "WallPipe");
-                        AddWall(at.x, at.y);
-                        break;
-                    default: break;
-                }
-            }
-        }
-
-        if (!player) AddPlayer(CellAt(0, 0));
-
-        GameObject* cam = GameObject::Create("Main Camera");
-        cam->tag = "MainCamera";
-        cam->transform().SetPosition(Vec3(0, 0, -12));
-        camera = cam->AddComponent<engine::Camera>();
-
-        GameObject* go = GameObject::Create("GridPath");
-        grid = go->AddComponent<AStarGrid>();
-        grid->gridWorldSize = Vec2(static_cast<float>(width), static_cast<float>(height));
-        grid->wallMask = engine::LayerMask::GetMask(0, 9);
-        path = go->AddComponent<AStarPath>();
-        path->player = &player->gameObject();
-        path->gameHud = hud;
-        path->footstepPrefab = Template("Footprint");
-        path->linestepPrefab = Template("LineMarker");
-        path->pushstepPrefab = Template("PushMarker");
-        End();
-    }
-
-    static GameObject* Template(const char* name) {
-        GameObject* go = GameObject::Create(name);
-        go->AddComponent<engine::SpriteRenderer>();
-        go->SetActive(false);
-        return go;
-    }
 };
 
 }  // namespace navtest

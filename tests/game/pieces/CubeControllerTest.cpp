@@ -1,4 +1,5 @@
-// Push planning and the move sequence of a pipe piece, on tiny hand-built boards.
+// Push planning and the move sequence of a pipe piece, on tiny boards: lettered
+// ones from level text through the loader and builder, the rest by hand.
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -24,6 +26,7 @@
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
 #include "game/pieces/CubeController.h"
+#include "tests/game/board/LevelBoard.h"
 
 using engine::AudioClip;
 using engine::AudioSource;
@@ -31,7 +34,6 @@ using engine::BoxCollider;
 using engine::GameObject;
 using engine::Quat;
 using engine::Rigidbody;
-using engine::Transform;
 using engine::Vec2;
 using engine::Vec3;
 using engine::World;
@@ -42,8 +44,6 @@ using Sokoban::PlayerController;
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr int kHoleLayer = 9;
-constexpr int kPlayerLayer = 8;
 
 bool Contains(const std::vector<engine::Ref<CubeController>>& list, const CubeController* cube) {
     for (const auto& c : list)
@@ -85,7 +85,7 @@ protected:
 
         playerGo = GameObject::Create("Player");
         playerGo->tag = "Player";
-        playerGo->layer = kPlayerLayer;
+        playerGo->layer = Sokoban::Layer::Player;
         playerGo->transform().SetPosition({-20, -20, 0});
         Box(playerGo, 0.8f);
         playerGo->AddComponent<Rigidbody>();
@@ -96,7 +96,6 @@ protected:
         pipes = GameObject::Create("Pipes");
         walls = GameObject::Create("Wall");
         walls->tag = "Wall";
-        blocks = GameObject::Create("Blocks");
         holes = GameObject::Create("Holes");
     }
 
@@ -112,90 +111,79 @@ protected:
         return box;
     }
 
-    GameObject* Cell(Transform* parent, Vec3 at) {
-        GameObject* tile = GameObject::Create("Tile", parent);
-        tile->tag = "Tile";
-        tile->transform().SetPosition(at);
-        Box(tile, 0.9f);
-        // A pipe end, hidden until water pours out of it.
-        GameObject* opening = GameObject::Create("Opening", &tile->transform());
-        opening->tag = "Opening";
-        opening->transform().SetPosition(at);
-        GameObject::Create("Marker", &opening->transform())->transform().SetPosition(at + Vec3(0.4f, 0, 0));
-        opening->SetActive(false);
-        return tile;
+    // By hand (tests/game/board/LevelBoard.h): these boards turn pieces
+    // upright, raise walls and start pipes a level and drop cells off the
+    // centred grid, which the level format cannot say. Each cell has one
+    // opening, to the right.
+    static std::vector<levelboard::HandCell> Cells(const std::vector<Vec3>& cells) {
+        std::vector<levelboard::HandCell> out;
+        for (Vec3 c : cells) out.push_back({c.x, c.y, c.z, "R"});
+        return out;
     }
 
     // `euler` turns the root before its cells are placed (at world positions),
     // as a piece authored lying and stood up would be.
     CubeController* Piece(const std::string& name, const std::vector<Vec3>& cells, std::optional<Vec3> root = {},
                           Vec3 euler = {}) {
-        GameObject* go = GameObject::Create(name, &pipes->transform());
-        go->tag = "Crate";
-        go->transform().SetPosition(root ? *root : cells.front());
-        go->transform().SetEulerAngles(euler);
-        go->AddComponent<Rigidbody>();
-        go->AddComponent<WaterController>();
-        auto* cube = go->AddComponent<CubeController>();
-        for (Vec3 c : cells) Cell(&go->transform(), c);
-        return cube;
+        return levelboard::Piece(name, Sokoban::Tag::Crate, Cells(cells), pipes, root, euler)->GetComponent<CubeController>();
     }
+    GameObject* Wall(Vec3 at) { return levelboard::Wall(at, walls); }
+    void Hole(Vec3 at) { levelboard::Hole(at, holes); }
+    void StartPipe(Vec3 at) { levelboard::Piece("Start", Sokoban::Tag::PipeStart, Cells({at}), pipes); }
 
-    GameObject* Wall(Vec3 at) {
-        GameObject* go = GameObject::Create("WallCell", &walls->transform());
-        go->tag = "Wall";
-        go->transform().SetPosition(at);
-        Box(go, 0.9f);
-        return go;
-    }
-
-    void PipeOnlyBlock(Vec3 at) {
-        GameObject* go = GameObject::Create("Block", &blocks->transform());
-        go->tag = "WallPipes";
-        go->transform().SetPosition(at);
-        Box(go, 0.9f);
-    }
-
-    void Hole(Vec3 at) {
-        GameObject* go = GameObject::Create("Hole", &holes->transform());
-        go->tag = "WallPlayer";
-        go->layer = kHoleLayer;
-        go->transform().SetPosition(at);
-        Box(go, 0.9f);
-    }
-
-    void StartPipe(Vec3 at) {
-        GameObject* go = GameObject::Create("Start", &pipes->transform());
-        go->tag = "PipeStart";
-        go->transform().SetPosition(at);
-        go->AddComponent<WaterController>();
-        Cell(&go->transform(), at);
-    }
-
-    // Rows of a board in the plane z = 0; row r is y = -r, column i is x = i.
-    // Letters are movable pieces (equal letters, one piece), '#' a wall, '-' a
-    // block for pipes only, 'S' a start pipe, '_' a hole marker.
-    std::map<char, CubeController*> Board(const std::vector<std::string>& rows) {
-        std::map<char, std::vector<Vec3>> cells;
+    // A board from level text, built by the real loader and builder in place
+    // of SetUp's: letters are movable pieces without openings (equal
+    // letters, one piece), '#' a wall, '-' a block for pipes only, 'S' a
+    // start pipe, '_' a hole, '.' floor. `links` ("AB") links two pieces as
+    // magnets do. The level's controller and the player sleep, as on the
+    // hand-made boards, so only the pieces' own planning runs.
+    std::map<char, CubeController*> Board(const std::vector<std::string>& rows, const std::string& links = "") {
+        World::Reset();
+        engine::Random::InitState(11);
+        pipes = walls = holes = nullptr;  // SetUp's, gone with it
+        std::vector<std::string> symbols = rows;
+        std::map<char, std::vector<LevelFile::Cell>> cells;
         for (size_t r = 0; r < rows.size(); ++r) {
             for (size_t i = 0; i < rows[r].size(); ++i) {
-                const Vec3 at(static_cast<float>(i), -static_cast<float>(r), 0);
-                const char ch = rows[r][i];
-                if (ch >= 'A' && ch <= 'H') cells[ch].push_back(at);
-                else if (ch == '#') Wall(at);
-                else if (ch == '-') PipeOnlyBlock(at);
-                else if (ch == 'S') StartPipe(at);
-                else if (ch == '_') Hole(at);
+                char& ch = symbols[r][i];
+                if (ch >= 'A' && ch <= 'H') cells[ch].push_back({static_cast<int>(i) + 1, static_cast<int>(r) + 1});
+                ch = ch == '#' ? '$' : ch == 'S' ? 'a' : ch == '-' || ch == '_' ? ch : '*';
             }
         }
-        std::map<char, CubeController*> pieces;
-        for (auto& [letter, list] : cells) pieces[letter] = Piece(std::string(1, letter), list);
-        return pieces;
+        nlohmann::json pieces = nlohmann::json::array();
+        for (const auto& [letter, list] : cells) {
+            nlohmann::json piece = {{"cells", nlohmann::json::array()}};
+            for (const LevelFile::Cell& c : list) piece["cells"].push_back({{"at", {c.col, c.row}}});
+            pieces.push_back(piece);
+        }
+        nlohmann::json members = {{"pieces", pieces}};
+        const std::vector<std::string> board = levelboard::Ringed(symbols, members);
+        std::map<char, CubeController*> made;
+        levelboard::Load(levelboard::LevelText("Board", board, members), [&](const LevelFile::Data& level) {
+            auto piece = level.pieces.begin();  // in the letters' order
+            for (const auto& [letter, list] : cells)
+                made[letter] = levelboard::PieceAt((piece++)->cells.front().at)->GetComponent<CubeController>();
+            if (links.size() == 2) {
+                CubeController* a = made.at(links[0]);
+                CubeController* b = made.at(links[1]);
+                a->GetComponent<WaterController>()->magnetLinks.emplace_back(&b->gameObject());
+                b->GetComponent<WaterController>()->magnetLinks.emplace_back(&a->gameObject());
+            }
+            hud = World::Current().FindObjectOfType<GameHud>();
+            hud->SetEnabled(false);
+            moveSource = hud->movePipeSource.get();
+            clangSource = hud->hitMetalSource.get();
+            player = World::Current().FindObjectOfType<PlayerController>();
+            player->SetEnabled(false);
+            playerGo = &player->gameObject();
+        });
+        built_ = true;
+        return made;
     }
 
     // Ends the build (pieces wake and wire themselves) and runs their first frame.
     void Finish() {
-        World::Current().EndBuild();
+        if (!built_) World::Current().EndBuild();
         World::Current().Frame(kDt);
     }
 
@@ -244,8 +232,8 @@ protected:
     AudioSource* clangSource = nullptr;
     GameObject* pipes = nullptr;
     GameObject* walls = nullptr;
-    GameObject* blocks = nullptr;
     GameObject* holes = nullptr;
+    bool built_ = false;  // by the board builder, woken already
 };
 
 // ---- planning --------------------------------------------------------------
@@ -279,14 +267,7 @@ class PlanTable : public PiecesTest, public ::testing::WithParamInterface<PlanCa
 
 TEST_P(PlanTable, PushRight) {
     const PlanCase& tc = GetParam();
-    auto pieces = Board(tc.rows);
-    const std::string links = tc.links;
-    if (links.size() == 2) {
-        CubeController* a = pieces.at(links[0]);
-        CubeController* b = pieces.at(links[1]);
-        a->GetComponent<WaterController>()->magnetLinks.emplace_back(&b->gameObject());
-        b->GetComponent<WaterController>()->magnetLinks.emplace_back(&a->gameObject());
-    }
+    auto pieces = Board(tc.rows, tc.links);
     Finish();
 
     EXPECT_EQ(Push(pieces.at('A'), Vec3::right()), tc.granted);

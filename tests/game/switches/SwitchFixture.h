@@ -1,7 +1,6 @@
 #pragma once
-// Boards with switch plates, placed as the board builder places them: a
-// plate stands at z = 0.4 on its cell with a 0.5 x 0.5 trigger from z = -0.05
-// to 0.5, on layer 9, under one parent per group.
+// Boards with switch plates, placed by hand as the board fixture's are
+// (tests/game/board/LevelBoard.h), with one parent per group of partners.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -40,14 +39,7 @@ public:
     GameObject* Group(const std::string& name = "Switches") { return GameObject::Create(name); }
 
     SwitchRotator* AddPlate(GameObject* group, float x, float y) {
-        GameObject* go = GameObject::Create("Plate", &group->transform());
-        go->tag = "SwitchRotator";
-        go->layer = 9;
-        go->transform().SetPosition(Vec3(x, y, 0.4f));
-        auto* box = go->AddComponent<engine::BoxCollider>();
-        box->SetSize(Vec3(0.5f, 0.5f, 0.55f));
-        box->SetCenter(Vec3(0, 0, -0.175f));
-        box->isTrigger = true;
+        GameObject* go = levelboard::Plate(group, Vec3(x, y, 0));
         go->AddComponent<engine::SpriteRenderer>()->sprite = up;
         auto* plate = go->AddComponent<SwitchRotator>();
         plate->switchUp = up;
