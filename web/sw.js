@@ -8,7 +8,8 @@
 const VERSION = '@SLUICE_VERSION@';
 const CACHE = 'sluice-' + VERSION;
 const FILES = @SLUICE_FILES@;
-// Fetched only when needed (the CJK font), then kept for offline play.
+// Fetched by the game later (the CJK font when needed, the tunes after the
+// first frame), then kept for offline play.
 const LATER = @SLUICE_LATER@;
 
 self.addEventListener('install', (event) => {
