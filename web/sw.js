@@ -26,6 +26,16 @@ self.addEventListener('activate', (event) => {
       .then(() => self.clients.claim()));
 });
 
+// A later file the page fetched before this worker controlled it (a first
+// visit): kept now, from the browser's fresh copy. Only those files.
+self.addEventListener('message', (event) => {
+  const file = event.data && event.data.keep;
+  if (typeof file !== 'string' || !LATER.includes(file)) return;
+  event.waitUntil(caches.open(CACHE)
+    .then(async (cache) => { if (!(await cache.match(file))) await cache.add(file); })
+    .catch((e) => console.warn('Not kept for offline play:', file, e)));
+});
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;

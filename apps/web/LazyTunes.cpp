@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "apps/web/OfflineCopy.h"
 #include "engine/core/Log.h"
 #include "game/art/SoundBank.h"
 
@@ -51,6 +52,7 @@ void OnLoaded(void* arg, void* data, int size) {
     if (!problem.empty()) return Failed(tune, problem);
     tune.inFlight = false;
     tune.done = true;
+    OfflineCopy::Keep(tune.url());
 }
 
 void OnFailed(void* arg) { Failed(*static_cast<Tune*>(arg), "not fetched"); }

@@ -1,6 +1,6 @@
 // The two tunes come after the first frame, apart from the page's data: the
 // game does not wait for them, and a tune that fails to arrive is asked for
-// again.
+// again; the service worker keeps them for offline play.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -48,5 +48,19 @@ test('the first frame does not wait for the tunes, and each clip is filled once 
   assert.ok(lines.some((l) => l.includes('sounds/music.wav') && l.includes('trying again')), lines.join('\n'));
   // The refused fetch is the only error.
   assert.deepEqual(errors.filter((e) => !/music\.wav|Failed to load resource/.test(e)), []);
+  await context.close();
+});
+
+test('a first visit keeps the tunes for offline play, though the worker came after them', async () => {
+  const { context, page, errors } = await openPhone(browser);
+  await page.goto(server.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => Object.values(window.sluice.tunes()).every((ready) => ready));
+  await page.waitForFunction(async () => {
+    const kept = [];
+    for (const key of await caches.keys()) kept.push(...(await (await caches.open(key)).keys()).map((r) => r.url));
+    return ['sounds/endSong.wav', 'sounds/music.wav'].every((f) => kept.some((u) => u.endsWith('/' + f)));
+  }, null, { polling: 200 });
+  assert.deepEqual(errors, []);
   await context.close();
 });
