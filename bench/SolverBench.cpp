@@ -4,6 +4,10 @@
 // hint faces there).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "game/content/LevelFile.h"
 #include "game/content/PuzzleSolver.h"
 #include "game/headless/PuzzleRun.h"
+#include "game/navigation/HintController.h"
 
 namespace {
 
@@ -37,20 +42,26 @@ void BM_SolverBoardsPerSecond(benchmark::State& state) {
     const std::string file = kLargest;
     const LevelFile::Data level = Load(file);
     std::size_t boards = 0;
+    std::size_t steps = 0;
+    double seconds = 0;
     for (auto _ : state) {
         const auto result = PuzzleSolver::Solve(level, {});
         boards += result.states;
+        steps += result.tried;
+        seconds += result.seconds;
         benchmark::DoNotOptimize(result.moves);
     }
     state.SetLabel(file);
     state.counters["boards/s"] = benchmark::Counter(static_cast<double>(boards), benchmark::Counter::kIsRate);
+    // One step of the search: a board shown, an arrow pressed and settled, the new board read.
+    state.counters["us/step"] = seconds * 1e6 / static_cast<double>(std::max<std::size_t>(steps, 1));
 }
 BENCHMARK(BM_SolverBoardsPerSecond)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One step as the solver takes it: the board shown through the undo, an arrow
-// pressed, the step settled with the solver's frame. Against the same with
-// the normal frame of play (dt 1/60 s, no showing).
-void StepCost(benchmark::State& state, float dt, bool show) {
+// pressed, the step settled with the solver's frame in a world nobody looks
+// at, the new board read. Against a step of normal play (dt 1/60 s, drawn).
+void StepCost(benchmark::State& state, float dt, bool solver) {
     const LevelFile::Data level = Load("1-last-one-out.json");
     PuzzleRun::Options options;
     options.dt = dt;
@@ -58,12 +69,17 @@ void StepCost(benchmark::State& state, float dt, bool show) {
     PuzzleRun run(options);
     run.Open(level);
     run.Settle();
+    if (solver) PuzzleSolver::HideFromView();
     const BoardSnapshot start = BoardSnapshot::Take();
     const char steps[] = {'L', 'R', 'U', 'D'};
     std::size_t i = 0;
     for (auto _ : state) {
-        if (show) start.Show();
-        run.Step(steps[i++ % 4]);
+        if (solver) {
+            PuzzleSolver::StepFrom(run, start, steps[i++ % 4]);
+            benchmark::DoNotOptimize(BoardSnapshot::Take().Key());
+        } else {
+            run.Step(steps[i++ % 4]);
+        }
     }
     state.SetLabel(std::to_string(level.Width()) + " x " + std::to_string(level.Height()));
     engine::World::Reset();
@@ -73,14 +89,69 @@ void BM_PlayStep(benchmark::State& state) { StepCost(state, 1.0f / 60.0f, false)
 BENCHMARK(BM_SolverStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlayStep)->Unit(benchmark::kMicrosecond);
 
-// A hint from each shipped puzzle's start, on one core.
+// A hint from each shipped puzzle's start, on one core, with the hint's own limit.
+PuzzleSolver::Options HintOptions() {
+    PuzzleSolver::Options options;
+    options.maxStates = HintController::kMaxBoards;
+    return options;
+}
+
 void BM_Hint(benchmark::State& state) {
     static const std::vector<std::string> files = ShippedFiles();
     const std::string& file = files[static_cast<std::size_t>(state.range(0))];
     const LevelFile::Data level = Load(file);
-    for (auto _ : state) benchmark::DoNotOptimize(PuzzleSolver::Solve(level, {}).moves);
+    for (auto _ : state) benchmark::DoNotOptimize(PuzzleSolver::Solve(level, HintOptions()).moves);
     state.SetLabel(file);
 }
 BENCHMARK(BM_Hint)->DenseRange(0, static_cast<int>(ShippedFiles().size()) - 1)->Unit(benchmark::kMillisecond);
+
+// A hint from a dead end must see every board still reachable before it can
+// ask for an undo: the longest search a hint faces. The dead end is the first
+// board of a seeded wander from which the solver proves no solution (on the
+// puzzles with the most reachable boards).
+constexpr const char* kDeadEndPuzzles[] = {"6-seesaw.json", "4-roundabout.json", "4-carousel.json",
+                                           "4-turntable.json"};
+
+void BM_HintFromDeadEnd(benchmark::State& state) {
+    const std::string file = kDeadEndPuzzles[state.range(0)];
+    const LevelFile::Data level = Load(file);
+    std::optional<BoardSnapshot> deadEnd;
+    std::string wander;
+    {
+        PuzzleRun::Options options;
+        options.dt = PuzzleSolver::kFrameTime;
+        options.maxSeconds = 1e12;
+        PuzzleRun run(options);
+        run.Open(level);
+        run.Settle();
+        std::mt19937 random(18);
+        for (int i = 0; i < 60 && !deadEnd && !run.ended(); ++i) {
+            const char step = "LRUD"[random() % 4];
+            run.Step(step);
+            wander.push_back(step);
+            if (run.ended() || i % 3 != 2) continue;
+            const BoardSnapshot here = BoardSnapshot::Take();
+            if (PuzzleSolver::Solve(level, HintOptions(), &here).solvable == std::optional<bool>(false)) deadEnd = here;
+            // The search left its own world: this one is built again and walked back.
+            run.Open(level);
+            run.Settle();
+            for (const char again : wander) run.Step(again);
+        }
+    }
+    engine::World::Reset();
+    if (!deadEnd) {
+        state.SkipWithError("no dead end on the wander");
+        return;
+    }
+    std::size_t boards = 0;
+    for (auto _ : state) {
+        const auto result = PuzzleSolver::Solve(level, HintOptions(), &*deadEnd);
+        boards = result.states;
+        if (result.solvable != std::optional<bool>(false)) state.SkipWithError("the hint's limit stopped the search");
+    }
+    state.SetLabel(file + " after " + wander);
+    state.counters["boards"] = static_cast<double>(boards);
+}
+BENCHMARK(BM_HintFromDeadEnd)->DenseRange(0, std::size(kDeadEndPuzzles) - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,9 @@
 // puzzle button names a puzzle. Exit 0 when all hold, 1 when one does not,
 // 2 for a folder that cannot be read. With --allow-missing a button whose
 // puzzle is not made yet is listed, not failed (the game is being filled in).
+// The maps' unlock rules must never strand a player (UnlockCheck); orders
+// that leave other than two or three puzzles open, and an area's last third
+// that is short or beaten by the greedy player, are warnings.
 int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The command's usage lines.

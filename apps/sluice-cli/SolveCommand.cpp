@@ -13,9 +13,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "  sluice-cli solve LEVEL.json [--max-states N] [--seconds S] [--threads N]\n"
+    "  sluice-cli solve LEVEL.json [--max-states N] [--seconds S] [--threads N] [--all] [--greedy]\n"
     "       a shortest solution on the game's own rules, as JSON {solvable, moves, steps, pushes,\n"
-    "       states, seconds}; exit 0 solved, 1 proven unsolvable, 3 stopped by a limit, 2 bad input";
+    "       states, seconds}; exit 0 solved, 1 proven unsolvable, 3 stopped by a limit, 2 bad input.\n"
+    "       --all also counts every reachable board (reachable); --greedy also plays the greedy\n"
+    "       player (greedy: wins, defeated or null when a limit stopped it; greedySteps, greedyMoves)";
+
+double Seconds(double s) { return std::round(s * 1000.0) / 1000.0; }
 
 }  // namespace
 
@@ -26,8 +30,16 @@ nlohmann::ordered_json SolveReport(const PuzzleSolver::Result& result) {
     out["steps"] = result.moves.size();
     out["pushes"] = result.pushes;
     out["states"] = result.states;
-    out["seconds"] = std::round(result.seconds * 1000.0) / 1000.0;
+    out["seconds"] = Seconds(result.seconds);
     return out;
+}
+
+void AddGreedyReport(const PuzzleSolver::Greedy& greedy, nlohmann::ordered_json& out) {
+    out["greedy"] = greedy.wins ? nlohmann::ordered_json(*greedy.wins ? "wins" : "defeated") : nlohmann::ordered_json();
+    out["greedySteps"] = greedy.moves.size();
+    out["greedyMoves"] = greedy.moves;
+    out["greedyStates"] = greedy.states;
+    out["greedySeconds"] = Seconds(greedy.seconds);
 }
 
 const char* SolveCommandUsage() { return kUsage; }
@@ -35,6 +47,7 @@ const char* SolveCommandUsage() { return kUsage; }
 int SolveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string level;
     PuzzleSolver::Options options;
+    bool greedy = false;
     const auto fail = [&](const std::string& message) {
         err << "sluice-cli solve: " << message << "\nusage:\n" << kUsage << "\n";
         return 2;
@@ -58,6 +71,14 @@ int SolveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
             options.threads = static_cast<int>(threads);
             return true;
         }, "--threads needs a whole number from 1 to " + std::to_string(cores * 4))
+        .Flag("--all", [&] {
+            options.countAll = true;
+            return std::string();
+        })
+        .Flag("--greedy", [&] {
+            greedy = true;
+            return std::string();
+        })
         .Positional(engine::OptionParser::One(level, "level file"));
     if (std::string problem = parser.Parse(args); !problem.empty()) return fail(problem);
     if (parser.help()) {
@@ -71,7 +92,11 @@ int SolveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         return 2;
     }
     const PuzzleSolver::Result result = PuzzleSolver::Solve(*loaded.data, options);
-    out << SolveReport(result).dump() << "\n";
+    nlohmann::ordered_json report = SolveReport(result);
+    if (options.countAll)
+        report["reachable"] = result.reachable > 0 ? nlohmann::ordered_json(result.reachable) : nlohmann::ordered_json();
+    if (greedy) AddGreedyReport(PuzzleSolver::PlayGreedy(*loaded.data, options), report);
+    out << report.dump() << "\n";
     if (!result.solvable) return 3;
     return *result.solvable ? 0 : 1;
 }

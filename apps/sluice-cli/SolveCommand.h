@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-// sluice-cli solve LEVEL.json [--max-states N] [--seconds S] [--threads N]
+// sluice-cli solve LEVEL.json [--max-states N] [--seconds S] [--threads N] [--all] [--greedy]
 int SolveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The command's usage lines.
@@ -14,3 +14,5 @@ const char* SolveCommandUsage();
 
 // The JSON that solve prints for one result.
 nlohmann::ordered_json SolveReport(const PuzzleSolver::Result& result);
+// Adds the greedy player's fields (greedy, greedySteps, ...) to such a report.
+void AddGreedyReport(const PuzzleSolver::Greedy& greedy, nlohmann::ordered_json& out);

@@ -16,7 +16,10 @@ struct Kept {
 thread_local Kept g_kept;
 std::atomic<bool> g_echo{true};
 
-const WorldResetHook g_reset([] { Log::Clear(); });
+const WorldResetHook g_reset([] { Log::Clear(); }, [] {
+    static thread_local Kept aside;
+    std::swap(g_kept, aside);
+});
 
 void Add(Log::Level level, std::string_view text) {
     g_kept.lines.emplace_back(text);

@@ -27,7 +27,10 @@ constexpr Random::State Seeded(uint32_t seed) {
 
 thread_local Random::State g_state = Seeded(Random::kDefaultSeed);
 
-const WorldResetHook g_reset([] { Random::InitState(Random::kDefaultSeed); });
+const WorldResetHook g_reset([] { Random::InitState(Random::kDefaultSeed); }, [] {
+    static thread_local Random::State aside = Seeded(Random::kDefaultSeed);
+    std::swap(g_state, aside);
+});
 
 }  // namespace
 

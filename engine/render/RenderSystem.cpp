@@ -67,6 +67,8 @@ RenderFrame RenderSystem::BuildFrame() {
     return frame;
 }
 
-void RenderSystem::OnRenderPhase() { device_->Render(BuildFrame()); }
+void RenderSystem::OnRenderPhase() {
+    if (drawing_) device_->Render(BuildFrame());
+}
 
 }  // namespace engine

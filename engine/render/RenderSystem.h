@@ -36,6 +36,10 @@ public:
     RenderFrame BuildFrame();
     void OnRenderPhase() override;
 
+    // A world nobody looks at (a search's) hands the device no frames.
+    void SetDrawing(bool drawing) { drawing_ = drawing; }
+    bool drawing() const { return drawing_; }
+
 private:
     template <class T>
     static void Compact(std::vector<Ref<T>>& list);
@@ -46,6 +50,7 @@ private:
     std::vector<Ref<Renderer>> renderers_;
     std::vector<Ref<ParticleSystem>> particles_;
     OverlayBuilder overlay_;
+    bool drawing_ = true;
 };
 
 }  // namespace engine

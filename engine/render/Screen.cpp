@@ -16,7 +16,10 @@ struct ScreenState {
     bool fullScreen = false;
 };
 thread_local ScreenState state;
-WorldResetHook resetScreen([] { state = ScreenState(); });
+WorldResetHook resetScreen([] { state = ScreenState(); }, [] {
+    static thread_local ScreenState aside;
+    std::swap(state, aside);
+});
 }  // namespace
 
 int Screen::width() { return state.width; }

@@ -10,7 +10,10 @@ namespace {
 
 thread_local std::map<std::string, std::shared_ptr<const Picture>, std::less<>> library;
 
-const WorldResetHook resetLibrary([] { library.clear(); });
+const WorldResetHook resetLibrary([] { library.clear(); }, [] {
+    static thread_local decltype(library) aside;
+    std::swap(library, aside);
+});
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/WorldReset.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -9,6 +10,8 @@ namespace engine {
 namespace {
 thread_local uint64_t transformChanges = 0;
 thread_local uint64_t hierarchyChanges = 0;
+// Advances on any change of a pose or a parent: the world poses kept are good for one value.
+thread_local uint64_t poseVersion = 0;
 // The thread's world may outlive the list at thread exit; transforms
 // destroyed after it must not touch it.
 thread_local bool changedListGone = false;
@@ -18,11 +21,20 @@ struct ChangedList {
 };
 thread_local ChangedList changedList;
 std::vector<Transform*>& changedTransforms() { return changedList.items; }
+// Each world's moved transforms are its own (a world's end takes its
+// transforms, and so their entries, with it).
+const WorldResetHook tradeChanged([] {}, [] {
+    static thread_local std::vector<Transform*> aside;
+    std::swap(changedList.items, aside);
+});
 }  // namespace
 
 uint64_t Transform::changeCount() { return transformChanges; }
 uint64_t Transform::hierarchyVersion() { return hierarchyChanges; }
-void Transform::NoteHierarchyChanged() { ++hierarchyChanges; }
+void Transform::NoteHierarchyChanged() {
+    ++hierarchyChanges;
+    ++poseVersion;
+}
 const std::vector<Transform*>& Transform::changed() { return changedTransforms(); }
 
 void Transform::ClearChanged() {
@@ -32,6 +44,7 @@ void Transform::ClearChanged() {
 
 void Transform::Touch() {
     ++transformChanges;
+    ++poseVersion;
     if (changedSlot_ >= 0 || changedListGone) return;
     auto& list = changedTransforms();
     changedSlot_ = static_cast<int32_t>(list.size());
@@ -47,8 +60,23 @@ Transform::~Transform() {
     list.pop_back();
 }
 
+void Transform::RefreshWorld() const {
+    if (worldStamp_ == poseVersion) return;
+    if (parent_) {
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        worldRotation_ = (parent_->rotation() * localRotation_).normalized();
+        worldScale_ = Vec3::Scale(parent_->lossyScale(), localScale_);
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldStamp_ = poseVersion;
+}
+
 Vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    RefreshWorld();
+    return worldPosition_;
 }
 
 void Transform::SetPosition(Vec3 p) {
@@ -56,7 +84,8 @@ void Transform::SetPosition(Vec3 p) {
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+    RefreshWorld();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(Quat q) {
@@ -64,7 +93,8 @@ void Transform::SetRotation(Quat q) {
 }
 
 Vec3 Transform::lossyScale() const {
-    return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    RefreshWorld();
+    return worldScale_;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
@@ -124,6 +154,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         Vec3 ps = newParent ? newParent->lossyScale() : Vec3::one();
         auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
         localScale_ = {safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)};
+        ++poseVersion;
     }
     gameObject_->OnHierarchyActiveMaybeChanged(wasActive);
 }

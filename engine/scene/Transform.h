@@ -107,6 +107,15 @@ private:
     Quat localRotation_ = Quat::identity();
     Vec3 localScale_ = Vec3::one();
     int32_t changedSlot_ = -1;  // index in changed(), or -1
+
+    // World pose as last worked out, good while no transform of the thread has
+    // changed since: boards read the poses of deep hierarchies far more often
+    // than anything moves, and each read walks every parent.
+    void RefreshWorld() const;
+    mutable uint64_t worldStamp_ = ~uint64_t{0};
+    mutable Vec3 worldPosition_;
+    mutable Quat worldRotation_;
+    mutable Vec3 worldScale_;
 };
 
 }  // namespace engine

@@ -103,6 +103,11 @@ void World::Reset() {
     currentWorld = std::make_unique<World>();
 }
 
+void World::Trade(std::unique_ptr<World>& aside) {
+    std::swap(currentWorld, aside);
+    RunWorldTrades();
+}
+
 // ---------------------------------------------------------------- objects
 
 GameObject* World::CreateGameObject(std::string name, Transform* parent) {

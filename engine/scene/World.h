@@ -34,6 +34,9 @@ public:
     // Destroys the current world (its objects' OnDisable/OnDestroy run) and
     // returns every registered static to its initial value.
     static void Reset();
+    // Trades the current world (and every per-world static) with `aside`,
+    // which may be empty: the turns of a GuestWorld.
+    static void Trade(std::unique_ptr<World>& aside);
 
     // One frame, in the fixed order: time, input, physics, Start, Update,
     // sequences, render, end-of-frame sequences, destruction, scene load.

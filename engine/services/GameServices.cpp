@@ -8,7 +8,10 @@ namespace {
 
 thread_local std::unique_ptr<GameServicesClient> current;
 
-WorldResetHook resetGameServices([] { current.reset(); });
+WorldResetHook resetGameServices([] { current.reset(); }, [] {
+    static thread_local std::unique_ptr<GameServicesClient> aside;
+    std::swap(current, aside);
+});
 
 }  // namespace
 

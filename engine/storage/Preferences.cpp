@@ -39,7 +39,10 @@ struct Store {
 
 thread_local Store store;
 
-WorldResetHook resetPreferences([] { store = Store{}; });
+WorldResetHook resetPreferences([] { store = Store{}; }, [] {
+    static thread_local Store aside;
+    std::swap(store, aside);
+});
 
 // JSON has no NaN or infinity; keep them as words so the value survives.
 Json FloatToJson(float value) {

@@ -35,7 +35,10 @@ std::string rootOverride;
 std::string builtRootOverride;
 
 thread_local int unloadRequestCount = 0;
-WorldResetHook resetResources([] { unloadRequestCount = 0; });
+WorldResetHook resetResources([] { unloadRequestCount = 0; }, [] {
+    static thread_local int aside = 0;
+    std::swap(unloadRequestCount, aside);
+});
 
 std::string DefaultRoot() {
     if (const char* fromEnvironment = std::getenv("SLUICE_CONTENT_DIR"); fromEnvironment && *fromEnvironment) {

@@ -34,7 +34,10 @@ Vec2 DirectionVector(MoveDirection d) {
 namespace {
 // Enabled event systems in the order they were enabled; each leaves on OnDisable.
 thread_local std::vector<EventSystem*> enabledSystems;
-const WorldResetHook resetEventSystems([] { enabledSystems.clear(); });
+const WorldResetHook resetEventSystems([] { enabledSystems.clear(); }, [] {
+    static thread_local std::vector<EventSystem*> aside;
+    std::swap(enabledSystems, aside);
+});
 }  // namespace
 
 EventSystem* EventSystem::current() { return enabledSystems.empty() ? nullptr : enabledSystems.front(); }

@@ -622,18 +622,14 @@ private:
         });
 
         // Hint: the next walk and push of a shortest solution from here.
-        engine::Button* hintButton = nullptr;
-        HintController* hint = nullptr;
-        if (HintController::kAvailable) {
-            hintButton = ButtonShape("HintButton", "Hint");
-            hint = hintButton->gameObject().AddComponent<HintController>();
-            hint->level = std::make_shared<const LevelFile::Data>(level_);
-            hint->undoButton = &undo->gameObject();
-            const engine::Ref<HintController> hintRef(hint);
-            hintButton->onClick.AddListener([hintRef] {
-                if (HintController* h = hintRef.get()) h->Ask();
-            });
-        }
+        engine::Button* hintButton = ButtonShape("HintButton", "Hint");
+        HintController* hint = hintButton->gameObject().AddComponent<HintController>();
+        hint->level = std::make_shared<const LevelFile::Data>(level_);
+        hint->undoButton = &undo->gameObject();
+        const engine::Ref<HintController> hintRef(hint);
+        hintButton->onClick.AddListener([hintRef] {
+            if (HintController* h = hintRef.get()) h->Ask();
+        });
 
         engine::Button* help = ButtonShape("HelpButton", "?", false);
         const engine::Ref<LevelHudLayout> layoutRef(layout);

@@ -10,6 +10,7 @@
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 #include "game/board/STilePosition.h"
+#include "game/board/WaterController.h"
 #include "game/pieces/CubeController.h"
 
 using engine::Vec3;
@@ -31,7 +32,10 @@ bool MovesItsCells(const Sokoban::CubeController& piece) { return piece.isS || p
 // Searches take and show boards thousands of times a second: the level is
 // found once per world.
 thread_local engine::Ref<Sokoban::GameHud> cachedHud;
-const engine::WorldResetHook resetCachedHud([] { cachedHud.Reset(); });
+const engine::WorldResetHook resetCachedHud([] { cachedHud.Reset(); }, [] {
+    static thread_local engine::Ref<Sokoban::GameHud> aside;
+    std::swap(cachedHud, aside);
+});
 
 Sokoban::GameHud* Hud() {
     if (Sokoban::GameHud* hud = cachedHud.get()) return hud;
@@ -137,6 +141,15 @@ std::string BoardSnapshot::Key() const {
             for (std::size_t k = 0; k < 3; ++k) key.push_back(Half(values_[i + k]));
     }
     return key;
+}
+
+int BoardSnapshot::WetPieces() {
+    const Sokoban::GameHud* hud = Hud();
+    if (!hud) return 0;
+    int wet = 0;
+    for (const auto& water : hud->waters)
+        if (water && water->isFlowing) ++wet;
+    return wet;
 }
 
 Sokoban::PlayerController* BoardSnapshot::Player() {

@@ -28,6 +28,9 @@ public:
     // cells and turn (not the facing). Equal boards give equal keys.
     std::string Key() const;
 
+    // Pipe pieces of the current world's level with water in them now.
+    static int WetPieces();
+
     // The level's player in the current world, or null.
     static Sokoban::PlayerController* Player();
 

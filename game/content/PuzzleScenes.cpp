@@ -16,7 +16,10 @@ namespace {
 // The puzzle behind each registered puzzle scene, for the tools that read a
 // running board back; scenes belong to the world, so this does too.
 thread_local std::map<std::string, std::shared_ptr<const LevelFile::Data>> puzzleScenes;
-engine::WorldResetHook resetPuzzleScenes([] { puzzleScenes.clear(); });
+engine::WorldResetHook resetPuzzleScenes([] { puzzleScenes.clear(); }, [] {
+    static thread_local decltype(puzzleScenes) aside;
+    std::swap(puzzleScenes, aside);
+});
 
 bool SafeFileName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&

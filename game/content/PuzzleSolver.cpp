@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "engine/scene/World.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
+#include "game/board/BoardShadows.h"
+#include "game/board/PlayerPose.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 #include "game/headless/PuzzleRun.h"
@@ -46,6 +49,7 @@ public:
         bool pushed = false;
         bool won = false;
         bool stuck = false;  // the player can take no more steps (crushed)
+        int wet = 0;         // pipe pieces with water in them
     };
 
     BoardSnapshot Start() { return BoardSnapshot::Take(); }
@@ -64,6 +68,7 @@ public:
             child.key = child.board.Key();
             const Sokoban::PlayerController* player = Player();
             child.stuck = !player || player->isDead;
+            child.wet = BoardSnapshot::WetPieces();
         }
     }
 
@@ -73,10 +78,7 @@ private:
     void Reopen() {
         run_->Open(level_);
         run_->Settle();
-        // Nobody looks at the search's boards: its canvases (the level's
-        // buttons, the fader) would only lay themselves out every frame.
-        for (engine::Canvas* canvas : engine::World::Current().FindObjectsOfType<engine::Canvas>())
-            canvas->gameObject().SetActive(false);
+        PuzzleSolver::HideFromView();
     }
 
     const LevelFile::Data& level_;
@@ -92,6 +94,16 @@ struct Node {
 
 }  // namespace
 
+void PuzzleSolver::HideFromView() {
+    // Canvases (the level's buttons, the fader) would only lay themselves out
+    // every frame; frames, shadows and the figure's pose are only looks.
+    engine::World& world = engine::World::Current();
+    for (engine::Canvas* canvas : world.FindObjectsOfType<engine::Canvas>()) canvas->gameObject().SetActive(false);
+    world.Get<engine::RenderSystem>().SetDrawing(false);
+    for (BoardShadows* shadows : world.FindObjectsOfType<BoardShadows>()) shadows->SetEnabled(false);
+    for (PlayerPose* pose : world.FindObjectsOfType<PlayerPose>()) pose->SetEnabled(false);
+}
+
 bool PuzzleSolver::StepFrom(PuzzleRun& run, const BoardSnapshot& from, char step) {
     from.Show();
     if (Sokoban::PlayerController* player = BoardSnapshot::Player()) player->failingToPush = true;
@@ -104,33 +116,36 @@ bool PuzzleSolver::StepFrom(PuzzleRun& run, const BoardSnapshot& from, char step
     return pushed;
 }
 
-PuzzleSolver::Result PuzzleSolver::Solve(const LevelFile::Data& level, const Options& options,
-                                         const BoardSnapshot* from) {
-    const Clock::time_point started = Clock::now();
-    Result result;
-    auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
-    auto outOfTime = [&] {
-        if (options.cancel && options.cancel->load()) return true;
-        return options.seconds > 0 && elapsed() >= options.seconds;
-    };
+struct PuzzleSolver::Search::State {
+    State(const LevelFile::Data& level, const Options& options) : level(level), options(options), main(level, options.dt) {}
 
-    Explorer main(level, options.dt);
+    const LevelFile::Data& level;
+    Options options;
+    Better better;
+    Explorer main;
     std::vector<BoardSnapshot> boards;
     std::vector<Node> nodes;
     std::unordered_set<std::string> seen;
-    BoardSnapshot start = from ? *from : main.Start();
-    if (from && !start.Show()) {
-        result.seconds = elapsed();
-        return result;
-    }
-    seen.insert(start.Key());
-    boards.push_back(std::move(start));
-    nodes.push_back({});
+    std::size_t next = 0;  // the next board to go on from
+    int startWet = 0;
+    bool found = false;
+    bool limited = false;
+    bool finished = false;
+    double seconds = 0;  // spent in the search so far
+    std::size_t tried = 0;
+    Result result;
+    BoardSnapshot goal;
+    int goalWet = 0;
 
-    auto finish = [&](std::size_t goal, char lastStep, bool lastPushed) {
+    bool OutOfTime(Clock::time_point since) const {
+        if (options.cancel && options.cancel->load()) return true;
+        return options.seconds > 0 && seconds + std::chrono::duration<double>(Clock::now() - since).count() >= options.seconds;
+    }
+
+    void Reached(std::size_t parent, char lastStep, const Explorer::Child& child) {
         std::string moves(1, lastStep);
-        std::vector<bool> pushed(1, lastPushed);
-        for (std::size_t n = goal; nodes[n].parent != kNoParent; n = nodes[n].parent) {
+        std::vector<bool> pushed(1, child.pushed);
+        for (std::size_t n = parent; nodes[n].parent != kNoParent; n = nodes[n].parent) {
             moves.push_back(nodes[n].step);
             pushed.push_back(nodes[n].pushed);
         }
@@ -138,28 +153,44 @@ PuzzleSolver::Result PuzzleSolver::Solve(const LevelFile::Data& level, const Opt
         result.pushSteps.assign(pushed.rbegin(), pushed.rend());
         result.pushes = static_cast<int>(std::count(pushed.begin(), pushed.end(), true));
         result.solvable = true;
-    };
+        result.states = seen.size();
+        goal = child.board;
+        goalWet = child.wet;
+        found = true;
+    }
 
-    const int threads = std::max(1, options.threads);
-    std::size_t begin = 0;
-    bool limited = false;
-    while (begin < nodes.size() && !result.solvable) {
-        const std::size_t end = nodes.size();
+    void Finish() {
+        finished = true;
+        if (!result.solvable && !limited) result.solvable = false;
+        if (!result.solvable || !*result.solvable) result.states = seen.size();
+        if (options.countAll && !limited) result.reachable = seen.size();
+        result.tried = tried;
+        result.seconds = seconds;
+    }
+
+    // Goes on from boards [next, end), in parallel when asked, then takes
+    // their children in board order, so the answer never depends on the
+    // threads or on how the boards were shared out.
+    void Expand(std::size_t end, Clock::time_point since) {
+        const std::size_t begin = next;
         std::vector<Explorer::Child> children((end - begin) * 4);
-        std::atomic<std::size_t> next{begin};
+        std::atomic<std::size_t> at{begin};
         std::atomic<bool> stop{false};
+        std::atomic<std::size_t> steps{0};
         auto work = [&](Explorer& explorer) {
             while (!stop.load()) {
-                const std::size_t n = next.fetch_add(1);
+                const std::size_t n = at.fetch_add(1);
                 if (n >= end) return;
-                if (outOfTime()) {
+                if (OutOfTime(since)) {
                     stop = true;
                     return;
                 }
                 if (nodes[n].stuck) continue;
                 explorer.Expand(boards[n], &children[(n - begin) * 4]);
+                steps.fetch_add(4, std::memory_order_relaxed);
             }
         };
+        const int threads = std::max(1, options.threads);
         const auto extra = static_cast<int>(
             std::min<std::size_t>(static_cast<std::size_t>(threads - 1), (end - begin) / kBoardsPerExtraWorld));
         std::vector<std::thread> helpers;
@@ -170,19 +201,21 @@ PuzzleSolver::Result PuzzleSolver::Solve(const LevelFile::Data& level, const Opt
             });
         work(main);
         for (std::thread& helper : helpers) helper.join();
+        tried += steps.load();
         if (stop.load()) {
             limited = true;
-            break;
+            return;
         }
-
-        // Merged in board order, so the answer never depends on the threads.
-        for (std::size_t n = begin; n < end && !result.solvable && !limited; ++n) {
+        const bool countAll = options.countAll;
+        for (std::size_t n = begin; n < end && (!found || countAll) && !limited; ++n) {
             for (int d = 0; d < 4; ++d) {
                 Explorer::Child& child = children[(n - begin) * 4 + d];
-                if (child.won) {
-                    finish(n, kSteps[d], child.pushed);
-                    break;
+                const bool isGoal = child.won || (better && !child.key.empty() && better(child.wet, startWet));
+                if (isGoal && !found) {
+                    Reached(n, kSteps[d], child);
+                    if (!countAll) break;
                 }
+                // The walk out ends the puzzle: nothing follows it.
                 if (child.key.empty() || !seen.insert(child.key).second) continue;
                 if (options.maxStates > 0 && seen.size() > options.maxStates) {
                     limited = true;
@@ -192,11 +225,98 @@ PuzzleSolver::Result PuzzleSolver::Solve(const LevelFile::Data& level, const Opt
                 nodes.push_back({n, kSteps[d], child.pushed, child.stuck});
             }
         }
-        if (limited) break;
-        begin = end;
+        next = end;
     }
-    if (!result.solvable && !limited) result.solvable = false;
-    result.states = seen.size();
-    result.seconds = elapsed();
-    return result;
+};
+
+PuzzleSolver::Search::Search(const LevelFile::Data& level, const Options& options, const BoardSnapshot* from,
+                             Better better) {
+    const Clock::time_point since = Clock::now();
+    state_ = std::make_unique<State>(level, options);
+    State& s = *state_;
+    s.better = std::move(better);
+    BoardSnapshot start = from ? *from : s.main.Start();
+    if (from && !start.Show()) {
+        // Another puzzle's board: nothing to search.
+        s.finished = true;
+        s.seconds = std::chrono::duration<double>(Clock::now() - since).count();
+        s.result.seconds = s.seconds;
+        return;
+    }
+    s.startWet = BoardSnapshot::WetPieces();
+    s.goalWet = s.startWet;
+    s.seen.insert(start.Key());
+    s.boards.push_back(std::move(start));
+    s.nodes.push_back({});
+    s.seconds = std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+PuzzleSolver::Search::~Search() = default;
+
+bool PuzzleSolver::Search::Advance(std::size_t boards) {
+    State& s = *state_;
+    const Clock::time_point since = Clock::now();
+    std::size_t gone = 0;
+    while (!s.finished) {
+        if (s.next >= s.nodes.size() || (s.found && !s.options.countAll) || s.limited) {
+            s.Finish();
+            break;
+        }
+        if (boards > 0 && gone >= boards) break;
+        // Everything queued is one generation: threads share it out.
+        std::size_t end = s.nodes.size();
+        if (boards > 0) end = std::min(end, s.next + (boards - gone));
+        gone += end - s.next;
+        s.Expand(end, since);
+    }
+    s.seconds += std::chrono::duration<double>(Clock::now() - since).count();
+    if (s.finished) s.result.seconds = s.seconds;
+    return s.finished;
+}
+
+bool PuzzleSolver::Search::done() const { return state_->finished; }
+const PuzzleSolver::Result& PuzzleSolver::Search::result() const { return state_->result; }
+const BoardSnapshot& PuzzleSolver::Search::goal() const { return state_->goal; }
+int PuzzleSolver::Search::goalWet() const { return state_->goalWet; }
+
+PuzzleSolver::Result PuzzleSolver::Solve(const LevelFile::Data& level, const Options& options,
+                                         const BoardSnapshot* from) {
+    Search search(level, options, from);
+    search.Advance(0);
+    return search.result();
+}
+
+PuzzleSolver::Greedy PuzzleSolver::PlayGreedy(const LevelFile::Data& level, const Options& options) {
+    const Clock::time_point started = Clock::now();
+    Greedy greedy;
+    Options each = options;
+    each.countAll = false;
+    BoardSnapshot here;
+    for (;;) {
+        if (options.seconds > 0) {
+            const double left = options.seconds - std::chrono::duration<double>(Clock::now() - started).count();
+            if (left <= 0) break;
+            each.seconds = left;
+        }
+        Search search(level, each, here.empty() ? nullptr : &here,
+                      [](int wet, int startWet) { return wet > startWet; });
+        search.Advance(0);
+        const Result& found = search.result();
+        greedy.states += found.states;
+        if (!found.solvable) break;  // a limit: neither won nor defeated
+        if (!*found.solvable) {
+            greedy.wins = false;
+            greedy.wet = search.goalWet();
+            break;
+        }
+        greedy.moves += found.moves;
+        if (search.goal().empty()) {
+            greedy.wins = true;
+            break;
+        }
+        greedy.wet = search.goalWet();
+        here = search.goal();
+    }
+    greedy.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    return greedy;
 }

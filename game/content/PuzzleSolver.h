@@ -6,6 +6,8 @@
 // exit, so every solution found replays to a win.
 #include <atomic>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +33,8 @@ public:
         float dt = kFrameTime;
         // Set from another thread to stop the search (it then reports a limit).
         const std::atomic<bool>* cancel = nullptr;
+        // Search on after the first solution until every reachable board is seen.
+        bool countAll = false;
     };
 
     struct Result {
@@ -39,9 +43,32 @@ public:
         std::string moves;  // a shortest solution in arrow steps (L R U D)
         int pushes = 0;     // steps of it that push a piece
         std::vector<bool> pushSteps;  // per step of moves: whether it pushes
-        std::size_t states = 0;
+        std::size_t states = 0;  // boards seen until the first solution
+        std::size_t tried = 0;   // steps taken by the search (four from each board it went on from)
+        // countAll: every board reachable from the start (0 when a limit stopped the count).
+        std::size_t reachable = 0;
         double seconds = 0;
     };
+
+    // A greedy player: from each board it walks the fewest steps to the
+    // nearest board with more pipe pieces wet than now (or out through the
+    // open exit), commits to it and never undoes. It is defeated when neither
+    // can be reached any more. Water only rises, so it stops after at most as
+    // many searches as the puzzle has pipes; each search keeps to `options`'
+    // board limit, and `seconds` is for the whole play.
+    struct Greedy {
+        // true: walked out; false: defeated; empty: a limit stopped a search.
+        std::optional<bool> wins;
+        std::string moves;  // every step it took
+        int wet = 0;        // pipe pieces wet where it ended (or when it walked out)
+        std::size_t states = 0;  // boards its searches saw, all told
+        double seconds = 0;
+    };
+    static Greedy PlayGreedy(const LevelFile::Data& level, const Options& options);
+
+    // Nobody looks at a search's world: turns off in the current one all that
+    // only a viewer needs (drawing, canvases, shadows, the figure's pose).
+    static void HideFromView();
 
     // One step of the search in `run`'s world: `from` shown, then the arrow
     // `step` pressed and settled. A refused step is taken silently, as the
@@ -52,4 +79,36 @@ public:
     // From the board after the walk-in, or from `from` (a board of this puzzle).
     static Result Solve(const LevelFile::Data& level, const Options& options,
                         const BoardSnapshot* from = nullptr);
+
+    // The same search, run a little at a time where no thread can take it (a
+    // hint spread over a browser's frames): it sees the same boards in the
+    // same order, so it gives the same answer. It builds the puzzle in the
+    // current world (resetting it) and must be advanced and ended there.
+    class Search {
+    public:
+        // Also stops at the first board with `wet` pipe pieces wet that this
+        // accepts, given the start's (the greedy player's next board).
+        using Better = std::function<bool(int wet, int startWet)>;
+
+        Search(const LevelFile::Data& level, const Options& options, const BoardSnapshot* from = nullptr,
+               Better better = nullptr);
+        ~Search();
+        Search(const Search&) = delete;
+        Search& operator=(const Search&) = delete;
+
+        // Goes on from at most `boards` more boards (0: until it ends); true
+        // once it has its answer.
+        bool Advance(std::size_t boards);
+        bool done() const;
+        // Complete once done.
+        const Result& result() const;
+        // Where it ended: the board `better` accepted (empty for the walk
+        // out or none) and its wet pieces (the start's when none).
+        const BoardSnapshot& goal() const;
+        int goalWet() const;
+
+    private:
+        struct State;
+        std::unique_ptr<State> state_;
+    };
 };

@@ -356,9 +356,13 @@ void PuzzleRun::Play(const Move& move) {
             RunFrame();
             engine::Input::feed().ReleaseKey(engine::KeyCode::H);
             // A hint is help beside the board, not part of it: the board may be
-            // idle while one is worked out, so wait for the answer here.
+            // idle while one is worked out, so wait for the answer here (a
+            // search spread over frames goes on only as they run).
             for (const auto& ref : parts_.hints)
-                if (const HintController* hint = ref.get()) hint->WaitForAnswer();
+                while (ref && ref->IsThinking()) {
+                    ref->WaitForAnswer();
+                    if (!TouchFrame()) return;
+                }
             // The answer is drawn in the next frame.
             Settle();
             return;

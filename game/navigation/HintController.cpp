@@ -1,5 +1,6 @@
 #include "game/navigation/HintController.h"
 
+#include <chrono>
 #include <thread>
 
 #include "engine/scene/GameObject.h"
@@ -47,12 +48,16 @@ HintController::Plan HintController::Stretch(const PuzzleSolver::Result& solutio
     return plan;
 }
 
-HintController::Plan HintController::Work(const LevelFile::Data& level, const BoardSnapshot& board,
-                                          const std::atomic<bool>* cancel) {
+std::unique_ptr<PuzzleSolver::Search> HintController::StartSearch(const LevelFile::Data& level,
+                                                                  const BoardSnapshot& board,
+                                                                  const std::atomic<bool>* cancel) {
     PuzzleSolver::Options options;
     options.maxStates = kMaxBoards;
     options.cancel = cancel;
-    const PuzzleSolver::Result result = PuzzleSolver::Solve(level, options, &board);
+    return std::make_unique<PuzzleSolver::Search>(level, options, &board);
+}
+
+HintController::Plan HintController::PlanOf(const PuzzleSolver::Result& result, const BoardSnapshot& board) {
     if (!result.solvable) return {};
     if (!*result.solvable) {
         Plan plan;
@@ -62,11 +67,28 @@ HintController::Plan HintController::Work(const LevelFile::Data& level, const Bo
     return Stretch(result, board.player());
 }
 
+HintController::Plan HintController::Work(const LevelFile::Data& level, const BoardSnapshot& board,
+                                          const std::atomic<bool>* cancel) {
+    const std::unique_ptr<PuzzleSolver::Search> search = StartSearch(level, board, cancel);
+    search->Advance(0);
+    return PlanOf(search->result(), board);
+}
+
 void HintController::Ask() {
-    if (!kAvailable || IsThinking() || !level || !PuzzleRun::BoardIsIdle()) return;
+    if (IsThinking() || !level || !PuzzleRun::BoardIsIdle()) return;
     const BoardSnapshot board = BoardSnapshot::Take();
     if (board.empty()) return;
     askedOn_ = board.Key();
+    if (spreadOverFrames) {
+        askedBoard_ = board;
+        if (!guest_) guest_ = std::make_unique<engine::GuestWorld>();
+        guest_->Visit([&] { search_ = StartSearch(*level, board, nullptr); });
+        return;
+    }
+    if constexpr (kThreads) AskWorker(board);
+}
+
+void HintController::AskWorker(const BoardSnapshot& board) {
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     // The worker owns copies of all it reads: the level may go before it ends.
     std::shared_ptr<const LevelFile::Data> puzzle = level;
@@ -81,15 +103,49 @@ void HintController::Ask() {
 }
 
 void HintController::Update() {
+    if (search_) {
+        Think();
+        return;
+    }
     if (!pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    Plan plan = pending_.get();
+    Answer(pending_.get());
+}
+
+void HintController::Think() {
+    // A board that has changed since the question needs no answer.
+    if (BoardSnapshot::Take().Key() != askedOn_) {
+        EndSearch();
+        return;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const bool done = guest_->Visit([&] {
+        bool finished = false;
+        while (!finished && std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() <
+                                kSecondsPerFrame)
+            finished = search_->Advance(kBoardsPerTurn);
+        return finished;
+    });
+    if (!done) return;
+    Plan plan = PlanOf(search_->result(), askedBoard_);
+    EndSearch();
+    Answer(std::move(plan));
+}
+
+void HintController::EndSearch() {
+    // The search's world goes with it, in a visit of its own.
+    if (guest_ && search_) guest_->Visit([&] { search_.reset(); });
+    guest_.reset();
+}
+
+void HintController::Answer(Plan plan) {
     // A board that has changed since the question gets no stale answer.
     if (BoardSnapshot::Take().Key() != askedOn_) return;
-    plan_ = plan;
+    plan_ = std::move(plan);
     Show(plan_);
 }
 
 void HintController::OnDestroy() {
+    EndSearch();
     if (cancel_) *cancel_ = true;
     // The worker's answer is no longer wanted; let it finish in its own world.
     if (pending_.valid()) pending_.wait();

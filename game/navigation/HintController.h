@@ -12,6 +12,7 @@
 
 #include "engine/core/Vec3.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/GuestWorld.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Sequence.h"
 #include "game/content/BoardSnapshot.h"
@@ -33,27 +34,34 @@ public:
     };
 
     // Hints are worked out on a worker thread; a build without threads (the
-    // web's, today) offers no hint rather than a button that does nothing.
+    // web's) spreads the same search over frames instead, in a world of its
+    // own, a few milliseconds a frame.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    static constexpr bool kAvailable = false;
+    static constexpr bool kThreads = false;
 #else
-    static constexpr bool kAvailable = true;
+    static constexpr bool kThreads = true;
 #endif
+    static constexpr double kSecondsPerFrame = 0.004;
+    // Boards gone on from between looks at the clock.
+    static constexpr std::size_t kBoardsPerTurn = 8;
 
     // The search's limit, in boards rather than seconds so that a hint is the
     // same on every machine (the largest shipped search sees about 14 000).
     static constexpr std::size_t kMaxBoards = 200'000;
 
     std::shared_ptr<const LevelFile::Data> level;
+    // Over frames rather than on a thread (always where there are no threads).
+    bool spreadOverFrames = !kThreads;
     engine::Ref<AStarPath> path;
     // Pulsed when the board is a dead end.
     engine::Ref<engine::GameObject> undoButton;
 
     // The player asked for a hint; ignored while the board is busy or a hint is being worked out.
     void Ask();
-    bool IsThinking() const { return pending_.valid(); }
+    bool IsThinking() const { return pending_.valid() || search_ != nullptr; }
     // Blocks until the worker has answered (tools that step frames by hand
-    // would otherwise run the game's clock out while they wait).
+    // would otherwise run the game's clock out while they wait); a search
+    // spread over frames only goes on as frames run.
     void WaitForAnswer() const {
         if (pending_.valid()) pending_.wait();
     }
@@ -64,14 +72,26 @@ public:
 
     // The plan from `board` (taken in this puzzle's world), searched in the calling thread's world.
     static Plan Work(const LevelFile::Data& level, const BoardSnapshot& board, const std::atomic<bool>* cancel);
+    // The search a hint makes (in the current world), and the plan its answer gives.
+    static std::unique_ptr<PuzzleSolver::Search> StartSearch(const LevelFile::Data& level, const BoardSnapshot& board,
+                                                             const std::atomic<bool>* cancel);
+    static Plan PlanOf(const PuzzleSolver::Result& result, const BoardSnapshot& board);
     // The stretch of `solution` up to and including its first push, walked from `from`.
     static Plan Stretch(const PuzzleSolver::Result& solution, engine::Vec3 from);
 
 private:
     void Show(const Plan& plan);
     engine::Sequence Pulse();
+    void AskWorker(const BoardSnapshot& board);
+    // The search spread over frames: one turn of it, and its end.
+    void Think();
+    void EndSearch();
+    void Answer(Plan plan);
 
     std::future<Plan> pending_;
+    std::unique_ptr<engine::GuestWorld> guest_;
+    std::unique_ptr<PuzzleSolver::Search> search_;  // lives in guest_'s world
+    BoardSnapshot askedBoard_;
     std::string askedOn_;  // the board the pending hint is for
     std::shared_ptr<std::atomic<bool>> cancel_;
     Plan plan_;

@@ -15,7 +15,10 @@ namespace {
 
 thread_local std::optional<std::map<std::string, int>> table;
 
-const engine::WorldResetHook resetBestMoves([] { table.reset(); });
+const engine::WorldResetHook resetBestMoves([] { table.reset(); }, [] {
+    static thread_local decltype(table) aside;
+    std::swap(table, aside);
+});
 
 }  // namespace
 

@@ -32,8 +32,9 @@ namespace {
 // button as the last chosen.
 thread_local engine::SequenceHandle glide;
 
-const engine::WorldResetHook resetButtonLevel([] {
-    glide = engine::SequenceHandle();
+const engine::WorldResetHook resetButtonLevel([] { glide = engine::SequenceHandle(); }, [] {
+    static thread_local engine::SequenceHandle aside;
+    std::swap(glide, aside);
 });
 
 // A button drawn over its neighbours lifts its pictures by this much.
@@ -114,8 +115,7 @@ void ButtonLevel::Update() {
 }
 
 bool ButtonLevel::IsUnlocked() {
-    unlocked = unlockLevels.empty() || SaveData::completedPuzzles.size() >= kAllOpenCount ||
-               std::any_of(unlockLevels.begin(), unlockLevels.end(), Solved);
+    unlocked = Opens(unlockLevels, SaveData::completedPuzzles.size(), Solved);
     return unlocked;
 }
 

@@ -57,6 +57,15 @@ public:
     void Update() override;
 
     bool IsUnlocked();
+    // The unlock rule on its own: open when it names no puzzle, when one it
+    // names is solved, or once kAllOpenCount puzzles are solved.
+    template <class IsSolved>
+    static bool Opens(const std::vector<std::string>& unlockLevels, std::size_t solvedCount, IsSolved&& isSolved) {
+        if (unlockLevels.empty() || solvedCount >= kAllOpenCount) return true;
+        for (const std::string& name : unlockLevels)
+            if (isSolved(name)) return true;
+        return false;
+    }
     void LockIt();
     void UnlockIt();
     void CompleteIt();

@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  Fingers, frames, launch, openPhone, pastTitle, pointOf, screenshot, startServer, state, waitForScene, waitForState,
+  Fingers, frames, launch, openPhone, pastTitle, pointOf, press, screenshot, startServer, state, waitForScene,
+  waitForState,
 } from './harness.mjs';
 
 let server, browser;
@@ -66,6 +67,27 @@ test('the back gesture inside a puzzle returns to the map', async () => {
   assert.equal(await page.evaluate(() => history.state && history.state.sluice), true);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+// The search runs a few milliseconds a frame; a software-drawn page runs few frames.
+const kHintTimeout = 60000;
+
+test('the hint button works without threads: footprints up to the next push', async () => {
+  const { context, page, errors } = await openPhone(browser);
+  try {
+    await page.goto(server.url + '?level=' + encodeURIComponent('1-Drip Tray'));
+    await waitForScene(page, '1-Drip Tray');
+    await waitForState(page, (s) => s.puzzle && s.puzzle.player.canMove);
+    // A hint is asked for only once the walk-in and its fade are over.
+    await frames(page, 30);
+    const fingers = new Fingers(page);
+    await press(page, fingers, 'HintButton');
+    const hinted = await waitForState(page, (s) => s.puzzle.markers.some((m) => m.kind === 'push'), null, kHintTimeout);
+    assert.equal(hinted.puzzle.markers.at(-1).kind, 'push');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
 });
 
 test('a hidden tab runs no frames, and the first frame back takes one frame\'s step', async () => {

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -58,6 +60,16 @@ constexpr const char* kHoleBridge =
 // No piece at all: the start can never reach the end.
 constexpr const char* kDeadEnd =
     R"({"name":"d","board":["$$$$$","$d*D$","$***$","$$*$$"],"exit":{"at":[2,3],"facing":"up"}})";
+
+// The straight must go up and round to the gap beside the start (8 steps); with
+// a second start pipe on the right, two steps wet it there, in a pocket it can
+// never leave.
+constexpr const char* kGreedyWins =
+    R"({"name":"g","board":["$$$$$$$","$d*D$$$","$****$$","$**h*$$","$***$$$","$$*$$$$"],
+        "exit":{"at":[2,5],"facing":"up"}})";
+constexpr const char* kGreedyStranded =
+    R"({"name":"g","board":["$$$$$$$","$d*D$$$","$****$$","$**h*c$","$***$$$","$$*$$$$"],
+        "exit":{"at":[2,5],"facing":"up"}})";
 
 class PuzzleSolverTest : public ::testing::Test {
 protected:
@@ -141,6 +153,81 @@ TEST_F(PuzzleSolverTest, LongFramesAndShownBoardsGiveTheOutcomesOfNormalPlay) {
     }
 }
 
+TEST_F(PuzzleSolverTest, GreedyPlayerTakesTheNearestWaterAndIsStrandedWhereItIsATrap) {
+    for (const char* level : {kGreedyWins, kGreedyStranded}) {
+        const LevelFile::Data data = Parse(level);
+        const auto solved = PuzzleSolver::Solve(data, {});
+        ASSERT_EQ(solved.solvable, std::optional<bool>(true));
+        EXPECT_EQ(solved.moves, "RURULDLU");
+        const auto greedy = PuzzleSolver::PlayGreedy(data, {});
+        SCOPED_TRACE(greedy.moves);
+        if (level == kGreedyWins) {
+            EXPECT_EQ(greedy.wins, std::optional<bool>(true));
+            EXPECT_EQ(greedy.moves, solved.moves);
+            continue;
+        }
+        EXPECT_EQ(greedy.wins, std::optional<bool>(false));
+        EXPECT_EQ(greedy.moves, "UR");
+        EXPECT_EQ(greedy.wet, 3);  // both starts and the straight beside the second
+        // Its steps leave the straight where no step can move it.
+        const auto played = PuzzleRun::Play(Write("greedy.json", level), greedy.moves + "RURULDLU", {});
+        EXPECT_FALSE(json::parse(played.text)["won"].get<bool>()) << played.text;
+    }
+    PuzzleSolver::Options limited;
+    limited.maxStates = 5;
+    EXPECT_FALSE(PuzzleSolver::PlayGreedy(Parse(kGreedyWins), limited).wins.has_value());
+}
+
+TEST_F(PuzzleSolverTest, CountingEveryBoardKeepsTheShortestSolution) {
+    const LevelFile::Data level = Parse(kGreedyStranded);
+    PuzzleSolver::Options all;
+    all.countAll = true;
+    const auto first = PuzzleSolver::Solve(level, {});
+    const auto every = PuzzleSolver::Solve(level, all);
+    EXPECT_EQ(every.moves, first.moves);
+    EXPECT_EQ(every.states, first.states);
+    EXPECT_GT(every.reachable, every.states);
+    all.maxStates = every.reachable;
+    EXPECT_EQ(PuzzleSolver::Solve(level, all).reachable, every.reachable);
+    all.maxStates = every.reachable - 1;
+    EXPECT_EQ(PuzzleSolver::Solve(level, all).reachable, 0u);
+}
+
+// A search spread over many small turns sees what one call sees: on every
+// shipped puzzle from half way along its solution (a hint's usual board), and
+// from the start of one.
+TEST_F(PuzzleSolverTest, ASearchInSmallTurnsGivesTheAnswerOfOneCall) {
+    const json index = json::parse(*engine::FileIO::ReadFile(kLevels + "index.json"));
+    for (const auto& file : index["puzzles"]) {
+        SCOPED_TRACE(file.get<std::string>());
+        const LevelFile::Data level = Load(file.get<std::string>());
+        std::optional<BoardSnapshot> halfWay;
+        {
+            PuzzleRun run;
+            run.Open(level);
+            run.Settle();
+            const std::string solution = level.solution.value_or("");
+            for (std::size_t i = 0; i < solution.size() / 2; ++i) run.Step(solution[i]);
+            if (!run.ended()) halfWay = BoardSnapshot::Take();
+        }
+        std::vector<const BoardSnapshot*> starts;
+        if (file == "3-sieve.json") starts.push_back(nullptr);
+        if (halfWay) starts.push_back(&*halfWay);
+        for (const BoardSnapshot* from : starts) {
+            const PuzzleSolver::Result whole = PuzzleSolver::Solve(level, {}, from);
+            PuzzleSolver::Search search(level, {}, from);
+            int turns = 0;
+            while (!search.Advance(7)) ++turns;
+            const PuzzleSolver::Result& spread = search.result();
+            EXPECT_EQ(spread.solvable, whole.solvable);
+            EXPECT_EQ(spread.moves, whole.moves);
+            EXPECT_EQ(spread.pushSteps, whole.pushSteps);
+            EXPECT_EQ(spread.states, whole.states);
+            EXPECT_GE(turns, static_cast<int>(whole.states / 8 / 7));
+        }
+    }
+}
+
 TEST_F(PuzzleSolverTest, ThreadsChangeNothingButTheTime) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "the web build has no threads";
@@ -172,6 +259,7 @@ TEST_F(PuzzleSolverTest, SolveCommandReportsAndExits) {
         {{solvable, "--threads", "0"}, 2, ""},
         {{solvable, "--seconds", "x"}, 2, ""},
         {{solvable, "--frobnicate"}, 2, ""},
+        {{solvable, "--greedy", "--all"}, 0, "true"},
         {{std::string(SLUICE_TEST_TMP_DIR) + "/missing.json"}, 2, ""},
     };
     for (const Case& c : cases) {
@@ -187,6 +275,11 @@ TEST_F(PuzzleSolverTest, SolveCommandReportsAndExits) {
         EXPECT_EQ(report["solvable"].dump(), c.solvableField);
         EXPECT_EQ(report["steps"], report["moves"].get<std::string>().size());
         for (const char* key : {"pushes", "states", "seconds"}) EXPECT_TRUE(report.contains(key)) << key;
+        if (std::find(c.args.begin(), c.args.end(), "--greedy") != c.args.end()) {
+            EXPECT_EQ(report["greedy"], "wins");
+            EXPECT_EQ(report["greedySteps"], 1);
+            EXPECT_GE(report["reachable"].get<int>(), report["states"].get<int>());
+        }
     }
 }
 

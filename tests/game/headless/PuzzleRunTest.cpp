@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
+#include "game/content/LevelFile.h"
 #include "game/headless/BoardText.h"
 #include "game/headless/PuzzleRun.h"
 
@@ -33,37 +34,23 @@ protected:
     }
 };
 
-// Each shipped puzzle with a known solution: it is not solved after the
-// walk-in, and the moves solve it and walk out through the exit.
-TEST_F(PuzzleRunTest, ShippedPuzzlesAreSolvedByTheirMoveLists) {
-    struct Solution {
-        const char* file;
-        const char* moves;
-    };
-    const Solution solutions[] = {
-        {"1-door-mat.json", "UDD"},
-        {"1-coupling.json", "ULRDD"},
-        {"1-last-one-out.json", "LUULUUURDLDDLDDRUURRDDD"},
-        {"3-potholes.json", "UULULLDDRULURDRRRUULDRDLDDD"},
-        {"3-sieve.json", "RRUULULDRDLLDLLUDRURRDD"},
-        {"3-stepping-stone.json", "LLUDRRULDLUUU"},
-        // The tempting first push drops the straight pipe into the hole; take it back.
-        {"3-second-thoughts.json", "UzRRRUULLDDLUU"},
-        {"4-turntable.json", "LUURRRDDLLUU"},
-        {"4-carousel.json", "RUDUDLLLUDRRUULLLDDRRURULL"},
-        {"4-millrace.json", "LLLLUURRRRU"},
-        {"6-lodestone.json", "ULULLLDDRUU"},
-        {"2-tip-over.json", "ULDLU"},
-    };
-    for (const Solution& s : solutions) {
-        SCOPED_TRACE(s.file);
-        const json start = Play(s.file, "");
+// Each shipped puzzle: it is not solved after the walk-in, and its own
+// solution solves it and walks out through the exit.
+TEST_F(PuzzleRunTest, ShippedPuzzlesAreSolvedByTheirOwnSolutions) {
+    const json index = json::parse(*engine::FileIO::ReadFile(kLevels + "index.json"));
+    for (const auto& entry : index["puzzles"]) {
+        const std::string file = entry.get<std::string>();
+        SCOPED_TRACE(file);
+        const LevelFile::Result level = LevelFile::Load(kLevels + file);
+        ASSERT_TRUE(level.ok()) << level.error;
+        ASSERT_TRUE(level.data->solution.has_value());
+        const json start = Play(file, "");
         EXPECT_LT(start["endsWet"], start["endCount"]);
         EXPECT_FALSE(start["exitOpen"]);
         EXPECT_FALSE(start["won"]);
         EXPECT_TRUE(start["player"]["canMove"]);
 
-        const json end = Play(s.file, s.moves);
+        const json end = Play(file, *level.data->solution);
         EXPECT_GT(end["endCount"], 0);
         EXPECT_EQ(end["endsWet"], end["endCount"]);
         EXPECT_TRUE(end["won"]);

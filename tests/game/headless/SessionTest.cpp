@@ -85,8 +85,6 @@ protected:
         return "(not shown)";
     }
 
-    const std::string kSolutions = SLUICE_FIXTURES_DIR "/solutions.json";
-
 };
 
 // A new game shows both logos, then the map; nothing is written until boot.
@@ -298,8 +296,7 @@ TEST_F(SessionTest, ANewGameSolvesItsFirstPuzzleAndOpensTheNextButtons) {
         "press 1-Door Mat   # ignored while buttons unlock\n"
         "show\n"
         "wait 5\n"
-        "show\n",
-        {"--solutions", kSolutions});
+        "show\n");
     ASSERT_EQ(run.code, 0) << run.err;
     ASSERT_EQ(run.shows.size(), 7u);
 
@@ -458,8 +455,7 @@ TEST_F(SessionTest, EscapeOnTheCompletionScreenGoesOnAtOnce) {
         "solve\n"
         "show\n"
         "key Escape\n"
-        "show\n",
-        {"--solutions", kSolutions});
+        "show\n");
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.shows[0]["scene"], "Complete");
     EXPECT_EQ(run.shows[1]["scene"], "Island");
@@ -473,8 +469,7 @@ TEST_F(SessionTest, TheLastPuzzlesLeadToTheEndings) {
     const std::string apogee = WritePuzzle("7-apogee.json", R"({
         "name": "7-Apogee",
         "board": ["$$$$$", "$d*D$", "$*h*$", "$***$", "$$*$$"],
-        "exit": { "at": [2, 4], "facing": "up" } })");
-    const std::string solutions = WritePuzzle("solutions.json", R"({"7-Apogee": "UDD", "1-Door Mat": "UDD"})");
+        "exit": { "at": [2, 4], "facing": "up" }, "solution": "U", "par": 1 })");
 
     std::vector<std::string> puzzles = PuzzlesOf("Island");
     std::erase(puzzles, "7-Apogee");
@@ -508,7 +503,7 @@ TEST_F(SessionTest, TheLastPuzzlesLeadToTheEndings) {
         "tap 640 360\n"
         "until Island 5\n"
         "show\n",
-        {"--solutions", solutions, "--puzzle", apogee});
+        {"--puzzle", apogee});
     ASSERT_EQ(ending.code, 0) << ending.err;
     EXPECT_EQ(ending.shows[0]["scene"], "Ending");
     EXPECT_EQ(ending.shows[1]["scene"], "Island");
@@ -529,8 +524,7 @@ TEST_F(SessionTest, TheLastPuzzlesLeadToTheEndings) {
         "solve\n"
         "until EndingTwo 10\n"
         "show\n"
-        "until Island 30\n",
-        {"--solutions", solutions});
+        "until Island 30\n");
     ASSERT_EQ(last.code, 0) << last.err;
     const json& saved = last.shows[0]["save"]["completed"];
     EXPECT_EQ(saved.size(), 66u);
@@ -573,8 +567,7 @@ TEST_F(SessionTest, AnAreaFinishedOnTheMapIsReportedAsAnAchievement) {
         "key Escape\n"
         "until Island 10\n"
         "wait 5\n"
-        "show\n",
-        {"--solutions", kSolutions});
+        "show\n");
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.shows[0]["achievements"], json::array());
     const json& after = run.shows[1];

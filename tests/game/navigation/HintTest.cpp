@@ -16,20 +16,22 @@ namespace {
 
 const std::string kLevels = SLUICE_CONTENT_DIR "/levels/";
 
-class HintTest : public ::testing::Test {
+// Every case on a worker thread and spread over frames (the web's only way).
+class HintTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-#ifdef __EMSCRIPTEN__
-        GTEST_SKIP() << "hints are worked out on a worker thread, which the web build does not have yet";
-#endif
+        if (!spread() && !HintController::kThreads) GTEST_SKIP() << "this build has no threads";
         engine::World::Reset();
     }
     void TearDown() override { engine::World::Reset(); }
+    static bool spread() { return GetParam(); }
 
     // Plays `moves` in this thread's world and leaves the run open.
     void Open(const std::string& file, const std::string& moves) {
         ASSERT_EQ(run_.Open(kLevels + file), "");
         run_.Settle();
+        for (HintController* hint : engine::World::Current().FindObjectsOfType<HintController>())
+            hint->spreadOverFrames = spread();
         std::vector<PuzzleRun::Move> steps;
         ASSERT_EQ(PuzzleRun::ParseMoves(moves, &steps), "");
         for (const auto& step : steps) run_.Play(step);
@@ -41,7 +43,7 @@ protected:
 
 // From half way through, the hint's walk and push begin a shortest solution
 // from where the player stands, and are drawn as footprints and a push marker.
-TEST_F(HintTest, AHintFollowsAShortestSolutionFromTheBoardAsItStands) {
+TEST_P(HintTest, AHintFollowsAShortestSolutionFromTheBoardAsItStands) {
     struct Case {
         const char* file;
         const char* before;
@@ -77,7 +79,7 @@ TEST_F(HintTest, AHintFollowsAShortestSolutionFromTheBoardAsItStands) {
 }
 
 // The tempting first push drops the straight pipe into the hole for good.
-TEST_F(HintTest, ADeadEndAsksForAnUndoAndTheUndoButtonPulses) {
+TEST_P(HintTest, ADeadEndAsksForAnUndoAndTheUndoButtonPulses) {
     Open("3-second-thoughts.json", "Uh");
     EXPECT_EQ(Hint().lastPlan().kind, HintController::Plan::Kind::UndoNeeded);
     EXPECT_TRUE(run_.State()["markers"].empty());
@@ -92,7 +94,7 @@ TEST_F(HintTest, ADeadEndAsksForAnUndoAndTheUndoButtonPulses) {
 }
 
 // An answer for a board the player has already left is dropped.
-TEST_F(HintTest, AStaleAnswerIsNotShown) {
+TEST_P(HintTest, AStaleAnswerIsNotShown) {
     Open("1-last-one-out.json", "LU");
     auto* hint = engine::World::Current().FindObjectOfType<HintController>();
     hint->Ask();
@@ -102,5 +104,36 @@ TEST_F(HintTest, AStaleAnswerIsNotShown) {
     EXPECT_EQ(hint->lastPlan().kind, HintController::Plan::Kind::Unknown);
     EXPECT_TRUE(run_.State()["markers"].empty());
 }
+
+// Spread over frames, the game goes on drawing while the search runs in a
+// world of its own, and the plan is the one a single search gives.
+TEST_P(HintTest, ASearchSpreadOverFramesLeavesTheGameRunning) {
+    if (!spread()) GTEST_SKIP() << "the worker thread's case is the others'";
+    Open("4-carousel.json", "");
+    auto* hint = engine::World::Current().FindObjectOfType<HintController>();
+    const BoardSnapshot board = BoardSnapshot::Take();
+    hint->Ask();
+    int frames = 0;
+    const double started = engine::World::Current().time();
+    while (hint->IsThinking() && frames < 10'000) {
+        run_.Step('.');
+        ++frames;
+        // The game's own board is untouched by the search.
+        ASSERT_EQ(BoardSnapshot::Take(), board);
+    }
+    EXPECT_GT(frames, 1);
+    EXPECT_GT(engine::World::Current().time(), started);
+    const HintController::Plan shown = hint->lastPlan();
+    ASSERT_EQ(shown.kind, HintController::Plan::Kind::Walk);
+    EXPECT_EQ(run_.State()["markers"].size(), shown.moves.size());
+    const LevelFile::Data level = run_.level();
+    const HintController::Plan once = HintController::Work(level, board, nullptr);
+    EXPECT_EQ(shown.moves, once.moves);
+    EXPECT_EQ(shown.cells, once.cells);
+    EXPECT_EQ(shown.pushDir, once.pushDir);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAThreadOrOverFrames, HintTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "OverFrames" : "OnAThread"; });
 
 }  // namespace
