@@ -9,8 +9,14 @@ const VERSION = '@SLUICE_VERSION@';
 const CACHE = 'sluice-' + VERSION;
 const FILES = @SLUICE_FILES@;
 // Fetched by the game later (the CJK font when needed, the tunes after the
-// first frame), then kept for offline play.
+// first frame, a level picture when the map first shows it), then kept for
+// offline play; an entry ending in / stands for the files under that folder.
 const LATER = @SLUICE_LATER@;
+const SCOPE = new URL(self.registration.scope).pathname;
+const isLater = (url) => {
+  const path = new URL(url, self.registration.scope).pathname;
+  return path.startsWith(SCOPE) && LATER.some((f) => f.endsWith('/') ? path.startsWith(SCOPE + f) : path === SCOPE + f);
+};
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
@@ -30,7 +36,7 @@ self.addEventListener('activate', (event) => {
 // visit): kept now, from the browser's fresh copy. Only those files.
 self.addEventListener('message', (event) => {
   const file = event.data && event.data.keep;
-  if (typeof file !== 'string' || !LATER.includes(file)) return;
+  if (typeof file !== 'string' || !isLater(file)) return;
   event.waitUntil(caches.open(CACHE)
     .then(async (cache) => { if (!(await cache.match(file))) await cache.add(file); })
     .catch((e) => console.warn('Not kept for offline play:', file, e)));
@@ -45,8 +51,7 @@ self.addEventListener('fetch', (event) => {
     const hit = await cache.match(request, { ignoreSearch: request.mode === 'navigate' });
     if (hit) return hit;
     const response = await fetch(request);
-    const path = new URL(request.url).pathname;
-    if (response.ok && LATER.some((f) => path.endsWith('/' + f))) await cache.put(request, response.clone());
+    if (response.ok && isLater(request.url)) await cache.put(request, response.clone());
     return response;
   })());
 });

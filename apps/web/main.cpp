@@ -7,6 +7,7 @@
 
 #include "apps/web/PageHooks.h"
 #include "apps/web/LazyFont.h"
+#include "apps/web/LazyPictures.h"
 #include "apps/web/LazyTunes.h"
 #include "engine/core/Log.h"
 #include "engine/platform/web/WebApp.h"
@@ -55,6 +56,7 @@ int main() {
     app.SetAfterFrame([] {
         LazyFont::AfterFrame(app);
         LazyTunes::AfterFrame();
+        LazyPictures::AfterFrame();
     });
     return 0;
 }

@@ -269,6 +269,7 @@ void Menu::ChangeLanguage(int step) {
 void Menu::UpdateLevelImage() {
     ButtonLevel* selected = ButtonLevel::selectedButton.get();
     if (!selected || !levelImage) return;
+    levelPanelOpen_ = true;
     const std::string& name = selected->gameObject().name;
     const std::shared_ptr<const engine::Picture> picture = LevelPicture(kPicturesFolder + name);
     if (picture)
@@ -302,7 +303,15 @@ void Menu::LayOutPicturePanel(bool picture, bool figures) {
         deselect->anchoredPosition.y = kPanelBottom + height + kDeselectGap;
 }
 
-void Menu::HideLevelImage() { ShowParent(levelImage.get(), false); }
+void Menu::HideLevelImage() {
+    levelPanelOpen_ = false;
+    ShowParent(levelImage.get(), false);
+}
+
+void Menu::LevelPictureArrived(const std::string& levelName) {
+    const ButtonLevel* selected = ButtonLevel::selectedButton.get();
+    if (levelPanelOpen_ && selected && selected->gameObject().name == levelName) UpdateLevelImage();
+}
 
 void Menu::ShowLoading(const std::string& levelName, const std::shared_ptr<engine::Sprite>& difficultyIcon) {
     if (loadingLevelName) {

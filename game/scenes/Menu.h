@@ -104,6 +104,9 @@ public:
     // For the level buttons.
     void UpdateLevelImage();
     void HideLevelImage();
+    // A picture that came after its panel opened: shown when that level's
+    // panel is still up, else left for the next time the panel opens.
+    void LevelPictureArrived(const std::string& levelName);
     void ShowLoading(const std::string& levelName, const std::shared_ptr<engine::Sprite>& difficultyIcon);
 
     void PlaySubmitSound();
@@ -120,4 +123,8 @@ private:
     void ShowMapOverlayIfSelected();
     // Keys and a pad reach the map's buttons only while no page covers them.
     static void SetMapNavigable(bool navigable);
+
+    // The selected level's panel has been laid out and not hidden since,
+    // though it may show nothing.
+    bool levelPanelOpen_ = false;
 };

@@ -15,8 +15,9 @@ if (!site || !source) {
 // Loaded by the page itself, with a progress bar over their bytes.
 const downloads = ['web.js', 'web.wasm', 'web.data'];
 // Fetched by the game later: the font only when a language needs it, the
-// tunes after the first frame.
-const later = ['fonts/DroidSansFallbackFull.ttf', 'sounds/endSong.wav', 'sounds/music.wav'];
+// tunes after the first frame, a level picture when the map first shows it
+// (a name ending in / stands for the files under that folder).
+const later = ['fonts/DroidSansFallbackFull.ttf', 'sounds/endSong.wav', 'sounds/music.wav', 'screenshots/'];
 
 const sizes = {};
 for (const name of downloads) sizes[name] = statSync(join(site, name)).size;
@@ -30,9 +31,8 @@ function walk(dir) {
     return entry.isDirectory() ? walk(path) : [relative(site, path)];
   });
 }
-const skip = new Set(['sw.js', ...later]);
 // Build leftovers that the page never asks for.
-const files = walk(site).filter((f) => !skip.has(f) && !/\.(map|o|a|ninja|cmake|txt)$/.test(f) && !f.startsWith('CMakeFiles'))
+const files = walk(site).filter((f) => f !== 'sw.js' && !later.some((l) => l.endsWith('/') ? f.startsWith(l) : f === l) && !/\.(map|o|a|ninja|cmake|txt)$/.test(f) && !f.startsWith('CMakeFiles'))
   .filter((f) => /^(index\.html|manifest\.webmanifest|web\.(js|wasm|data)|icons\/.*\.png)$/.test(f))
   .sort();
 

@@ -312,6 +312,28 @@ TEST_F(MenuTest, LevelPictureShowsWhenTheLevelHasOne) {
     EXPECT_EQ(button->transform().localScale(), engine::Vec3(1, 1, 1));
 }
 
+TEST_F(MenuTest, LatePictureShowsOnlyWhileItsPanelIsUp) {
+    Enter("Island");
+    Press("PlayButton");
+    Menu* menu = TheMenu();
+    SelectLevel("1-Door Mat");
+    menu->mainUI->SetActive(true);
+    menu->UpdateLevelImage();
+    EXPECT_FALSE(Shown("LevelPicture"));
+
+    WriteRaw(content + "/screenshots/1-Door Mat.png", kTinyPng);
+    menu->LevelPictureArrived("2-Nothing Drawn");
+    EXPECT_FALSE(Shown("LevelPicture"));
+    menu->LevelPictureArrived("1-Door Mat");
+    ASSERT_TRUE(Shown("LevelPicture"));
+    EXPECT_EQ(Object("LevelImage")->GetComponent<engine::Image>()->sprite->texture, "screenshots/1-Door Mat");
+
+    // Hidden while the camera glides to another button: the glide's end shows it.
+    menu->HideLevelImage();
+    menu->LevelPictureArrived("1-Door Mat");
+    EXPECT_FALSE(Shown("LevelPicture"));
+}
+
 TEST_F(MenuTest, LoadingPanelShowsTheLevelName) {
     Enter("Island");
     Press("PlayButton");
