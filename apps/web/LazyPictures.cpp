@@ -12,14 +12,12 @@
 #include "apps/web/OfflineCopy.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Resources.h"
-#include "game/progress/ButtonLevel.h"
 #include "game/scenes/Menu.h"
 
 namespace {
 
 constexpr int kNotOnTheSite = 404;
 
-std::string g_lastSelected;
 std::set<std::string> g_inFlight;
 // Puzzles the site has no picture for.
 std::set<std::string> g_none;
@@ -62,7 +60,7 @@ void OnFailed(unsigned, void* arg, int status, const char*) {
         return;
     }
     engine::Log::Warning("Level picture " + LazyPictures::Url(*name) + " not fetched (status " +
-                         std::to_string(status) + "); trying again when it is selected");
+                         std::to_string(status) + "); trying again when its panel opens");
 }
 
 }  // namespace
@@ -84,14 +82,10 @@ std::string LazyPictures::Url(const std::string& levelName) {
     return url;
 }
 
-void LazyPictures::AfterFrame() {
-    const ButtonLevel* selected = ButtonLevel::selectedButton.get();
-    const std::string name = selected ? selected->gameObject().name : std::string();
-    if (name == g_lastSelected) return;
-    g_lastSelected = name;
-    if (name.empty() || g_none.count(name) || g_inFlight.count(name)) return;
-    std::error_code ignored;
-    if (std::filesystem::exists(LocalPath(name), ignored)) return;
-    g_inFlight.insert(name);
-    emscripten_async_wget2_data(Url(name).c_str(), "GET", "", new std::string(name), 1, OnLoaded, OnFailed, nullptr);
+void LazyPictures::Install() {
+    Menu::pictureMissing = [](const std::string& name) {
+        if (g_none.count(name) || g_inFlight.count(name)) return;
+        g_inFlight.insert(name);
+        emscripten_async_wget2_data(Url(name).c_str(), "GET", "", new std::string(name), 1, OnLoaded, OnFailed, nullptr);
+    };
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The map's level pictures add up to megabytes and the map shows one at a
 // time, so they are not packed with the page's data: each is fetched when its
-// button is first selected (and cached by the service worker for offline
-// play), stored where the menu reads pictures, and shown if its panel is
-// still up. A failed fetch is tried again the next time that button is
-// selected; a puzzle the site has no picture for shows none, as on desktop.
+// panel first opens (and cached by the service worker for offline play),
+// stored where the menu reads pictures, and shown if that panel is still up.
+// A failed fetch is tried again the next time that panel opens; a puzzle the
+// site has no picture for shows none, as on the desktop.
 #include <string>
 
 class LazyPictures {
@@ -14,6 +14,6 @@ public:
     static constexpr const char* kFolder = "screenshots";
 
     static std::string Url(const std::string& levelName);
-    // Starts the fetch for a newly selected button whose picture is missing.
-    static void AfterFrame();
+    // Makes the menu ask for the pictures it lacks.
+    static void Install();
 };

@@ -47,6 +47,7 @@ int main() {
 
     engine::WebOptions options;
     options.fontFolders = {LazyFont::kFolder};
+    LazyPictures::Install();
     static engine::WebApp app(options);
     if (!app.Run(start)) {
         sluice_web_no_webgl();
@@ -56,7 +57,6 @@ int main() {
     app.SetAfterFrame([] {
         LazyFont::AfterFrame(app);
         LazyTunes::AfterFrame();
-        LazyPictures::AfterFrame();
     });
     return 0;
 }

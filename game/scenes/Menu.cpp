@@ -277,6 +277,7 @@ void Menu::UpdateLevelImage() {
                                                     engine::Vec2(static_cast<float>(picture->width),
                                                                  static_cast<float>(picture->height)));
     levelImage->gameObject().SetActive(static_cast<bool>(picture));
+    if (!picture && pictureMissing) pictureMissing(name);
     const std::string best = BestMoves::PanelText(name, engine::Resources::Root());
     if (engine::Text* label = levelBestText.get()) {
         label->text = best;

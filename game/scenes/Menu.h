@@ -6,6 +6,7 @@
 // the save file. Every object and control is scene configuration; one left
 // empty is skipped, so a map without a title screen goes straight to play.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,10 @@ public:
     engine::Ref<engine::Image> menuIcon;
     std::shared_ptr<engine::Sprite> hamburgerSprite;
     std::shared_ptr<engine::Sprite> crossSprite;
+
+    // Told the level's name when its panel opens without a picture; the web
+    // fetches one then (LevelPictureArrived), the desktop has them all.
+    static inline std::function<void(const std::string& levelName)> pictureMissing;
 
     // The title has been shown in this run. Deleting the save and the
     // endings clear it.

@@ -19,6 +19,12 @@ after(async () => {
 
 const kLevel = '1-Door Mat';
 const kPicture = 'screenshots/' + kLevel;
+// The map opens with a button chosen but no panel, where a tap would play:
+// a short pan lets go of it, so the next tap selects.
+async function offTheButtons(page, fingers) {
+  await fingers.swipe({ x: 195, y: 500 }, { x: 160, y: 470 });
+  await waitForState(page, (s) => s.selected === null);
+}
 const isPicture = (url) => new URL(url).pathname.includes('/screenshots/');
 
 test('a level picture is fetched when its button is selected, and again after a failed fetch', async () => {
@@ -37,14 +43,14 @@ test('a level picture is fetched when its button is selected, and again after a 
   await pastTitle(page, fingers);
   assert.deepEqual(asked, []);
 
+  await offTheButtons(page, fingers);
   await press(page, fingers, kLevel);
   await waitForState(page, (s, name) => s.selected === name, kLevel);
-  await waitForState(page, (s) => s.controls.some((c) => c.name === 'DeselectButton'));
-  assert.deepEqual(asked, [kLevel + '.png']);
-  // The panel shows no picture until one arrives.
-  assert.equal((await state(page)).levelPicture, null);
-  const logged = (l) => l.includes(kLevel) && l.includes('trying again');
+  // Asked for when the panel opens, after the camera's glide; none shows.
+  const logged = (l) => l.includes(encodeURI(kLevel)) && l.includes('trying again');
   if (!lines.some(logged)) await page.waitForEvent('console', { predicate: (m) => logged(m.text()) });
+  assert.deepEqual(asked, [kLevel + '.png']);
+  assert.equal((await state(page)).levelPicture, null);
 
   // Selected again: asked again, and shown.
   await press(page, fingers, 'DeselectButton');
@@ -74,6 +80,7 @@ test('a first visit fetches no level picture, and keeps the one it shows for off
   await pastTitle(page, fingers);
   assert.deepEqual(fetched.filter(isPicture), []);
 
+  await offTheButtons(page, fingers);
   await press(page, fingers, kLevel);
   await waitForState(page, (s, name) => s.levelPicture === name, kPicture);
   assert.deepEqual(fetched.filter(isPicture).map((u) => decodeURIComponent(new URL(u).pathname.split('/').pop())), [kLevel + '.png']);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -313,6 +314,8 @@ TEST_F(MenuTest, LevelPictureShowsWhenTheLevelHasOne) {
 }
 
 TEST_F(MenuTest, LatePictureShowsOnlyWhileItsPanelIsUp) {
+    std::vector<std::string> missing;
+    Menu::pictureMissing = [&missing](const std::string& name) { missing.push_back(name); };
     Enter("Island");
     Press("PlayButton");
     Menu* menu = TheMenu();
@@ -320,6 +323,7 @@ TEST_F(MenuTest, LatePictureShowsOnlyWhileItsPanelIsUp) {
     menu->mainUI->SetActive(true);
     menu->UpdateLevelImage();
     EXPECT_FALSE(Shown("LevelPicture"));
+    EXPECT_EQ(missing, std::vector<std::string>{"1-Door Mat"});
 
     WriteRaw(content + "/screenshots/1-Door Mat.png", kTinyPng);
     menu->LevelPictureArrived("2-Nothing Drawn");
@@ -332,6 +336,8 @@ TEST_F(MenuTest, LatePictureShowsOnlyWhileItsPanelIsUp) {
     menu->HideLevelImage();
     menu->LevelPictureArrived("1-Door Mat");
     EXPECT_FALSE(Shown("LevelPicture"));
+    EXPECT_EQ(missing.size(), 1u);
+    Menu::pictureMissing = nullptr;
 }
 
 TEST_F(MenuTest, LoadingPanelShowsTheLevelName) {
