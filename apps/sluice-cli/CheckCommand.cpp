@@ -59,22 +59,23 @@ std::string Joined(const std::vector<std::string>& names) {
     return out;
 }
 
-// A new game never strands the player (a failure); some order that leaves
-// fewer than two or more than three unsolved puzzles open between the first
-// solve and all buttons open is a warning.
+// A new game never strands the player, and every solve opens no new puzzle
+// or two or three of them (both failures); a search stopped by its limit
+// before every order was seen is a warning.
 template <class Fail>
 void CheckUnlocks(const std::vector<IslandFile::Data>& maps, std::ostream& out, Fail& fail) {
     const UnlockCheck::Report report = UnlockCheck::Run(maps);
     if (!report.neverOpen.empty()) fail("maps", "no order of solving ever opens " + Joined(report.neverOpen));
     if (!report.badOrder.empty())
-        out << "warn maps: solving " << Joined(report.badOrder) << " leaves " << report.openAfterBadOrder.size()
-            << " puzzles open (" << Joined(report.openAfterBadOrder) << "), not " << UnlockCheck::kFewestOpen
-            << " or " << UnlockCheck::kMostOpen << "\n";
+        fail("maps", "solving " + Joined(report.badOrder) + " opens " + std::to_string(report.openedByBadOrder.size()) +
+                         " new puzzles (" + Joined(report.openedByBadOrder) + "), not none, " +
+                         std::to_string(UnlockCheck::kFewestNew) + " or " + std::to_string(UnlockCheck::kMostNew));
     else if (!report.everyOrder)
-        out << "warn maps: only " << report.solvedSets << " solved sets searched for how many puzzles are open\n";
+        out << "ok   maps: " << report.puzzles << " puzzles; the first " << report.solvedSets
+            << " solved sets open none, two or three new puzzles at a time\n";
     else
-        out << "ok   maps: " << report.puzzles << " puzzles; every order keeps " << UnlockCheck::kFewestOpen << " or "
-            << UnlockCheck::kMostOpen << " open (" << report.solvedSets << " solved sets)\n";
+        out << "ok   maps: " << report.puzzles << " puzzles; every order opens none, two or three new puzzles at a time ("
+            << report.solvedSets << " solved sets)\n";
 }
 
 // The last third of each area should be long and defeat the greedy player;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "game/progress/ButtonLevel.h"
+#include "game/scenes/Completion.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ public:
                     index_[button.name] = names.size();
                     names.push_back(button.name);
                     if (button.name == ButtonLevel::kFirstPuzzle) startMap_ = static_cast<int>(m);
+                    if (button.unlockLevels.empty() || button.name == Completion::kLastMainPuzzle)
+                        alone.set(index_[button.name]);
                 }
         for (std::size_t m = 0; m < maps.size(); ++m)
             for (const IslandFile::Button& button : maps[m].buttons) {
@@ -46,6 +49,8 @@ public:
     }
 
     std::vector<std::string> names;
+    // Puzzles that may open alone: a map's first, and the first island's last.
+    Solved alone;
 
     // The puzzles open with `solved` done.
     Solved Open(const Solved& solved) const {
@@ -93,11 +98,11 @@ std::vector<std::string> NamesOf(const Rules& rules, const Solved& set) {
 }
 
 // Breadth first over the solved sets a player can reach, to the first (so a
-// shortest) order that leaves too few or too many puzzles open.
+// shortest) order whose last solve opens too few or too many new puzzles.
 struct OrderSearch {
     bool complete = false;  // every reachable set was seen
     std::vector<std::size_t> badOrder;
-    Solved openAfterBad;
+    Solved openedByBad;
     std::size_t seen = 0;
 
     void Run(const Rules& rules, std::size_t limit) {
@@ -107,24 +112,27 @@ struct OrderSearch {
         while (!layer.empty()) {
             std::vector<Solved> next;
             for (const Solved& solved : layer) {
-                const Solved waiting = rules.Open(solved) & ~solved;
-                const std::size_t done = solved.count();
-                const std::size_t left = rules.names.size() - done;
-                if (done >= ButtonLevel::kAllOpenCount || left == 0) continue;  // all open from here
-                const auto count = static_cast<std::size_t>(waiting.count());
-                const std::size_t fewest = std::min<std::size_t>(UnlockCheck::kFewestOpen, left);
-                if (done > 0 && (count < fewest || count > UnlockCheck::kMostOpen)) {
-                    for (Solved at = solved; at.any(); at = parent.at(at).first) badOrder.push_back(parent.at(at).second);
-                    std::reverse(badOrder.begin(), badOrder.end());
-                    openAfterBad = waiting;
-                    complete = true;
-                    seen = parent.size();
-                    return;
-                }
+                const Solved open = rules.Open(solved);
+                const Solved waiting = open & ~solved;
                 for (std::size_t i = 0; i < rules.names.size(); ++i) {
                     if (!waiting[i]) continue;
                     Solved after = solved;
                     after.set(i);
+                    if (after.count() >= ButtonLevel::kAllOpenCount) continue;  // every button opens at once
+                    const Solved opened = rules.Open(after) & ~open;
+                    const std::size_t count = opened.count();
+                    const std::size_t shut = rules.names.size() - open.count();
+                    const bool alone = count == 1 && (opened & rules.alone) == opened;
+                    if (count != 0 && !alone &&
+                        (count < std::min<std::size_t>(UnlockCheck::kFewestNew, shut) || count > UnlockCheck::kMostNew)) {
+                        parent.emplace(after, std::make_pair(solved, i));
+                        for (Solved at = after; at.any(); at = parent.at(at).first) badOrder.push_back(parent.at(at).second);
+                        std::reverse(badOrder.begin(), badOrder.end());
+                        openedByBad = opened;
+                        complete = true;
+                        seen = parent.size();
+                        return;
+                    }
                     if (!parent.emplace(after, std::make_pair(solved, i)).second) continue;
                     if (parent.size() > limit) {
                         seen = parent.size();
@@ -167,6 +175,6 @@ UnlockCheck::Report UnlockCheck::Run(const std::vector<IslandFile::Data>& maps, 
     report.solvedSets = search.seen;
     report.everyOrder = search.complete;
     for (const std::size_t i : search.badOrder) report.badOrder.push_back(rules.names[i]);
-    if (!search.badOrder.empty()) report.openAfterBadOrder = NamesOf(rules, search.openAfterBad);
+    if (!search.badOrder.empty()) report.openedByBadOrder = NamesOf(rules, search.openedByBad);
     return report;
 }

@@ -25,59 +25,72 @@ IslandFile::Data Map(std::string name, std::vector<IslandFile::Button> buttons) 
     return map;
 }
 
-// Two chains of 49, each puzzle opened by the one before: two open until every button opens.
-std::vector<IslandFile::Data> TwoChains() {
-    std::vector<IslandFile::Button> buttons{Button("1-Door Mat", {}), Button("2-Head", {})};
-    for (const char* chain : {"1-", "2-"})
-        for (int i = 1; i < 49; ++i) {
-            const std::string before = i == 1 ? (chain == std::string("1-") ? "1-Door Mat" : "2-Head")
-                                              : chain + std::to_string(i - 1);
-            buttons.push_back(Button(chain + std::to_string(i), {before}));
-        }
+// The first puzzle alone, then groups of two, each button of a group opened by
+// any puzzle of the group before.
+std::vector<IslandFile::Data> Groups(int groups) {
+    std::vector<IslandFile::Button> buttons{Button("1-Door Mat", {})};
+    Names before{"1-Door Mat"};
+    for (int g = 0; g < groups; ++g) {
+        const Names group{"1-" + std::to_string(g) + "a", "1-" + std::to_string(g) + "b"};
+        for (const std::string& name : group) buttons.push_back(Button(name, before));
+        before = group;
+    }
     return {Map("Island", buttons)};
 }
 
-TEST(UnlockCheckTest, FindsStrandingsAndOrdersThatOpenTooFewOrTooMany) {
+TEST(UnlockCheckTest, FindsStrandingsAndSolvesThatOpenTooFewOrTooMany) {
     struct Case {
         const char* what;
         std::vector<IslandFile::Data> maps;
-        Names neverOpen, badOrder, openAfter;
+        Names neverOpen, badOrder, opened;
     };
     const Case cases[] = {
-        {"two chains", TwoChains(), {}, {}, {}},
+        {"groups of two", Groups(5), {}, {}, {}},
         {"a loop nothing opens",
          {Map("Island", {Button("1-Door Mat", {}), Button("1-B", {"1-C"}), Button("1-C", {"1-B"})})},
          {"1-B", "1-C"},
-         {"1-Door Mat"},
+         {},
          {}},
+        {"one at a time",
+         {Map("Island", {Button("1-Door Mat", {}), Button("1-B", {"1-Door Mat"}), Button("1-C", {"1-B"}),
+                         Button("1-D", {"1-B"})})},
+         {},
+         {"1-Door Mat"},
+         {"1-B"}},
         {"four at once",
          {Map("Island", {Button("1-Door Mat", {}), Button("1-B", {"1-Door Mat"}), Button("1-C", {"1-Door Mat"}),
                          Button("1-D", {"1-Door Mat"}), Button("1-E", {"1-Door Mat"})})},
          {},
          {"1-Door Mat"},
          {"1-B", "1-C", "1-D", "1-E"}},
-        // The second map's puzzles wait behind its door: alone, 1-B is too few.
-        {"a door",
-         {Map("Island", {Button("IslandTwo", {"1-B"}), Button("1-Door Mat", {}), Button("1-B", {"1-Door Mat"})}),
-          Map("IslandTwo", {Button("Island", {}), Button("8-X", {}), Button("8-Y", {})})},
+        {"the finale and the next map's first open alone",
+         {Map("Island", {Button("IslandTwo", {"7-Apogee"}), Button("1-Door Mat", {}), Button("1-B", {"1-Door Mat"}),
+                         Button("1-C", {"1-Door Mat"}), Button("7-Apogee", {"1-B", "1-C"})}),
+          Map("IslandTwo", {Button("Island", {}), Button("8-X", {}), Button("8-Y", {"8-X"}), Button("8-Z", {"8-X"})})},
          {},
-         {"1-Door Mat"},
-         {"1-B"}},
+         {},
+         {}},
+        {"a second puzzle alone behind the door",
+         {Map("Island", {Button("IslandTwo", {"1-B"}), Button("1-Door Mat", {}), Button("1-B", {"1-Door Mat"}),
+                         Button("1-C", {"1-Door Mat"})}),
+          Map("IslandTwo", {Button("Island", {}), Button("8-X", {}), Button("8-Y", {"8-X"}), Button("8-Z", {"8-Y"}),
+                            Button("8-W", {"8-Y"})})},
+         {},
+         {"1-Door Mat", "1-B", "8-X"},
+         {"8-Y"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const UnlockCheck::Report report = UnlockCheck::Run(c.maps);
         EXPECT_EQ(report.neverOpen, c.neverOpen);
         EXPECT_EQ(report.badOrder, c.badOrder);
-        EXPECT_EQ(report.openAfterBadOrder, c.openAfter);
+        EXPECT_EQ(report.openedByBadOrder, c.opened);
         EXPECT_TRUE(report.everyOrder);
     }
-    // i solved from one chain and j from the other, for every i + j up to 49 (all open from there).
-    EXPECT_EQ(UnlockCheck::Run(TwoChains()).solvedSets, 50u * 51u / 2u);
 }
 
 TEST(UnlockCheckTest, ALimitSaysNotEveryOrderWasSeen) {
-    const UnlockCheck::Report report = UnlockCheck::Run(TwoChains(), 100);
+    const UnlockCheck::Report report = UnlockCheck::Run(Groups(24), 100);
     EXPECT_FALSE(report.everyOrder);
     EXPECT_TRUE(report.badOrder.empty());
 }
@@ -92,6 +105,7 @@ TEST(UnlockCheckTest, ShippedMapsNeverStrandThePlayer) {
     const UnlockCheck::Report report = UnlockCheck::Run(maps);
     EXPECT_EQ(report.puzzles, 66u);
     EXPECT_TRUE(report.neverOpen.empty());
+    EXPECT_TRUE(report.badOrder.empty()) << report.badOrder.back();
 }
 
 }  // namespace
