@@ -1,7 +1,8 @@
 // Benchmark of the web build in headless Chromium (not a test: it measures,
 // it does not judge). Build the web preset first, then:
 //   node web/bench.mjs [--runs N]
-// Reports the bytes of a first visit (raw and gzip, per file), the time from
+// Reports the bytes of a first visit (raw and gzip, per file; the tunes
+// fetched after the first frame apart), the time from
 // navigation to the first drawn frame and to the first drawn map frame, and
 // to the first drawn frame of a puzzle opened by its address, and the median
 // frame of the largest puzzle (update and draw submission, and
@@ -29,15 +30,22 @@ try {
     await page.goto(server.url);
     await waitForScene(page, 'Island');
     await page.evaluate(() => navigator.serviceWorker.ready);
-    let raw = 0, gz = 0;
-    console.log('first visit, what the page fetches:');
-    for (const { url, bytes } of bodies.sort((a, b) => b.bytes.length - a.bytes.length)) {
-      const z = gzipSync(bytes, { level: 9 }).length;
-      raw += bytes.length;
-      gz += z;
-      console.log(`  ${url.padEnd(34)} ${kib(bytes.length).padStart(9)} raw ${kib(z).padStart(9)} gzip`);
-    }
-    console.log(`  total ${(raw / 1048576).toFixed(2)} MiB raw, ${(gz / 1048576).toFixed(2)} MiB gzip (target 3 MB gzip)`);
+    await waitForState(page, () => Object.values(window.sluice.tunes()).every((ready) => ready));
+    // The tunes come after the first frame: they are not in the first visit's figure.
+    const late = (url) => url.includes('/sounds/');
+    const report = (title, list, target) => {
+      let raw = 0, gz = 0;
+      console.log(title);
+      for (const { url, bytes } of list.sort((a, b) => b.bytes.length - a.bytes.length)) {
+        const z = gzipSync(bytes, { level: 9 }).length;
+        raw += bytes.length;
+        gz += z;
+        console.log(`  ${url.padEnd(34)} ${kib(bytes.length).padStart(9)} raw ${kib(z).padStart(9)} gzip`);
+      }
+      console.log(`  total ${(raw / 1048576).toFixed(2)} MiB raw, ${(gz / 1048576).toFixed(2)} MiB gzip${target}`);
+    };
+    report('first visit, what the page fetches to start:', bodies.filter((b) => !late(b.url)), ' (target 3 MB gzip)');
+    report('then, after the first frame:', bodies.filter((b) => late(b.url)), '');
     await context.close();
   }
 

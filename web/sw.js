@@ -8,7 +8,8 @@
 const VERSION = '@SLUICE_VERSION@';
 const CACHE = 'sluice-' + VERSION;
 const FILES = @SLUICE_FILES@;
-// Fetched only when needed (the CJK font), then kept for offline play.
+// Fetched by the game later (the CJK font when needed, the tunes after the
+// first frame), then kept for offline play.
 const LATER = @SLUICE_LATER@;
 
 self.addEventListener('install', (event) => {
@@ -23,6 +24,16 @@ self.addEventListener('activate', (event) => {
     caches.keys()
       .then((keys) => Promise.all(keys.filter((k) => k.startsWith('sluice-') && k !== CACHE).map((k) => caches.delete(k))))
       .then(() => self.clients.claim()));
+});
+
+// A later file the page fetched before this worker controlled it (a first
+// visit): kept now, from the browser's fresh copy. Only those files.
+self.addEventListener('message', (event) => {
+  const file = event.data && event.data.keep;
+  if (typeof file !== 'string' || !LATER.includes(file)) return;
+  event.waitUntil(caches.open(CACHE)
+    .then(async (cache) => { if (!(await cache.match(file))) await cache.add(file); })
+    .catch((e) => console.warn('Not kept for offline play:', file, e)));
 });
 
 self.addEventListener('fetch', (event) => {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "apps/web/OfflineCopy.h"
 #include "engine/core/Log.h"
 #include "engine/platform/web/WebApp.h"
 #include "engine/render/gl/GLFontAtlas.h"
@@ -31,6 +32,7 @@ void OnLoaded(void*, void* data, int size) {
         engine::Log::Warning("The font for this language could not be stored");
         return;
     }
+    OfflineCopy::Keep(LazyFont::kUrl);
     if (g_app && g_app->renderer()) g_app->renderer()->ReloadFonts();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/platform/web/WebInput.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "game/art/SoundBank.h"
 #include "game/content/PuzzleScenes.h"
 #include "game/headless/SessionRunner.h"
 #include "game/headless/SessionState.h"
@@ -27,6 +28,8 @@ EM_JS(void, sluice_web_install_hooks, (), {
         cell: function(col, row) { return call('sluice_hook_cell', 'string', ['number', 'number'], [col | 0, row | 0]); },
         // Update and draw submission times of the last frames, in ms, oldest first.
         frameTimes: function() { return call('sluice_hook_frame_times', 'string', [], []); },
+        // Each tune fetched after the first frame: whether its clip holds its samples.
+        tunes: function() { return call('sluice_hook_tunes', 'string', [], []); },
         // No write-back to the browser's storage is waiting.
         storageIdle: function() { return !Module.sluiceStorage || Module.sluiceStorage.idle(); },
     };
@@ -73,6 +76,14 @@ EMSCRIPTEN_KEEPALIVE const char* sluice_hook_state() { return Reply(g_state.Read
 
 EMSCRIPTEN_KEEPALIVE const char* sluice_hook_frame_times() {
     return Reply(nlohmann::json(g_app ? g_app->recentFrameMilliseconds() : std::vector<float>()));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* sluice_hook_tunes() {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& clip : SoundBank::Current().all())
+        for (const char* tune : SoundBank::kTunes)
+            if (clip->name() == tune) out[tune] = clip->ready();
+    return Reply(out);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* sluice_hook_point(const char* name) {

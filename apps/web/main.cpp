@@ -7,6 +7,7 @@
 
 #include "apps/web/PageHooks.h"
 #include "apps/web/LazyFont.h"
+#include "apps/web/LazyTunes.h"
 #include "engine/core/Log.h"
 #include "engine/platform/web/WebApp.h"
 #include "engine/platform/web/WebStorage.h"
@@ -29,8 +30,9 @@ EM_JS(void, sluice_web_no_webgl, (), {
 int main() {
     engine::Resources::SetRoot("/content");
     engine::WebStorage::Install();
-    // Drawn at build time into the packed data (see apps/web/CMakeLists.txt).
-    SoundBank::ReadClipsFrom("/sounds");
+    // Drawn at build time into the packed data (see apps/web/CMakeLists.txt),
+    // but for the tunes, fetched after the first frame.
+    SoundBank::ReadClipsFrom("/sounds", true);
     for (const std::string& refused : BootScenes::RegisterGameScenes(engine::Resources::Root()))
         engine::Log::Warning(refused);
 
@@ -50,6 +52,9 @@ int main() {
         return 1;
     }
     PageHooks::Install(app);
-    app.SetAfterFrame([] { LazyFont::AfterFrame(app); });
+    app.SetAfterFrame([] {
+        LazyFont::AfterFrame(app);
+        LazyTunes::AfterFrame();
+    });
     return 0;
 }

@@ -310,29 +310,51 @@ std::string& ReadFolder() {
     static std::string folder;
     return folder;
 }
+std::atomic<bool> tunesLater{false};
+// The read clips hold pending tunes (a failed read draws them all instead).
+bool tunesPending = false;
+
+bool IsTune(std::string_view name) {
+    return std::find(SoundBank::kTunes.begin(), SoundBank::kTunes.end(), name) != SoundBank::kTunes.end();
+}
+
+// The clip in `bytes` when it is as long as `like` and at the bank's rate,
+// else none and why in `error`.
+std::shared_ptr<engine::AudioClip> DecodeLike(const engine::AudioClip& like, std::string_view bytes,
+                                              std::string& error) {
+    std::shared_ptr<engine::AudioClip> loaded = engine::WavFile::Decode(like.name(), bytes, &error);
+    if (!loaded) return nullptr;
+    if (loaded->sampleCount() != like.sampleCount() || loaded->frequency() != SoundBank::kSampleRate) {
+        error = "not the length or rate of the clip drawn now";
+        return nullptr;
+    }
+    error.clear();
+    return loaded;
+}
 
 // Every clip from ReadFolder(), or none when any is missing or not as long
-// as the one drawn would be (then they are drawn).
+// as the one drawn would be (then they are drawn). Tunes left for later are
+// pending.
 std::optional<Clips> ReadClips(const Clips& lengths) {
     const std::string& folder = ReadFolder();
     if (folder.empty()) return std::nullopt;
     Clips read = lengths;
     for (auto* clip : Clips::All(read)) {
+        if (tunesLater && IsTune((*clip)->name())) {
+            *clip = engine::AudioClip::Pending((*clip)->name(), (*clip)->sampleCount(), (*clip)->frequency());
+            continue;
+        }
         const std::string path = folder + "/" + (*clip)->name() + ".wav";
         const std::optional<std::string> bytes = engine::FileIO::ReadFile(path);
         std::string error = "missing";
-        std::shared_ptr<engine::AudioClip> loaded =
-            bytes ? engine::WavFile::Decode((*clip)->name(), *bytes, &error) : nullptr;
-        if (loaded && (loaded->sampleCount() != (*clip)->sampleCount() || loaded->frequency() != SoundBank::kSampleRate))
-            error = "not the length or rate of the clip drawn now";
-        else if (loaded)
-            error.clear();
-        if (!error.empty()) {
+        std::shared_ptr<engine::AudioClip> loaded = bytes ? DecodeLike(**clip, *bytes, error) : nullptr;
+        if (!loaded) {
             engine::Log::Warning("Sounds: " + path + ": " + error + "; drawing them instead");
             return std::nullopt;
         }
         *clip = std::move(loaded);
     }
+    tunesPending = tunesLater;
     return read;
 }
 
@@ -511,7 +533,25 @@ Clips::Clips(bool timed, const std::function<void(const Clips&)>& shortOnesDrawn
 
 void SoundBank::KeepLengthsOnly() { lengthsOnly = true; }
 
-void SoundBank::ReadClipsFrom(std::string folder) { ReadFolder() = std::move(folder); }
+void SoundBank::ReadClipsFrom(std::string folder, bool later) {
+    ReadFolder() = std::move(folder);
+    tunesLater = later;
+}
+
+std::string SoundBank::FillTune(std::string_view name, std::string_view wav) {
+    if (!IsTune(name)) return "no tune is called \"" + std::string(name) + "\"";
+    const Clips& lengths = Drawn(true);
+    const auto& like = name == "music" ? lengths.music : lengths.endSong;
+    std::string error;
+    const std::shared_ptr<engine::AudioClip> loaded = DecodeLike(*like, wav, error);
+    if (!loaded) return error;
+    const Clips& clips = Drawn(false);
+    // Else the tunes were drawn here, and are filled (or being) already.
+    if (!tunesPending) return "";
+    const auto& clip = name == "music" ? clips.music : clips.endSong;
+    if (!clip->ready()) clip->Fill(loaded->samples());
+    return "";
+}
 
 std::string SoundBank::WriteClips(const std::string& folder) {
     WaitUntilDrawn();

@@ -2,8 +2,10 @@
 // The puzzle board's sounds and music, synthesized once per world from a few
 // numbers each (the game ships no recorded audio). Builders wire these clips
 // into the scene's components; nothing else makes sounds for the board.
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -35,7 +37,15 @@ public:
     // The first bank reads its clips from `folder` (as WriteClips wrote
     // them) instead of drawing them; if any is missing or not as long as the
     // clip drawn now would be, it says so in the log and draws them all.
-    static void ReadClipsFrom(std::string folder);
+    // With `tunesLater` the two tunes (kTunes) are not read there: they stay
+    // pending, silent, until FillTune gives them their samples.
+    static void ReadClipsFrom(std::string folder, bool tunesLater = false);
+    // The clips ReadClipsFrom can leave for later, by name: the large ones.
+    static constexpr std::array<const char*, 2> kTunes = {"endSong", "music"};
+    // Fills a tune left for later from its WAV bytes (as WriteClips wrote
+    // it); "" when filled (or not left for later), else what is wrong with
+    // the bytes.
+    static std::string FillTune(std::string_view name, std::string_view wav);
 
     // Every clip, in the order the fields are declared.
     std::vector<std::shared_ptr<engine::AudioClip>> all() const;

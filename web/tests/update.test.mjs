@@ -12,7 +12,7 @@ let server, browser, copy;
 before(async () => {
   // A copy of the site, so the test can publish a "new build" over it.
   copy = mkdtempSync(join(tmpdir(), 'sluice-site-'));
-  for (const f of ['index.html', 'manifest.webmanifest', 'sw.js', 'web.js', 'web.wasm', 'web.data', 'icons', 'fonts'])
+  for (const f of ['index.html', 'manifest.webmanifest', 'sw.js', 'web.js', 'web.wasm', 'web.data', 'icons', 'fonts', 'sounds'])
     cpSync(join(siteDir, f), join(copy, f), { recursive: true });
   server = await startServer(copy);
   browser = await launch();

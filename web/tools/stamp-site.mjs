@@ -14,8 +14,9 @@ if (!site || !source) {
 
 // Loaded by the page itself, with a progress bar over their bytes.
 const downloads = ['web.js', 'web.wasm', 'web.data'];
-// Fetched only when a language needs it.
-const later = ['fonts/DroidSansFallbackFull.ttf'];
+// Fetched by the game later: the font only when a language needs it, the
+// tunes after the first frame.
+const later = ['fonts/DroidSansFallbackFull.ttf', 'sounds/endSong.wav', 'sounds/music.wav'];
 
 const sizes = {};
 for (const name of downloads) sizes[name] = statSync(join(site, name)).size;

@@ -118,4 +118,23 @@ TEST(SoundBankTest, WrittenClipsReadBackAsTheyAreHeard) {
     }
 }
 
+// A tune fetched by the page is taken only as the clip it stands for.
+TEST(SoundBankTest, ALateTuneIsTakenOnlyAsLongAsItsClip) {
+    const SoundBank lengths(true);
+    const auto wavOf = [](const std::shared_ptr<engine::AudioClip>& like) {
+        return engine::WavFile::Encode(*engine::AudioClip::Create(
+            like->name(), std::vector<float>(static_cast<std::size_t>(like->sampleCount()), 0.25f),
+            like->frequency()));
+    };
+    EXPECT_EQ(SoundBank::FillTune("music", wavOf(lengths.music)), "");
+    EXPECT_EQ(SoundBank::FillTune("endSong", wavOf(lengths.endSong)), "");
+    EXPECT_NE(SoundBank::FillTune("footstep", wavOf(lengths.footstep)), "");
+    EXPECT_NE(SoundBank::FillTune("music", wavOf(lengths.endSong)), "");
+    EXPECT_NE(SoundBank::FillTune("music", "RIFF not a wave"), "");
+    // Not left for later here: the drawn tune keeps its own samples.
+    SoundBank::WaitUntilDrawn();
+    const SoundBank drawn(false);
+    EXPECT_NE(drawn.music->samples().front(), 0.25f);
+}
+
 }  // namespace
