@@ -30,6 +30,8 @@ nlohmann::ordered_json SolveReport(const PuzzleSolver::Result& result) {
     out["steps"] = result.moves.size();
     out["pushes"] = result.pushes;
     out["states"] = result.states;
+    // Boards where a step never came to rest: kept, not searched on from.
+    if (result.unsettled > 0) out["unsettled"] = result.unsettled;
     out["seconds"] = Seconds(result.seconds);
     return out;
 }

@@ -143,21 +143,15 @@ engine::Picture Shadow() {
 const char* BoardPictures::GroupRing(int group) { return kGroupRings[std::clamp(group, 0, 4)]; }
 
 void BoardPictures::Register() {
-    struct Drawn {
-        const char* name;
-        engine::Picture picture;
-    };
-    // Drawn once for the process (the same every time) and copied into each
-    // world's library.
-    static const std::vector<Drawn> pictures = {
-        {kSwitchUp, SwitchPlate(false)}, {kSwitchDown, SwitchPlate(true)}, {kFootprint, Footprint()},
-        {kLine, Line()},                 {kPush, PushArrow()},             {kShadow, Shadow()},
-        {kGroupRings[0], GroupRingPicture(1)}, {kGroupRings[1], GroupRingPicture(2)},
-        {kGroupRings[2], GroupRingPicture(3)}, {kGroupRings[3], GroupRingPicture(4)},
-        {kGroupRings[4], GroupRingPicture(0)},
-    };
-    for (const Drawn& drawn : pictures)
-        if (!engine::TextureLibrary::Contains(drawn.name)) engine::TextureLibrary::Register(drawn.name, drawn.picture);
+    using Painting::RegisterShared;
+    RegisterShared(kSwitchUp, [] { return SwitchPlate(false); });
+    RegisterShared(kSwitchDown, [] { return SwitchPlate(true); });
+    RegisterShared(kFootprint, Footprint);
+    RegisterShared(kLine, Line);
+    RegisterShared(kPush, PushArrow);
+    RegisterShared(kShadow, Shadow);
+    for (int ring = 0; ring < 5; ++ring)
+        RegisterShared(kGroupRings[static_cast<std::size_t>(ring)], [ring] { return GroupRingPicture(ring == 4 ? 0 : ring + 1); });
 }
 
 engine::Picture BoardPictures::AppIcon(int size) {

@@ -165,35 +165,32 @@ engine::Picture Bubble() {
 }  // namespace
 
 void MapPictures::Register() {
-    struct Drawn {
-        std::string name;
-        engine::Picture picture;
-    };
-    // Drawn once for the process and copied into each world's library.
-    static const std::vector<Drawn> pictures = [] {
-        std::vector<Drawn> out = {
-            {kLocked, Disc(Color(0.55f, 0.57f, 0.6f), Color(0.25f, 0.27f, 0.3f), Padlock)},
-            {kUnlocked, Disc(Color(0.97f, 0.97f, 0.93f), Color(0.2f, 0.5f, 0.85f), OpenPipe)},
-            {kCompleted, Disc(Color(1.0f, 0.8f, 0.25f), Color(0.18f, 0.45f, 0.15f), Tick)},
-            {kIslandButton, Disc(Color(0.3f, 0.6f, 0.9f), Color::white(), Waves)},
-            {kGlow, Glow()},
-            {kTrailDot, Paint(32, [](float x, float y, float pixel) {
-                 return WithAlpha(Color(0.55f, 0.42f, 0.25f, 0.8f), Cover(std::hypot(x, y) - 0.8f, pixel));
-             })},
-            {kIsland, Island(512, 320, 3.1f, 0.92f)},
-            {kIslandTwo, Island(384, 288, 7.7f, 0.9f)},
-            {kCompleteBackgrounds[0], Background(Color(0.98f, 0.75f, 0.55f), Color(0.2f, 0.45f, 0.7f), Color(1, 0.95f, 0.8f))},
-            {kCompleteBackgrounds[1], Background(Color(0.5f, 0.85f, 0.95f), Color(0.05f, 0.35f, 0.45f), Color(0.9f, 1, 1))},
-            {kCompleteBackgrounds[2], Background(Color(0.45f, 0.3f, 0.6f), Color(0.1f, 0.12f, 0.3f), Color(1, 0.6f, 0.5f))},
-            {kPipe, Pipe()},
-            {kBubble, Bubble()},
-            {kHamburger, Hamburger()},
-            {kCross, Cross()},
-        };
-        for (std::size_t k = 0; k < kDifficulty.size(); ++k)
-            out.push_back({kDifficulty[k], Difficulty(static_cast<int>(k) + 1)});
-        return out;
-    }();
-    for (const Drawn& drawn : pictures)
-        if (!engine::TextureLibrary::Contains(drawn.name)) engine::TextureLibrary::Register(drawn.name, drawn.picture);
+    using Painting::RegisterShared;
+    RegisterShared(kLocked, [] { return Disc(Color(0.55f, 0.57f, 0.6f), Color(0.25f, 0.27f, 0.3f), Padlock); });
+    RegisterShared(kUnlocked, [] { return Disc(Color(0.97f, 0.97f, 0.93f), Color(0.2f, 0.5f, 0.85f), OpenPipe); });
+    RegisterShared(kCompleted, [] { return Disc(Color(1.0f, 0.8f, 0.25f), Color(0.18f, 0.45f, 0.15f), Tick); });
+    RegisterShared(kIslandButton, [] { return Disc(Color(0.3f, 0.6f, 0.9f), Color::white(), Waves); });
+    RegisterShared(kGlow, Glow);
+    RegisterShared(kTrailDot, [] {
+        return Paint(32, [](float x, float y, float pixel) {
+            return WithAlpha(Color(0.55f, 0.42f, 0.25f, 0.8f), Cover(std::hypot(x, y) - 0.8f, pixel));
+        });
+    });
+    RegisterShared(kIsland, [] { return Island(512, 320, 3.1f, 0.92f); });
+    RegisterShared(kIslandTwo, [] { return Island(384, 288, 7.7f, 0.9f); });
+    RegisterShared(kCompleteBackgrounds[0], [] {
+        return Background(Color(0.98f, 0.75f, 0.55f), Color(0.2f, 0.45f, 0.7f), Color(1, 0.95f, 0.8f));
+    });
+    RegisterShared(kCompleteBackgrounds[1], [] {
+        return Background(Color(0.5f, 0.85f, 0.95f), Color(0.05f, 0.35f, 0.45f), Color(0.9f, 1, 1));
+    });
+    RegisterShared(kCompleteBackgrounds[2], [] {
+        return Background(Color(0.45f, 0.3f, 0.6f), Color(0.1f, 0.12f, 0.3f), Color(1, 0.6f, 0.5f));
+    });
+    RegisterShared(kPipe, Pipe);
+    RegisterShared(kBubble, Bubble);
+    RegisterShared(kHamburger, Hamburger);
+    RegisterShared(kCross, Cross);
+    for (std::size_t k = 0; k < kDifficulty.size(); ++k)
+        RegisterShared(kDifficulty[k], [k] { return Difficulty(static_cast<int>(k) + 1); });
 }

@@ -3,8 +3,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "engine/render/TextureLibrary.h"
 
 namespace Painting {
+
+void RegisterShared(const std::string& name, std::function<engine::Picture()> draw) {
+    if (engine::TextureLibrary::Contains(name)) return;
+    engine::TextureLibrary::RegisterDrawn(name, [name, draw = std::move(draw)] {
+        // Worlds on other threads (a hint's search) may ask at the same time.
+        static std::mutex guard;
+        static std::map<std::string, std::shared_ptr<const engine::Picture>> drawn;
+        const std::lock_guard<std::mutex> lock(guard);
+        auto& picture = drawn[name];
+        if (!picture) picture = std::make_shared<const engine::Picture>(draw());
+        return picture;
+    });
+}
 
 float Cover(float distance, float pixel) { return std::clamp(0.5f - distance / pixel, 0.0f, 1.0f); }
 

@@ -2,11 +2,18 @@
 // Small tools for pictures drawn in code: a square painted from a shading
 // function, soft edges from signed distances, and straight-alpha blending.
 #include <functional>
+#include <string>
 
 #include "engine/core/Color.h"
 #include "engine/storage/Picture.h"
 
 namespace Painting {
+
+// Registers a picture under `name` in the current world's texture library,
+// drawn the first time a world looks for it and then shared, for the
+// process, by every world that asks: the headless tools never ask, so they
+// never pay for painting.
+void RegisterShared(const std::string& name, std::function<engine::Picture()> draw);
 
 // Coverage of a signed distance (negative inside) over about one pixel.
 float Cover(float distance, float pixel);

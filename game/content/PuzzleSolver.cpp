@@ -35,6 +35,7 @@ public:
         options.dt = dt;
         // Searches run far longer than any one play.
         options.maxSeconds = std::numeric_limits<double>::infinity();
+        options.maxSettleSeconds = PuzzleSolver::kStepSeconds;
         run_ = std::make_unique<PuzzleRun>(options);
         Reopen();
     }
@@ -48,17 +49,34 @@ public:
         std::string key;
         bool pushed = false;
         bool won = false;
-        bool stuck = false;  // the player can take no more steps (crushed)
+        bool stuck = false;  // the player can take no more steps (crushed), or the step never settled
+        bool unsettled = false;
         int wet = 0;         // pipe pieces with water in them
     };
 
     BoardSnapshot Start() { return BoardSnapshot::Take(); }
 
-    // The four steps from `from`.
-    void Expand(const BoardSnapshot& from, Child* children) {
+    // The four steps from `from`; false when `stop` cut one short.
+    bool Expand(const BoardSnapshot& from, Child* children, const std::function<bool()>& stop) {
         for (int d = 0; d < 4; ++d) {
             Child& child = children[d];
-            child.pushed = PuzzleSolver::StepFrom(*run_, from, kSteps[d]);
+            bool settled = true;
+            child.pushed = PuzzleSolver::StepFrom(*run_, from, kSteps[d], &settled, stop);
+            if (!settled && stop && stop()) {
+                Reopen();
+                return false;
+            }
+            if (!settled) {
+                // Still busy: what is under way lives outside any snapshot, so
+                // start the world afresh rather than carry it to the next board.
+                child.board = BoardSnapshot::Take();
+                child.key = child.board.Key();
+                child.stuck = true;
+                child.unsettled = true;
+                child.wet = BoardSnapshot::WetPieces();
+                Reopen();
+                continue;
+            }
             if (run_->ended()) {
                 child.won = run_->loadRequested().has_value();
                 Reopen();
@@ -70,6 +88,7 @@ public:
             child.stuck = !player || player->isDead;
             child.wet = BoardSnapshot::WetPieces();
         }
+        return true;
     }
 
 private:
@@ -104,7 +123,8 @@ void PuzzleSolver::HideFromView() {
     for (PlayerPose* pose : world.FindObjectsOfType<PlayerPose>()) pose->SetEnabled(false);
 }
 
-bool PuzzleSolver::StepFrom(PuzzleRun& run, const BoardSnapshot& from, char step) {
+bool PuzzleSolver::StepFrom(PuzzleRun& run, const BoardSnapshot& from, char step, bool* settled,
+                            const std::function<bool()>& stop) {
     from.Show();
     if (Sokoban::PlayerController* player = BoardSnapshot::Player()) player->failingToPush = true;
     run.Press(step);
@@ -112,7 +132,8 @@ bool PuzzleSolver::StepFrom(PuzzleRun& run, const BoardSnapshot& from, char step
     // The pieces a granted step pushes are listed once its first frame has run.
     if (const Sokoban::PlayerController* player = BoardSnapshot::Player())
         pushed = player->isMoving && !player->notActuallyMoving && !player->cubesToMove.empty();
-    run.Settle();
+    const bool rested = run.Settle(stop);
+    if (settled) *settled = rested;
     return pushed;
 }
 
@@ -161,7 +182,8 @@ struct PuzzleSolver::Search::State {
 
     void Finish() {
         finished = true;
-        if (!result.solvable && !limited) result.solvable = false;
+        // A board never gone on from (a step that never settled) leaves it unproven.
+        if (!result.solvable && !limited && result.unsettled == 0) result.solvable = false;
         if (!result.solvable || !*result.solvable) result.states = seen.size();
         if (options.countAll && !limited) result.reachable = seen.size();
         result.tried = tried;
@@ -186,7 +208,11 @@ struct PuzzleSolver::Search::State {
                     return;
                 }
                 if (nodes[n].stuck) continue;
-                explorer.Expand(boards[n], &children[(n - begin) * 4]);
+                // A long step checks the clock too, not only between boards.
+                if (!explorer.Expand(boards[n], &children[(n - begin) * 4], [&] { return OutOfTime(since); })) {
+                    stop = true;
+                    return;
+                }
                 steps.fetch_add(4, std::memory_order_relaxed);
             }
         };
@@ -210,6 +236,7 @@ struct PuzzleSolver::Search::State {
         for (std::size_t n = begin; n < end && (!found || countAll) && !limited; ++n) {
             for (int d = 0; d < 4; ++d) {
                 Explorer::Child& child = children[(n - begin) * 4 + d];
+                if (child.unsettled) ++result.unsettled;
                 const bool isGoal = child.won || (better && !child.key.empty() && better(child.wet, startWet));
                 if (isGoal && !found) {
                     Reached(n, kSteps[d], child);

@@ -25,6 +25,9 @@ public:
     // step then settles in a frame or two, and the rules' outcomes stay those
     // of the normal 1/60 s frame (tests compare the two).
     static constexpr float kFrameTime = 1.0f / 3.0f;
+    // Game time a step may take to settle; a board still busy after it is
+    // kept but not gone on from (the rules never came to rest there).
+    static constexpr double kStepSeconds = 60.0;
 
     struct Options {
         std::size_t maxStates = 2'000'000;  // 0: no limit
@@ -45,6 +48,7 @@ public:
         std::vector<bool> pushSteps;  // per step of moves: whether it pushes
         std::size_t states = 0;  // boards seen until the first solution
         std::size_t tried = 0;   // steps taken by the search (four from each board it went on from)
+        std::size_t unsettled = 0;  // steps that never settled within kStepSeconds
         // countAll: every board reachable from the start (0 when a limit stopped the count).
         std::size_t reachable = 0;
         double seconds = 0;
@@ -73,8 +77,11 @@ public:
     // One step of the search in `run`'s world: `from` shown, then the arrow
     // `step` pressed and settled. A refused step is taken silently, as the
     // game does right after a granted one (the nudge changes nothing but
-    // costs frames). True when the step pushed a piece.
-    static bool StepFrom(PuzzleRun& run, const BoardSnapshot& from, char step);
+    // costs frames). True when the step pushed a piece. `settled` (when
+    // given) tells whether the board came to rest; `stop` is asked after
+    // every frame of the step and ends it early.
+    static bool StepFrom(PuzzleRun& run, const BoardSnapshot& from, char step, bool* settled = nullptr,
+                         const std::function<bool()>& stop = nullptr);
 
     // From the board after the walk-in, or from `from` (a board of this puzzle).
     static Result Solve(const LevelFile::Data& level, const Options& options,

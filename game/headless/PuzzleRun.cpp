@@ -285,16 +285,20 @@ bool PuzzleRun::OutOfTime() const { return World::Current().time() >= deadline_;
 
 void PuzzleRun::RunFrame() { World::Current().Frame(options_.dt); }
 
-void PuzzleRun::Settle() {
-    if (!level_) return;
+bool PuzzleRun::Settle(const std::function<bool()>& stop) {
+    if (!level_) return true;
+    const double since = World::Current().time();
     do {
-        if (ended()) return;
+        if (ended()) return true;
         if (OutOfTime()) {
             timedOut_ = true;
-            return;
+            return true;
         }
+        if (options_.maxSettleSeconds > 0 && World::Current().time() - since >= options_.maxSettleSeconds) return false;
         RunFrame();
+        if (stop && stop()) return ended() || Idle();
     } while (!ended() && !Idle());
+    return true;
 }
 
 void PuzzleRun::Step(char move) {

@@ -4,6 +4,7 @@
 // after the last the world runs until the board is idle, a scene load is
 // requested (the run ends) or the time limit passes. The state of the board
 // is then read back as one JSON object.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,9 @@ public:
     struct Options {
         float dt = 1.0f / 60.0f;
         double maxSeconds = 60.0;  // game time for the whole run
+        // Game time one Settle may run before it gives up on the board
+        // becoming idle (0: only maxSeconds bounds it).
+        double maxSettleSeconds = 0;
     };
 
     // What a whole run prints: the state JSON (exit 0) or one message (exit 2).
@@ -85,8 +89,10 @@ public:
     // Plays on the puzzle already running in the current world (built from
     // `level`), as the whole game does; the time limit counts from now.
     void Attach(std::shared_ptr<const LevelFile::Data> level);
-    // Runs frames until the board is idle (at least one frame).
-    void Settle();
+    // Runs frames until the board is idle (at least one frame). False when
+    // it gave up first: maxSettleSeconds passed, or `stop` (asked after every
+    // frame) said so; the run goes on, the board is left as it stands.
+    bool Settle(const std::function<bool()>& stop = nullptr);
     // One step: an arrow held for one frame ('L', 'R', 'U', 'D') or one second
     // passing ('.'), then Settle. Does nothing once the run has ended.
     void Step(char move);

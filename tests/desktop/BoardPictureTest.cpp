@@ -66,7 +66,7 @@ protected:
     void Play(const std::string& file, const std::string& moves) {
         Resources::SetRoot(SLUICE_CONTENT_DIR);
         run = std::make_unique<PuzzleRun>();
-        ASSERT_EQ(run->Open(std::string(SLUICE_CONTENT_DIR) + "/levels/" + file), "");
+        ASSERT_EQ(run->Open(file), "");
         run->Settle();
         std::vector<PuzzleRun::Move> steps;
         ASSERT_EQ(PuzzleRun::ParseMoves(moves, &steps), "");
@@ -103,7 +103,7 @@ protected:
     std::vector<uint8_t> pixels;
 };
 
-// 3-Potholes: three steps up push the right-hand piece from (4,2) to (4,1).
+// The potholes board: three steps up push the right-hand piece from (4,2) to (4,1).
 //   $$$$$$$
 //   $_*b**$   the start pipe at (3,1) pours down onto (3,2)
 //   $***v*$
@@ -111,8 +111,11 @@ protected:
 //   $**A*_$
 //   $__**_$
 //   $$$$*$$
+// A copy kept here: the shipped puzzle may change shape.
+const std::string kPotholes = SLUICE_FIXTURES_DIR "/levels/potholes.json";
+
 TEST_F(BoardPictureTest, CellsShowWhatTheBoardHolds) {
-    Play("3-potholes.json", "UUU");
+    Play(kPotholes, "UUU");
     ASSERT_FALSE(run->ended());
     struct Expect {
         int col, row;
@@ -135,10 +138,10 @@ TEST_F(BoardPictureTest, CellsShowWhatTheBoardHolds) {
 }
 
 TEST_F(BoardPictureTest, APushedPieceLeavesFloorBehind) {
-    Play("3-potholes.json", "");
+    Play(kPotholes, "");
     EXPECT_STREQ(Name(Cell(4, 2, -0.2f)), "pipe");
     EXPECT_STREQ(Name(Cell(4, 1, 0.5f)), "floor");
-    Play("3-potholes.json", "UUU");
+    Play(kPotholes, "UUU");
     EXPECT_STREQ(Name(Cell(4, 1, -0.2f)), "pipe");
 }
 

@@ -284,3 +284,46 @@ TEST_F(PuzzleSolverTest, SolveCommandReportsAndExits) {
 }
 
 }  // namespace
+
+// Walking left onto the switch here, as the turned piece lands on it, leaves
+// a board that never comes to rest: the step gives up after its bound, and
+// the search keeps that board without going on from it.
+constexpr const char* kRestless =
+    R"({"name":"r","board":["$$$$$$$","$***b*$","$**$v*$","$*****$","$$*hA*$","$h**2*$","$*$***$",
+        "$*$*$$$","$**__*$","$*$$$$$"],"exit":{"at":[1,9],"facing":"up"},"magnetic":[[4,2],[3,4]],
+        "switches":[[[4,3],[4,2]]],"pieces":[{"cells":[{"at":[2,8],"open":["back","forward"]},
+        {"at":[2,8,-1],"open":["back","forward"]}],"shape":"L","joints":[[2,8]]}]})";
+constexpr const char* kToRestless = "RRUUUULURRLDDDRRUUU";
+
+TEST_F(PuzzleSolverTest, AStepThatNeverSettlesIsBoundedAndNotSearchedOn) {
+    const LevelFile::Data level = Parse(kRestless);
+    {
+        PuzzleRun::Options options;
+        options.dt = PuzzleSolver::kFrameTime;
+        options.maxSeconds = 1e9;
+        options.maxSettleSeconds = PuzzleSolver::kStepSeconds;
+        PuzzleRun run(options);
+        run.Open(level);
+        run.Settle();
+        for (const char step : std::string(kToRestless)) run.Step(step);
+        ASSERT_FALSE(run.ended());
+        const BoardSnapshot here = BoardSnapshot::Take();
+        bool settled = true;
+        PuzzleSolver::StepFrom(run, here, 'R', &settled);
+        EXPECT_TRUE(settled);
+        PuzzleSolver::StepFrom(run, here, 'L', &settled);
+        EXPECT_FALSE(settled);
+        EXPECT_FALSE(run.ended());
+    }
+    engine::World::Reset();
+    PuzzleSolver::Options options;
+    options.maxStates = 3000;
+    const PuzzleSolver::Result result = PuzzleSolver::Solve(level, options);
+    EXPECT_FALSE(result.solvable.has_value());
+    EXPECT_GE(result.unsettled, 1u);
+    // A wall-clock limit reached inside a step stops the search too.
+    engine::World::Reset();
+    options.maxStates = 0;
+    options.seconds = 0.05;
+    EXPECT_FALSE(PuzzleSolver::Solve(level, options).solvable.has_value());
+}

@@ -15,6 +15,8 @@ using json = nlohmann::json;
 namespace {
 
 const std::string kLevels = SLUICE_CONTENT_DIR "/levels/";
+// Fixed move lists are replayed on this copy: the shipped puzzle may change shape.
+const std::string kPotholes = SLUICE_FIXTURES_DIR "/levels/potholes.json";
 
 class PuzzleRunTest : public ::testing::Test {
 protected:
@@ -22,7 +24,11 @@ protected:
     void TearDown() override { engine::World::Reset(); }
 
     static json Play(const std::string& file, const std::string& moves, PuzzleRun::Options options = {}) {
-        const auto outcome = PuzzleRun::Play(kLevels + file, moves, options);
+        return PlayAt(kLevels + file, moves, options);
+    }
+
+    static json PlayAt(const std::string& path, const std::string& moves, PuzzleRun::Options options = {}) {
+        const auto outcome = PuzzleRun::Play(path, moves, options);
         EXPECT_EQ(outcome.exitCode, 0) << outcome.text;
         return json::parse(outcome.text, nullptr, false);
     }
@@ -174,9 +180,9 @@ TEST_F(PuzzleRunTest, UndoAndRestartStepsPressTheButtons) {
     EXPECT_NE(PuzzleRun::CheckMoves("Lq").find("bad step 'q' at position 2"), std::string::npos);
 
     // An undo brings a piece back out of the hole it dropped into.
-    const json dropped = Play("3-potholes.json", "UULULDD");
+    const json dropped = PlayAt(kPotholes, "UULULDD");
     EXPECT_EQ(dropped["pieces"][1]["cell"], json::parse("[2, 5, 1]"));
-    const json back = Play("3-potholes.json", "UULULDDz");
+    const json back = PlayAt(kPotholes, "UULULDDz");
     EXPECT_EQ(back["pieces"][1]["cell"], json::parse("[2, 4, 0]"));
     EXPECT_EQ(back["player"]["cell"], json::parse("[2, 3, 0]"));
 }
@@ -184,7 +190,7 @@ TEST_F(PuzzleRunTest, UndoAndRestartStepsPressTheButtons) {
 // Caught mid-drop, the report shows the piece falling and undo barred.
 TEST_F(PuzzleRunTest, ReportsAFallingPieceAndBarredUndo) {
     PuzzleRun run;
-    ASSERT_EQ(run.Open(kLevels + "3-potholes.json"), "");
+    ASSERT_EQ(run.Open(kPotholes), "");
     run.Settle();
     for (const char move : std::string("UULULD")) run.Step(move);
     engine::Input::feed().PressKey(engine::KeyCode::DownArrow);

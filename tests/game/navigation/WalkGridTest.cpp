@@ -42,14 +42,14 @@ protected:
 };
 
 struct GridCase {
-    const char* level;
+    const char* level;  // the level file's path
     const char* moves;  // each step is followed by a look at the grid
 };
 
 const GridCase kCases[] = {
-    {"1-last-one-out.json", "LLUURRDDLz"},  // pushes and an undo
-    {"3-potholes.json", "UULLDRRUUz"},      // pieces dropping into holes, then taken back
-    {"6-lodestone.json", "ULURDDLr"},       // a magnetic pair and a restart
+    {SLUICE_CONTENT_DIR "/levels/1-last-one-out.json", "LLUURRDDLz"},  // pushes and an undo
+    {SLUICE_FIXTURES_DIR "/levels/potholes.json", "UULLDRRUUz"},  // pieces dropping into holes, then taken back
+    {SLUICE_CONTENT_DIR "/levels/6-lodestone.json", "ULURDDLr"},  // a magnetic pair and a restart
 };
 
 TEST_F(WalkGridTest, KeptGridMatchesAFreshOneAfterEveryStep) {
@@ -57,7 +57,7 @@ TEST_F(WalkGridTest, KeptGridMatchesAFreshOneAfterEveryStep) {
         SCOPED_TRACE(c.level);
         engine::World::Reset();
         PuzzleRun run;
-        ASSERT_EQ(run.Open(std::string(SLUICE_CONTENT_DIR) + "/levels/" + c.level), "");
+        ASSERT_EQ(run.Open(c.level), "");
         run.Settle();
         auto* path = engine::World::Current().FindObjectOfType<AStarPath>();
         ASSERT_TRUE(path && path->grid);
