@@ -4,10 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "engine/core/Color.h"
-#include "engine/render/TextureLibrary.h"
 #include "game/art/Painting.h"
 
 using engine::Color;

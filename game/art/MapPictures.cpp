@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Perlin.h"
-#include "engine/render/TextureLibrary.h"
 #include "game/art/Painting.h"
 
 using engine::Color;

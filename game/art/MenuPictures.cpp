@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
-#include "engine/render/TextureLibrary.h"
 #include "game/art/Painting.h"
 
 using engine::Color;
@@ -68,17 +66,14 @@ engine::Picture Portrait() {
 }  // namespace
 
 void MenuPictures::Register() {
-    struct Drawn {
-        const char* name;
-        engine::Picture picture;
-    };
-    static const std::vector<Drawn> pictures = {
-        {kHamburger, Hamburger()},
-        {kCross, Cross()},
-        {kKeeperStanding, Paint(256, [](float x, float y, float pixel) { return Keeper(x, y, pixel, false); })},
-        {kKeeperWaving, Paint(256, [](float x, float y, float pixel) { return Keeper(x, y, pixel, true); })},
-        {kKeeperPortrait, Portrait()},
-    };
-    for (const Drawn& drawn : pictures)
-        if (!engine::TextureLibrary::Contains(drawn.name)) engine::TextureLibrary::Register(drawn.name, drawn.picture);
+    using Painting::RegisterShared;
+    RegisterShared(kHamburger, Hamburger);
+    RegisterShared(kCross, Cross);
+    RegisterShared(kKeeperStanding, [] {
+        return Paint(256, [](float x, float y, float pixel) { return Keeper(x, y, pixel, false); });
+    });
+    RegisterShared(kKeeperWaving, [] {
+        return Paint(256, [](float x, float y, float pixel) { return Keeper(x, y, pixel, true); });
+    });
+    RegisterShared(kKeeperPortrait, Portrait);
 }

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <vector>
 
 #include "engine/core/Color.h"
-#include "engine/render/TextureLibrary.h"
 #include "game/art/Painting.h"
 
 using engine::Color;
@@ -233,36 +231,26 @@ bool StoryPictures::KnownLook(const std::string& look) {
 }
 
 void StoryPictures::Register() {
-    struct Drawn {
-        std::string name;
-        engine::Picture picture;
-    };
-    // Drawn once for the process and copied into each world's library.
-    static const std::vector<Drawn> pictures = [] {
-        std::vector<Drawn> out = {
-            {kFinger, Finger()},
-            {kUndoPrompt, UndoPrompt()},
-            {kArrow, Arrow()},
-            {kBubble, Bubble()},
-            {kNext, Next()},
-            {kBoat, Boat()},
-            {kBuoy, Buoy()},
-            {kMill, Mill()},
-            {kButterflyOpen, Butterfly(true)},
-            {kButterflyClosed, Butterfly(false)},
-            {kHut, Hut()},
-            {Hint("push"), HintPush()},
-            {Hint("water"), HintWater()},
-            {Hint("undo"), HintUndo()},
-            {Hint("walk"), HintWalk()},
-        };
-        for (const Look& look : kLookColours) {
-            out.push_back({Front(look.name), Citizen(look, false)});
-            out.push_back({Side(look.name), Citizen(look, true)});
-            out.push_back({Portrait(look.name), ::Portrait(look)});
-        }
-        return out;
-    }();
-    for (const Drawn& drawn : pictures)
-        if (!engine::TextureLibrary::Contains(drawn.name)) engine::TextureLibrary::Register(drawn.name, drawn.picture);
+    using Painting::RegisterShared;
+    RegisterShared(kFinger, Finger);
+    RegisterShared(kUndoPrompt, UndoPrompt);
+    RegisterShared(kArrow, Arrow);
+    RegisterShared(kBubble, Bubble);
+    RegisterShared(kNext, Next);
+    RegisterShared(kBoat, Boat);
+    RegisterShared(kBuoy, Buoy);
+    RegisterShared(kMill, Mill);
+    RegisterShared(kButterflyOpen, [] { return Butterfly(true); });
+    RegisterShared(kButterflyClosed, [] { return Butterfly(false); });
+    RegisterShared(kHut, Hut);
+    RegisterShared(Hint("push"), HintPush);
+    RegisterShared(Hint("water"), HintWater);
+    RegisterShared(Hint("undo"), HintUndo);
+    RegisterShared(Hint("walk"), HintWalk);
+    for (const Look& look : kLookColours) {
+        const Look* drawn = &look;
+        RegisterShared(Front(look.name), [drawn] { return Citizen(*drawn, false); });
+        RegisterShared(Side(look.name), [drawn] { return Citizen(*drawn, true); });
+        RegisterShared(Portrait(look.name), [drawn] { return ::Portrait(*drawn); });
+    }
 }

@@ -109,7 +109,8 @@ TEST_P(HintTest, AStaleAnswerIsNotShown) {
 // world of its own, and the plan is the one a single search gives.
 TEST_P(HintTest, ASearchSpreadOverFramesLeavesTheGameRunning) {
     if (!spread()) GTEST_SKIP() << "the worker thread's case is the others'";
-    Open("4-carousel.json", "");
+    // The largest search of the shipped puzzles, so that it cannot end within one step's frames.
+    Open("8-landfall.json", "");
     auto* hint = engine::World::Current().FindObjectOfType<HintController>();
     const BoardSnapshot board = BoardSnapshot::Take();
     hint->Ask();

@@ -8,26 +8,15 @@
 
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
-#include "engine/storage/Paths.h"
 #include "game/progress/BestMoves.h"
 #include "game/progress/PendingSolve.h"
 #include "game/progress/SaveData.h"
+#include "tests/engine/StorageFixture.h"
 
 namespace {
 
-class PendingSolveTest : public ::testing::Test {
+class PendingSolveTest : public engine::testing::StorageFixture {
 protected:
-    void SetUp() override {
-        folder_ = std::string(SLUICE_TEST_TMP_DIR) + "/pending-solve-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(folder_);
-        engine::Paths::SetDataFolder(folder_);
-        engine::World::Reset();
-    }
-    void TearDown() override {
-        engine::World::Reset();
-        engine::Paths::SetDataFolder("");
-    }
     // What the next boot reads back: a new world over the same folder.
     static std::vector<std::string> Reboot() {
         engine::World::Reset();
@@ -36,7 +25,6 @@ protected:
         return SaveData::completedPuzzles;
     }
     static bool Noted() { return engine::FileIO::Exists(PendingSolve::FilePath()); }
-    std::string folder_;
 };
 
 TEST_F(PendingSolveTest, AWinNotRecordedBeforeTheGameClosedIsRecordedOnTheNextBoot) {
@@ -75,7 +63,7 @@ TEST_F(PendingSolveTest, NotesThatChangeNothingAreDropped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(folder_);
+        std::filesystem::remove_all(data);
         engine::World::Reset();
         SaveData::LoadGame();
         SaveData::SolvedPuzzle("1-Door Mat");

@@ -52,6 +52,15 @@ protected:
         engine::GameObject* go = engine::GameObject::Find(name);
         return go ? go->GetComponent<ButtonLevel>() : nullptr;
     }
+    // Boot to the map and past its title, as a new player does.
+    static void StartNewGame() {
+        world().LoadSceneNow("Intro");
+        ASSERT_TRUE(Until("Island"));
+        Frame();
+        engine::GameObject* play = engine::GameObject::Find("PlayButton");
+        ASSERT_NE(play, nullptr) << "the title of a new run";
+        play->GetComponent<engine::Button>()->Click();
+    }
     static std::string Label(const char* name) {
         engine::GameObject* go = engine::GameObject::Find(name);
         return go ? go->GetComponent<engine::Text>()->text : "(none)";
@@ -105,10 +114,7 @@ TEST_F(GameLoopTest, BootMapPuzzleCompletionAndBackToTheMap) {
 // The game closed on the completion screen, before the map recorded the
 // solve: the next boot records it all the same.
 TEST_F(GameLoopTest, AWinSurvivesTheGameClosingBeforeTheMap) {
-    world().LoadSceneNow("Intro");
-    ASSERT_TRUE(Until("Island"));
-    Frame();
-    engine::GameObject::Find("PlayButton")->GetComponent<engine::Button>()->Click();
+    ASSERT_NO_FATAL_FAILURE(StartNewGame());
     Press("1-Door Mat");
     Press("1-Door Mat");
     ASSERT_TRUE(Until("1-Door Mat", 2));
@@ -137,10 +143,7 @@ TEST_F(GameLoopTest, TheWelcomeFitsEveryScreen) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         Restart();
         engine::Screen::SetSize(c.width, c.height);
-        world().LoadSceneNow("Intro");
-        ASSERT_TRUE(Until("Island"));
-        Frame();
-        engine::GameObject::Find("PlayButton")->GetComponent<engine::Button>()->Click();
+        ASSERT_NO_FATAL_FAILURE(StartNewGame());
         Wait(2);
         engine::GameObject* bubble = engine::GameObject::Find("SpeechBubble");
         ASSERT_TRUE(bubble && bubble->activeInHierarchy());
