@@ -146,6 +146,24 @@ export async function waitForState(page, predicate, arg, timeout = kBootTimeout)
   return handle.jsonValue();
 }
 
+// Until a check that awaits in the page (the caches, a worker) answers
+// truthy. waitForFunction takes the promise such a check returns for a
+// truthy answer at once, so it would not wait at all.
+export async function waitForAsync(page, check, arg, timeout = kBootTimeout) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    try {
+      const answer = await page.evaluate(check, arg);
+      if (answer) return answer;
+    } catch (e) {
+      // A start of the page between two checks.
+      if (!/context was destroyed|navigat/i.test(e.message)) throw e;
+    }
+    if (Date.now() > end) throw new Error(`timed out after ${timeout} ms waiting for ${check}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
 // Presses a map button or control by name: a tap at its centre.
 export async function press(page, fingers, name) {
   await fingers.tap(await pointOf(page, name));

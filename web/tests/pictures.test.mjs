@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { Fingers, launch, openPhone, pastTitle, press, startServer, state, waitForScene, waitForState } from './harness.mjs';
+import { Fingers, launch, openPhone, pastTitle, press, startServer, state, waitForAsync, waitForScene, waitForState } from './harness.mjs';
 
 let server, browser;
 before(async () => {
@@ -84,7 +84,7 @@ test('a first visit fetches no level picture, and keeps the one it shows for off
   await press(page, fingers, kLevel);
   await waitForState(page, (s, name) => s.levelPicture === name, kPicture);
   assert.deepEqual(fetched.filter(isPicture).map((u) => decodeURIComponent(new URL(u).pathname.split('/').pop())), [kLevel + '.png']);
-  await page.waitForFunction(async (url) => {
+  await waitForAsync(page, async (url) => {
     for (const name of await caches.keys()) if (await (await caches.open(name)).match(url)) return true;
     return false;
   }, encodeURI(kPicture + '.png'));

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launch, openPhone, startServer } from './harness.mjs';
+import { launch, openPhone, startServer, waitForAsync } from './harness.mjs';
 
 let server, browser;
 before(async () => {
@@ -56,11 +56,11 @@ test('a first visit keeps the tunes for offline play, though the worker came aft
   await page.goto(server.url);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(() => Object.values(window.sluice.tunes()).every((ready) => ready));
-  await page.waitForFunction(async () => {
+  await waitForAsync(page, async () => {
     const kept = [];
     for (const key of await caches.keys()) kept.push(...(await (await caches.open(key)).keys()).map((r) => r.url));
     return ['sounds/endSong.wav', 'sounds/music.wav'].every((f) => kept.some((u) => u.endsWith('/' + f)));
-  }, null, { polling: 200 });
+  });
   assert.deepEqual(errors, []);
   await context.close();
 });

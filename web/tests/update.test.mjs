@@ -3,17 +3,17 @@
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { launch, openPhone, siteDir, startServer, waitForScene } from './harness.mjs';
+import { launch, openPhone, siteDir, startServer, waitForAsync, waitForScene } from './harness.mjs';
 
 let server, browser, copy;
 before(async () => {
   // A copy of the site, so the test can publish a "new build" over it.
   copy = mkdtempSync(join(tmpdir(), 'sluice-site-'));
-  for (const f of ['index.html', 'manifest.webmanifest', 'sw.js', 'web.js', 'web.wasm', 'web.data', 'icons', 'fonts', 'sounds'])
-    cpSync(join(siteDir, f), join(copy, f), { recursive: true });
+  // All of it but the build's own records: a folder missing from the copy would be a 404 there only.
+  cpSync(siteDir, copy, { recursive: true, filter: (path) => basename(path) !== 'CMakeFiles' });
   server = await startServer(copy);
   browser = await launch();
 });
@@ -45,8 +45,7 @@ test('a new build takes over on the next start and its old cache is dropped', as
   await page.reload();
   await waitForScene(page, 'Island');
   assert.equal(await pageMark(page), '');
-  await page.waitForFunction(async () => (await window.caches.keys()).join() === 'sluice-feedfacefeedface',
-    null, { timeout: 20000, polling: 200 });
+  await waitForAsync(page, async () => (await window.caches.keys()).join() === 'sluice-feedfacefeedface');
 
   // The next start is the new build, from the new cache.
   await page.reload();
