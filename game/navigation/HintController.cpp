@@ -125,7 +125,7 @@ void HintController::Ask() {
     if (board.empty()) return;
     askedOn_ = board.Key();
     askedBoard_ = board;
-    if (!table) LookForTable();
+    if (!table && !tableRefused_) LookForTable();
     Start(board);
 }
 
@@ -134,6 +134,7 @@ void HintController::LookForTable() {
     HintTable::Found found = HintTable::Found::Absent;
     table = HintTable::Load(*level, &found);
     tableAbsent_ = found == HintTable::Found::Absent;
+    tableRefused_ = found == HintTable::Found::Refused;
     if (tableAbsent_ && !toldMissing_ && HintTable::missing) {
         toldMissing_ = true;
         HintTable::missing(level->name);
@@ -163,6 +164,7 @@ void HintController::PickUpLateTable() {
     std::shared_ptr<const HintTable> late = HintTable::Load(*level, &found);
     if (found == HintTable::Found::Absent) return;
     tableAbsent_ = false;
+    tableRefused_ = !late;
     if (!late) return;  // refused (and logged once): the search goes on
     table = std::move(late);
     EndSearch();

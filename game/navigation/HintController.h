@@ -57,7 +57,7 @@ public:
     // The puzzle's hint table. When none is given it is looked for through
     // engine::Resources at each question until found (HintTable::missing is
     // told once), and each frame while a search runs without it: a table that
-    // arrives then answers at once.
+    // arrives then answers at once. A refused one is not read again.
     std::shared_ptr<const HintTable> table;
     bool lookForTable = true;
     // Over frames rather than on a thread (always where there are no threads).
@@ -112,7 +112,8 @@ private:
 
     std::future<Plan> pending_;
     std::vector<std::future<Plan>> abandoned_;  // cancelled workers, waited for at the end
-    bool tableAbsent_ = false;  // looked for and not there
+    bool tableAbsent_ = false;   // looked for and not there
+    bool tableRefused_ = false;  // there but refused: not read again
     bool toldMissing_ = false;
     std::unique_ptr<engine::GuestWorld> guest_;
     std::unique_ptr<PuzzleSolver::Search> search_;  // lives in guest_'s world
