@@ -1,7 +1,7 @@
 // The solver on the game's own rules: boards searched per second on one core,
 // the cost of one solver step beside one step of normal play, and the time a
 // hint takes on each shipped puzzle (from its start, the longest search a
-// hint faces there).
+// hint faces there), with the puzzle's hint table and by the search alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,11 +15,13 @@
 
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
+#include "engine/storage/Resources.h"
 #include "game/content/BoardSnapshot.h"
 #include "game/content/LevelFile.h"
 #include "game/content/PuzzleSolver.h"
 #include "game/headless/PuzzleRun.h"
 #include "game/navigation/HintController.h"
+#include "game/navigation/HintTable.h"
 
 namespace {
 
@@ -110,7 +112,7 @@ BENCHMARK(BM_Hint)->DenseRange(0, static_cast<int>(ShippedFiles().size()) - 1)->
 // board of a seeded wander from which the solver proves no solution (on the
 // puzzles with the most reachable boards).
 constexpr const char* kDeadEndPuzzles[] = {"6-seesaw.json", "4-roundabout.json", "4-carousel.json",
-                                           "4-turntable.json"};
+                                           "4-turntable.json", "8-landfall.json"};
 
 void BM_HintFromDeadEnd(benchmark::State& state) {
     const std::string file = kDeadEndPuzzles[state.range(0)];
@@ -153,5 +155,99 @@ void BM_HintFromDeadEnd(benchmark::State& state) {
     state.counters["boards"] = static_cast<double>(boards);
 }
 BENCHMARK(BM_HintFromDeadEnd)->DenseRange(0, std::size(kDeadEndPuzzles) - 1)->Unit(benchmark::kMillisecond);
+
+// The same hints with the tables the build makes (built-content/hints): a
+// walk down the table from the start to the first push (a world built, up to
+// four steps per step of the stretch), and from a dead end the wander meets
+// first (one look-up). Reading the table is counted too (once per puzzle in
+// play); the largest, 8-Landfall's, on its own.
+std::shared_ptr<const HintTable> TableOf(const LevelFile::Data& level) {
+    engine::Resources::SetBuiltRootIfUnset(SLUICE_BUILT_CONTENT_DIR);
+    return HintTable::Load(level);
+}
+
+void BM_TableHint(benchmark::State& state) {
+    static const std::vector<std::string> files = ShippedFiles();
+    const std::string& file = files[static_cast<std::size_t>(state.range(0))];
+    const LevelFile::Data level = Load(file);
+    if (!TableOf(level)) {
+        state.SkipWithError("no hint table: build the hint_tables target");
+        return;
+    }
+    BoardSnapshot start;
+    {
+        PuzzleRun run;
+        run.Open(level);
+        run.Settle();
+        start = BoardSnapshot::Take();
+    }
+    engine::World::Reset();
+    std::size_t steps = 0;
+    for (auto _ : state) {
+        const std::shared_ptr<const HintTable> table = TableOf(level);
+        const HintController::Plan plan = HintController::Work(level, start, nullptr, table.get());
+        engine::World::Reset();
+        if (plan.kind != HintController::Plan::Kind::Walk) state.SkipWithError("the table gave no walk");
+        steps = plan.moves.size();
+    }
+    state.SetLabel(file);
+    state.counters["stretch"] = static_cast<double>(steps);
+}
+BENCHMARK(BM_TableHint)->DenseRange(0, static_cast<int>(ShippedFiles().size()) - 1)->Unit(benchmark::kMillisecond);
+
+void BM_TableHintFromDeadEnd(benchmark::State& state) {
+    const std::string file = kDeadEndPuzzles[state.range(0)];
+    const LevelFile::Data level = Load(file);
+    const std::shared_ptr<const HintTable> table = TableOf(level);
+    if (!table) {
+        state.SkipWithError("no hint table: build the hint_tables target");
+        return;
+    }
+    std::optional<BoardSnapshot> deadEnd;
+    {
+        PuzzleRun::Options options;
+        options.dt = PuzzleSolver::kFrameTime;
+        options.maxSeconds = 1e12;
+        PuzzleRun run(options);
+        run.Open(level);
+        run.Settle();
+        std::mt19937 random(18);
+        for (int i = 0; i < 200 && !deadEnd && !run.ended(); ++i) {
+            run.Step("LRUD"[random() % 4]);
+            if (run.ended()) break;
+            const BoardSnapshot here = BoardSnapshot::Take();
+            if (table->Lookup(here.Key()).kind == HintTable::Answer::Kind::DeadEnd) deadEnd = here;
+        }
+    }
+    engine::World::Reset();
+    if (!deadEnd) {
+        state.SkipWithError("no dead end on the wander");
+        return;
+    }
+    for (auto _ : state) {
+        const std::shared_ptr<const HintTable> loaded = TableOf(level);
+        const HintController::Plan plan = HintController::Work(level, *deadEnd, nullptr, loaded.get());
+        engine::World::Reset();
+        if (plan.kind != HintController::Plan::Kind::UndoNeeded) state.SkipWithError("the table asked for no undo");
+    }
+    state.SetLabel(file);
+}
+BENCHMARK(BM_TableHintFromDeadEnd)->DenseRange(0, std::size(kDeadEndPuzzles) - 1)->Unit(benchmark::kMillisecond);
+
+void BM_TableLoad(benchmark::State& state) {
+    const LevelFile::Data level = Load("8-landfall.json");
+    std::size_t boards = 0;
+    for (auto _ : state) {
+        const std::shared_ptr<const HintTable> table = TableOf(level);
+        if (!table) {
+            state.SkipWithError("no hint table: build the hint_tables target");
+            return;
+        }
+        boards = table->size();
+    }
+    state.SetLabel("8-landfall.json");
+    state.counters["boards"] = static_cast<double>(boards);
+}
+BENCHMARK(BM_TableLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
