@@ -9,8 +9,9 @@ const VERSION = '@SLUICE_VERSION@';
 const CACHE = 'sluice-' + VERSION;
 const FILES = @SLUICE_FILES@;
 // Fetched by the game later (the CJK font when needed, the tunes after the
-// first frame, a level picture when the map first shows it), then kept for
-// offline play; an entry ending in / stands for the files under that folder.
+// first frame, a level picture when the map first shows it, a hint table
+// when its puzzle opens), then kept for offline play; an entry ending in /
+// stands for the files under that folder.
 const LATER = @SLUICE_LATER@;
 const SCOPE = new URL(self.registration.scope).pathname;
 const isLater = (url) => {

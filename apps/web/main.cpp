@@ -7,15 +7,19 @@
 
 #include "apps/web/PageHooks.h"
 #include "apps/web/LazyFont.h"
-#include "apps/web/LazyPictures.h"
+#include "apps/web/LazyFiles.h"
 #include "apps/web/LazyTunes.h"
 #include "engine/core/Log.h"
 #include "engine/platform/web/WebApp.h"
 #include "engine/platform/web/WebStorage.h"
+#include "engine/scene/Scenes.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Resources.h"
 #include "game/art/SoundBank.h"
 #include "game/content/BootScenes.h"
+#include "game/navigation/HintController.h"
+#include "game/navigation/HintTable.h"
+#include "game/scenes/Menu.h"
 
 // ?level=NAME from the page's address, or "".
 EM_JS(int, sluice_web_level_param, (char* out, int size), {
@@ -47,7 +51,18 @@ int main() {
 
     engine::WebOptions options;
     options.fontFolders = {LazyFont::kFolder};
-    LazyPictures::Install();
+    static LazyFiles pictures(Menu::kPicturesFolder, ".png", "Level picture", [](const std::string& name) {
+        if (Menu* menu = Menu::Find()) menu->LevelPictureArrived(name);
+    });
+    Menu::pictureMissing = [](const std::string& name) { pictures.Fetch(name); };
+    static LazyFiles hintTables(HintTable::kFolder, HintTable::kExtension, "Hint table");
+    HintTable::missing = [](const std::string& name) { hintTables.Fetch(name); };
+    // Asked for as its puzzle opens, so that a hint finds it there; one that
+    // comes while a hint searches answers in its place.
+    engine::Scenes::AddLoadedListener([](const std::string&) {
+        const HintController* hint = engine::World::Current().FindObjectOfType<HintController>(true);
+        if (hint && hint->level) hintTables.Fetch(hint->level->name);
+    });
     static engine::WebApp app(options);
     if (!app.Run(start)) {
         sluice_web_no_webgl();

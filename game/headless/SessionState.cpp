@@ -22,6 +22,7 @@
 #include "game/content/PuzzleScenes.h"
 #include "game/headless/PuzzleRun.h"
 #include "game/headless/StateJson.h"
+#include "game/navigation/HintController.h"
 #include "game/progress/Achievements.h"
 #include "game/progress/ButtonLevel.h"
 #include "game/progress/SaveData.h"
@@ -120,6 +121,16 @@ json LevelPicture() {
     return image->sprite->texture;
 }
 
+// The puzzle's hint: working it out, what it last showed ("walk", or "undo"
+// from a dead end), and whether its table is read.
+json Hint(const HintController& hint) {
+    const HintController::Plan::Kind kind = hint.lastPlan().kind;
+    const json plan = kind == HintController::Plan::Kind::Walk          ? json("walk")
+                      : kind == HintController::Plan::Kind::UndoNeeded ? json("undo")
+                                                                        : json(nullptr);
+    return json{{"thinking", hint.IsThinking()}, {"plan", plan}, {"table", hint.table != nullptr}};
+}
+
 }  // namespace
 
 json SessionState::Read() {
@@ -148,6 +159,9 @@ json SessionState::Read() {
     out["log"] = json(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(logRead_), lines.end()));
     logRead_ = lines.size();
 
-    if (const auto level = PuzzleScenes::PuzzleOf(world.activeSceneName())) out["puzzle"] = PuzzleRun::BoardState(*level);
+    if (const auto level = PuzzleScenes::PuzzleOf(world.activeSceneName())) {
+        out["puzzle"] = PuzzleRun::BoardState(*level);
+        if (const auto* hint = world.FindObjectOfType<HintController>(true)) out["puzzle"]["hint"] = Hint(*hint);
+    }
     return out;
 }

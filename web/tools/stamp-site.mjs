@@ -15,9 +15,11 @@ if (!site || !source) {
 // Loaded by the page itself, with a progress bar over their bytes.
 const downloads = ['web.js', 'web.wasm', 'web.data'];
 // Fetched by the game later: the font only when a language needs it, the
-// tunes after the first frame, a level picture when the map first shows it
-// (a name ending in / stands for the files under that folder).
-const later = ['fonts/DroidSansFallbackFull.ttf', 'sounds/endSong.wav', 'sounds/music.wav', 'screenshots/'];
+// tunes after the first frame, a level picture when the map first shows it,
+// a hint table when its puzzle opens (a name ending in / stands for the files
+// under that folder).
+const later = ['fonts/DroidSansFallbackFull.ttf', 'sounds/endSong.wav', 'sounds/music.wav', 'screenshots/', 'hints/'];
+const isLater = (f) => later.some((l) => (l.endsWith('/') ? f.startsWith(l) : f === l));
 
 const sizes = {};
 for (const name of downloads) sizes[name] = statSync(join(site, name)).size;
@@ -31,13 +33,15 @@ function walk(dir) {
     return entry.isDirectory() ? walk(path) : [relative(site, path)];
   });
 }
-// Build leftovers that the page never asks for.
-const files = walk(site).filter((f) => f !== 'sw.js' && !later.some((l) => l.endsWith('/') ? f.startsWith(l) : f === l) && !/\.(map|o|a|ninja|cmake|txt)$/.test(f) && !f.startsWith('CMakeFiles'))
-  .filter((f) => /^(index\.html|manifest\.webmanifest|web\.(js|wasm|data)|icons\/.*\.png)$/.test(f))
-  .sort();
+// What the worker caches as it installs; the rest but the later files are
+// build leftovers that the page never asks for.
+const all = walk(site);
+const files = all.filter((f) => /^(index\.html|manifest\.webmanifest|web\.(js|wasm|data)|icons\/.*\.png)$/.test(f)).sort();
 
+// The later files count too: a changed picture or table is a new build, and
+// the old cache, which may hold the old one, goes.
 const hash = createHash('sha256');
-for (const f of files) hash.update(f).update('\0').update(readFileSync(join(site, f)));
+for (const f of [...files, ...all.filter(isLater).sort()]) hash.update(f).update('\0').update(readFileSync(join(site, f)));
 const version = hash.digest('hex').slice(0, 16);
 
 const worker = readFileSync(join(source, 'sw.js'), 'utf8')
