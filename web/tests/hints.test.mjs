@@ -6,7 +6,9 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { Fingers, launch, openPhone, press, startServer, waitForAsync, waitForScene, waitForState } from './harness.mjs';
+import {
+  Fingers, frames, launch, openPhone, press, startServer, state, waitForAsync, waitForScene, waitForState,
+} from './harness.mjs';
 
 let server, browser;
 before(async () => {
@@ -21,13 +23,22 @@ after(async () => {
 const kLevel = '8-Landfall';
 // Eleven steps along its solution, then one that leaves no way to the exit.
 const kToDeadEnd = 'LLLUURUULURD';
+const kFramesToAnswer = 10;
 const kKeys = { L: 'ArrowLeft', R: 'ArrowRight', U: 'ArrowUp', D: 'ArrowDown' };
 const tableOf = (url) => {
   const path = new URL(url).pathname;
   return path.includes('/hints/') ? decodeURIComponent(path.split('/').pop()) : null;
 };
 
-test('a dead end far into the largest puzzle asks for undo within a second, from the table fetched as it opened', async () => {
+// The keys' steps, each once the board is still again.
+async function walk(page, steps) {
+  for (const [i, step] of [...steps].entries()) {
+    await page.keyboard.press(kKeys[step]);
+    await waitForState(page, (s, n) => s.puzzle.undoIndex === n && s.puzzle.player.canMove, i + 1);
+  }
+}
+
+test('a dead end far into the largest puzzle asks for undo at once, from the table fetched as it opened', async () => {
   const { context, page, errors } = await openPhone(browser);
   const fetched = [];
   page.on('requestfinished', (r) => { if (tableOf(r.url())) fetched.push(tableOf(r.url())); });
@@ -38,18 +49,17 @@ test('a dead end far into the largest puzzle asks for undo within a second, from
   if (!fetched.length) await page.waitForEvent('requestfinished', { predicate: (r) => tableOf(r.url()) !== null });
   assert.deepEqual(fetched, [kLevel + '.hints']);
 
-  for (const [i, step] of [...kToDeadEnd].entries()) {
-    await page.keyboard.press(kKeys[step]);
-    await waitForState(page, (s, n) => s.puzzle.undoIndex === n && s.puzzle.player.canMove, i + 1);
+  await walk(page, kToDeadEnd);
+  await press(page, new Fingers(page), 'HintButton');
+  // Within a few frames of the tap, a sixth of a second at 60 a second (not
+  // timed: the machine may be slow); a search from here takes hundreds.
+  let answered = await state(page);
+  for (let waited = 0; answered.puzzle.hint.plan === null && waited < kFramesToAnswer; ++waited) {
+    await frames(page, 1);
+    answered = await state(page);
   }
-  const asked = await waitForState(page, (s) => !s.puzzle.hint.thinking);
-  const fingers = new Fingers(page);
-  await press(page, fingers, 'HintButton');
-  const answered = await waitForState(page, (s) => s.puzzle.hint.plan !== null);
   assert.equal(answered.puzzle.hint.plan, 'undo');
   assert.equal(answered.puzzle.hint.table, true);
-  // In game time, which runs with the frames: a search from here would take hundreds of them.
-  assert.ok(answered.time - asked.time < 1, `answered ${answered.time - asked.time} s after asking`);
   assert.deepEqual(answered.puzzle.markers, []);
   assert.deepEqual(fetched, [kLevel + '.hints']);
 
@@ -57,6 +67,34 @@ test('a dead end far into the largest puzzle asks for undo within a second, from
     for (const name of await caches.keys()) if (await (await caches.open(name)).match(url)) return true;
     return false;
   }, 'hints/' + encodeURIComponent(kLevel) + '.hints');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a table that comes while the hint searches without it answers in its place', async () => {
+  const { context, page, errors } = await openPhone(browser, { serviceWorkers: 'block' });
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  const asked = [];
+  await context.route('**/hints/*', async (route) => {
+    asked.push(tableOf(route.request().url()));
+    await held;
+    await route.continue();
+  });
+  await page.goto(server.url + '?level=' + encodeURIComponent(kLevel));
+  await waitForScene(page, kLevel);
+  await waitForState(page, (s) => s.puzzle && s.puzzle.player.canMove);
+  await walk(page, kToDeadEnd);
+  assert.deepEqual(asked, [kLevel + '.hints']);
+
+  await press(page, new Fingers(page), 'HintButton');
+  await waitForState(page, (s) => s.puzzle.hint.thinking);
+  release();
+  const answered = await waitForState(page, (s) => s.puzzle.hint.plan !== null);
+  assert.equal(answered.puzzle.hint.plan, 'undo');
+  // Read while the search ran: a search that ended first would have left it unread.
+  assert.equal(answered.puzzle.hint.table, true);
+  assert.deepEqual(asked, [kLevel + '.hints']);
   assert.deepEqual(errors, []);
   await context.close();
 });
