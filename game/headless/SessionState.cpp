@@ -161,7 +161,8 @@ json SessionState::Read() {
 
     if (const auto level = PuzzleScenes::PuzzleOf(world.activeSceneName())) {
         out["puzzle"] = PuzzleRun::BoardState(*level);
-        if (const auto* hint = world.FindObjectOfType<HintController>(true)) out["puzzle"]["hint"] = Hint(*hint);
+        // Beside the board, which reads as `play` prints it.
+        if (const auto* hint = world.FindObjectOfType<HintController>(true)) out["hint"] = Hint(*hint);
     }
     return out;
 }

@@ -2,30 +2,21 @@
 // back gesture, a hidden tab, the font only some languages fetch, and the
 // message where there is no WebGL 2.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  Fingers, frames, launch, openPhone, pastTitle, pointOf, press, screenshot, startServer, state, waitForScene,
-  waitForState,
+  Fingers, frames, openPhone, pastTitle, pointOf, press, screenshot, siteForTests, state, waitForScene, waitForState,
 } from './harness.mjs';
 
-let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = siteForTests();
 
 const kLateFont = 'fonts/DroidSansFallbackFull.ttf';
 
 test('two fingers zoom the map in and out, never past its limits; the canvas follows a turn', async () => {
-  const { context, page, errors } = await openPhone(browser);
+  const { context, page, errors } = await openPhone(site.browser);
   const fetched = [];
   page.on('request', (r) => fetched.push(r.url()));
-  await page.goto(server.url);
+  await page.goto(site.url);
   await waitForScene(page, 'Island');
   const fingers = new Fingers(page);
   await pastTitle(page, fingers);
@@ -55,8 +46,8 @@ test('two fingers zoom the map in and out, never past its limits; the canvas fol
 });
 
 test('the back gesture inside a puzzle returns to the map', async () => {
-  const { context, page, errors } = await openPhone(browser);
-  await page.goto(server.url + '?level=' + encodeURIComponent('1-Door Mat'));
+  const { context, page, errors } = await openPhone(site.browser);
+  await page.goto(site.url + '?level=' + encodeURIComponent('1-Door Mat'));
   await waitForScene(page, '1-Door Mat');
   await waitForState(page, (s) => s.puzzle && s.puzzle.player.canMove);
   await frames(page, 20);
@@ -73,9 +64,9 @@ test('the back gesture inside a puzzle returns to the map', async () => {
 const kHintTimeout = 60000;
 
 test('the hint button works without threads: footprints up to the next push', async () => {
-  const { context, page, errors } = await openPhone(browser);
+  const { context, page, errors } = await openPhone(site.browser);
   try {
-    await page.goto(server.url + '?level=' + encodeURIComponent('1-Drip Tray'));
+    await page.goto(site.url + '?level=' + encodeURIComponent('1-Drip Tray'));
     await waitForScene(page, '1-Drip Tray');
     await waitForState(page, (s) => s.puzzle && s.puzzle.player.canMove);
     // A hint is asked for only once the walk-in and its fade are over.
@@ -91,8 +82,8 @@ test('the hint button works without threads: footprints up to the next push', as
 });
 
 test('a hidden tab runs no frames, and the first frame back takes one frame\'s step', async () => {
-  const { context, page, errors } = await openPhone(browser);
-  await page.goto(server.url);
+  const { context, page, errors } = await openPhone(site.browser);
+  await page.goto(site.url);
   await waitForScene(page, 'Island');
   // The page says it is hidden, as a browser does for a tab in the background.
   const setHidden = (hidden) => page.evaluate((h) => {
@@ -116,9 +107,9 @@ test('a hidden tab runs no frames, and the first frame back takes one frame\'s s
 });
 
 test('a Japanese player gets the font for it, fetched once the language is set', async () => {
-  const { context, page, errors } = await openPhone(browser, { locale: 'ja-JP' });
+  const { context, page, errors } = await openPhone(site.browser, { locale: 'ja-JP' });
   const font = page.waitForResponse((r) => r.url().endsWith(kLateFont) && r.ok(), { timeout: 20000 });
-  await page.goto(server.url);
+  await page.goto(site.url);
   await font;
   await waitForState(page, (s) => s.prefs.Language === 'Japanese');
   assert.deepEqual(errors, []);
@@ -126,7 +117,7 @@ test('a Japanese player gets the font for it, fetched once the language is set',
 });
 
 test('a browser without WebGL 2 gets a short message instead of a blank page', async () => {
-  const { context, page } = await openPhone(browser);
+  const { context, page } = await openPhone(site.browser);
   await page.addInitScript(() => {
     const real = HTMLCanvasElement.prototype.getContext;
     HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
@@ -135,7 +126,7 @@ test('a browser without WebGL 2 gets a short message instead of a blank page', a
   });
   const asked = [];
   page.on('request', (r) => asked.push(new URL(r.url()).pathname));
-  await page.goto(server.url);
+  await page.goto(site.url);
   await page.waitForFunction(() => /needs WebGL 2/.test(document.getElementById('status').textContent), null,
     { timeout: 10000 });
   // Nothing of the game is downloaded for a page that cannot run it.

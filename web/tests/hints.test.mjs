@@ -4,21 +4,13 @@
 // reachable would take seconds of frames, and the service worker keeps the
 // table for offline play.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  Fingers, frames, launch, openPhone, press, startServer, state, waitForAsync, waitForScene, waitForState,
+  Fingers, frames, openPhone, press, siteForTests, state, waitForAsync, waitForScene, waitForState,
 } from './harness.mjs';
 
-let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = siteForTests();
 
 const kLevel = '8-Landfall';
 // Eleven steps along its solution, then one that leaves no way to the exit.
@@ -39,13 +31,13 @@ async function walk(page, steps) {
 }
 
 test('a dead end far into the largest puzzle asks for undo at once, from the table fetched as it opened', async () => {
-  const { context, page, errors } = await openPhone(browser);
+  const { context, page, errors } = await openPhone(site.browser);
   const fetched = [];
   page.on('requestfinished', (r) => { if (tableOf(r.url())) fetched.push(tableOf(r.url())); });
-  await page.goto(server.url + '?level=' + encodeURIComponent(kLevel));
+  await page.goto(site.url + '?level=' + encodeURIComponent(kLevel));
   await waitForScene(page, kLevel);
   const opened = await waitForState(page, (s) => s.puzzle && s.puzzle.player.canMove);
-  assert.equal(opened.puzzle.hint.plan, null);
+  assert.equal(opened.hint.plan, null);
   if (!fetched.length) await page.waitForEvent('requestfinished', { predicate: (r) => tableOf(r.url()) !== null });
   assert.deepEqual(fetched, [kLevel + '.hints']);
 
@@ -54,12 +46,12 @@ test('a dead end far into the largest puzzle asks for undo at once, from the tab
   // Within a few frames of the tap, a sixth of a second at 60 a second (not
   // timed: the machine may be slow); a search from here takes hundreds.
   let answered = await state(page);
-  for (let waited = 0; answered.puzzle.hint.plan === null && waited < kFramesToAnswer; ++waited) {
+  for (let waited = 0; answered.hint.plan === null && waited < kFramesToAnswer; ++waited) {
     await frames(page, 1);
     answered = await state(page);
   }
-  assert.equal(answered.puzzle.hint.plan, 'undo');
-  assert.equal(answered.puzzle.hint.table, true);
+  assert.equal(answered.hint.plan, 'undo');
+  assert.equal(answered.hint.table, true);
   assert.deepEqual(answered.puzzle.markers, []);
   assert.deepEqual(fetched, [kLevel + '.hints']);
 
@@ -72,7 +64,7 @@ test('a dead end far into the largest puzzle asks for undo at once, from the tab
 });
 
 test('a table that comes while the hint searches without it answers in its place', async () => {
-  const { context, page, errors } = await openPhone(browser, { serviceWorkers: 'block' });
+  const { context, page, errors } = await openPhone(site.browser, { serviceWorkers: 'block' });
   let release;
   const held = new Promise((resolve) => { release = resolve; });
   const asked = [];
@@ -81,19 +73,19 @@ test('a table that comes while the hint searches without it answers in its place
     await held;
     await route.continue();
   });
-  await page.goto(server.url + '?level=' + encodeURIComponent(kLevel));
+  await page.goto(site.url + '?level=' + encodeURIComponent(kLevel));
   await waitForScene(page, kLevel);
   await waitForState(page, (s) => s.puzzle && s.puzzle.player.canMove);
   await walk(page, kToDeadEnd);
   assert.deepEqual(asked, [kLevel + '.hints']);
 
   await press(page, new Fingers(page), 'HintButton');
-  await waitForState(page, (s) => s.puzzle.hint.thinking);
+  await waitForState(page, (s) => s.hint.thinking);
   release();
-  const answered = await waitForState(page, (s) => s.puzzle.hint.plan !== null);
-  assert.equal(answered.puzzle.hint.plan, 'undo');
+  const answered = await waitForState(page, (s) => s.hint.plan !== null);
+  assert.equal(answered.hint.plan, 'undo');
   // Read while the search ran: a search that ended first would have left it unread.
-  assert.equal(answered.puzzle.hint.table, true);
+  assert.equal(answered.hint.table, true);
   assert.deepEqual(asked, [kLevel + '.hints']);
   assert.deepEqual(errors, []);
   await context.close();

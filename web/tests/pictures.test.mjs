@@ -3,19 +3,13 @@
 // a failed fetch is asked for again on the next selection; the service
 // worker keeps what came for offline play.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { Fingers, launch, openPhone, pastTitle, press, startServer, state, waitForAsync, waitForScene, waitForState } from './harness.mjs';
+import {
+  Fingers, openPhone, pastTitle, press, siteForTests, state, waitForAsync, waitForScene, waitForState,
+} from './harness.mjs';
 
-let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = siteForTests();
 
 const kLevel = '1-Door Mat';
 const kPicture = 'screenshots/' + kLevel;
@@ -29,7 +23,7 @@ const isPicture = (url) => new URL(url).pathname.includes('/screenshots/');
 
 test('a level picture is fetched when its button is selected, and again after a failed fetch', async () => {
   // No worker, so every fetch passes through the route below.
-  const { context, page, errors, lines } = await openPhone(browser, { serviceWorkers: 'block' });
+  const { context, page, errors, lines } = await openPhone(site.browser, { serviceWorkers: 'block' });
   const asked = [];
   await context.route('**/screenshots/*', async (route) => {
     asked.push(decodeURIComponent(new URL(route.request().url()).pathname.split('/').pop()));
@@ -37,7 +31,7 @@ test('a level picture is fetched when its button is selected, and again after a 
     if (asked.length === 1) await route.abort();
     else await route.continue();
   });
-  await page.goto(server.url);
+  await page.goto(site.url);
   await waitForScene(page, 'Island');
   const fingers = new Fingers(page);
   await pastTitle(page, fingers);
@@ -70,10 +64,10 @@ test('a level picture is fetched when its button is selected, and again after a 
 });
 
 test('a first visit fetches no level picture, and keeps the one it shows for offline play', async () => {
-  const { context, page, errors } = await openPhone(browser);
+  const { context, page, errors } = await openPhone(site.browser);
   const fetched = [];
   page.on('request', (r) => fetched.push(r.url()));
-  await page.goto(server.url);
+  await page.goto(site.url);
   await waitForScene(page, 'Island');
   await page.evaluate(() => navigator.serviceWorker.ready);
   const fingers = new Fingers(page);

@@ -2,25 +2,17 @@
 // game does not wait for them, and a tune that fails to arrive is asked for
 // again; the service worker keeps them for offline play.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launch, openPhone, startServer, waitForAsync } from './harness.mjs';
+import { openPhone, siteForTests, waitForAsync } from './harness.mjs';
 
-let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = siteForTests();
 
 const tunes = (page) => page.evaluate(() => window.sluice.tunes());
 
 test('the first frame does not wait for the tunes, and each clip is filled once its tune arrives', async () => {
   // No worker, so every fetch of the tunes passes through the route below.
-  const { context, page, errors, lines } = await openPhone(browser, { serviceWorkers: 'block' });
+  const { context, page, errors, lines } = await openPhone(site.browser, { serviceWorkers: 'block' });
   let release;
   const held = new Promise((resolve) => { release = resolve; });
   const asked = [];
@@ -35,7 +27,7 @@ test('the first frame does not wait for the tunes, and each clip is filled once 
     if (name === 'music.wav' && asked.filter((n) => n === name).length === 1) await route.abort();
     else await route.continue();
   });
-  await page.goto(server.url);
+  await page.goto(site.url);
   await page.waitForFunction(() => performance.getEntriesByType('mark').some((m) => m.name.startsWith('sluice-scene:')));
   await askedForBoth;
   // Drawn while both tunes are still on their way.
@@ -52,8 +44,8 @@ test('the first frame does not wait for the tunes, and each clip is filled once 
 });
 
 test('a first visit keeps the tunes for offline play, though the worker came after them', async () => {
-  const { context, page, errors } = await openPhone(browser);
-  await page.goto(server.url);
+  const { context, page, errors } = await openPhone(site.browser);
+  await page.goto(site.url);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(() => Object.values(window.sluice.tunes()).every((ready) => ready));
   await waitForAsync(page, async () => {
