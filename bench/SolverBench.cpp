@@ -212,7 +212,7 @@ void BM_TableHintFromDeadEnd(benchmark::State& state) {
         run.Open(level);
         run.Settle();
         std::mt19937 random(18);
-        for (int i = 0; i < 200 && !deadEnd && !run.ended(); ++i) {
+        for (int i = 0; i < 2000 && !deadEnd && !run.ended(); ++i) {
             run.Step("LRUD"[random() % 4]);
             if (run.ended()) break;
             const BoardSnapshot here = BoardSnapshot::Take();
