@@ -109,16 +109,25 @@ BENCHMARK(BM_Hint)->DenseRange(0, static_cast<int>(ShippedFiles().size()) - 1)->
 
 // A hint from a dead end must see every board still reachable before it can
 // ask for an undo: the longest search a hint faces. The dead end is the first
-// board of a seeded wander from which the solver proves no solution (on the
-// puzzles with the most reachable boards).
+// board of a seeded wander that the puzzle's hint table calls one (without a
+// table: from which the solver proves no solution), on the puzzles with the
+// most reachable boards. Both hints are timed from the same board.
 constexpr const char* kDeadEndPuzzles[] = {"6-seesaw.json", "4-roundabout.json", "4-carousel.json",
                                            "4-turntable.json", "8-landfall.json"};
 
-void BM_HintFromDeadEnd(benchmark::State& state) {
-    const std::string file = kDeadEndPuzzles[state.range(0)];
-    const LevelFile::Data level = Load(file);
-    std::optional<BoardSnapshot> deadEnd;
+std::shared_ptr<const HintTable> TableOf(const LevelFile::Data& level) {
+    engine::Resources::SetBuiltRootIfUnset(SLUICE_BUILT_CONTENT_DIR);
+    return HintTable::Load(level);
+}
+
+struct DeadEnd {
+    std::optional<BoardSnapshot> board;
     std::string wander;
+};
+
+DeadEnd FindDeadEnd(const LevelFile::Data& level) {
+    const std::shared_ptr<const HintTable> table = TableOf(level);
+    DeadEnd found;
     {
         PuzzleRun::Options options;
         options.dt = PuzzleSolver::kFrameTime;
@@ -127,31 +136,43 @@ void BM_HintFromDeadEnd(benchmark::State& state) {
         run.Open(level);
         run.Settle();
         std::mt19937 random(18);
-        for (int i = 0; i < 60 && !deadEnd && !run.ended(); ++i) {
+        for (int i = 0; i < (table ? 2000 : 60) && !found.board && !run.ended(); ++i) {
             const char step = "LRUD"[random() % 4];
             run.Step(step);
-            wander.push_back(step);
-            if (run.ended() || i % 3 != 2) continue;
+            found.wander.push_back(step);
+            if (run.ended()) break;
             const BoardSnapshot here = BoardSnapshot::Take();
-            if (PuzzleSolver::Solve(level, HintOptions(), &here).solvable == std::optional<bool>(false)) deadEnd = here;
+            if (table) {
+                if (table->Lookup(here.Key()).kind == HintTable::Answer::Kind::DeadEnd) found.board = here;
+                continue;
+            }
+            if (i % 3 != 2) continue;
+            if (PuzzleSolver::Solve(level, HintOptions(), &here).solvable == std::optional<bool>(false)) found.board = here;
             // The search left its own world: this one is built again and walked back.
             run.Open(level);
             run.Settle();
-            for (const char again : wander) run.Step(again);
+            for (const char again : found.wander) run.Step(again);
         }
     }
     engine::World::Reset();
-    if (!deadEnd) {
+    return found;
+}
+
+void BM_HintFromDeadEnd(benchmark::State& state) {
+    const std::string file = kDeadEndPuzzles[state.range(0)];
+    const LevelFile::Data level = Load(file);
+    const DeadEnd deadEnd = FindDeadEnd(level);
+    if (!deadEnd.board) {
         state.SkipWithError("no dead end on the wander");
         return;
     }
     std::size_t boards = 0;
     for (auto _ : state) {
-        const auto result = PuzzleSolver::Solve(level, HintOptions(), &*deadEnd);
+        const auto result = PuzzleSolver::Solve(level, HintOptions(), &*deadEnd.board);
         boards = result.states;
         if (result.solvable != std::optional<bool>(false)) state.SkipWithError("the hint's limit stopped the search");
     }
-    state.SetLabel(file + " after " + wander);
+    state.SetLabel(file + " after " + std::to_string(deadEnd.wander.size()) + " steps");
     state.counters["boards"] = static_cast<double>(boards);
 }
 BENCHMARK(BM_HintFromDeadEnd)->DenseRange(0, std::size(kDeadEndPuzzles) - 1)->Unit(benchmark::kMillisecond);
@@ -161,11 +182,6 @@ BENCHMARK(BM_HintFromDeadEnd)->DenseRange(0, std::size(kDeadEndPuzzles) - 1)->Un
 // four steps per step of the stretch), and from a dead end the wander meets
 // first (one look-up). Reading the table is counted too (once per puzzle in
 // play); the largest, 8-Landfall's, on its own.
-std::shared_ptr<const HintTable> TableOf(const LevelFile::Data& level) {
-    engine::Resources::SetBuiltRootIfUnset(SLUICE_BUILT_CONTENT_DIR);
-    return HintTable::Load(level);
-}
-
 void BM_TableHint(benchmark::State& state) {
     static const std::vector<std::string> files = ShippedFiles();
     const std::string& file = files[static_cast<std::size_t>(state.range(0))];
@@ -198,39 +214,22 @@ BENCHMARK(BM_TableHint)->DenseRange(0, static_cast<int>(ShippedFiles().size()) -
 void BM_TableHintFromDeadEnd(benchmark::State& state) {
     const std::string file = kDeadEndPuzzles[state.range(0)];
     const LevelFile::Data level = Load(file);
-    const std::shared_ptr<const HintTable> table = TableOf(level);
-    if (!table) {
+    if (!TableOf(level)) {
         state.SkipWithError("no hint table: build the hint_tables target");
         return;
     }
-    std::optional<BoardSnapshot> deadEnd;
-    {
-        PuzzleRun::Options options;
-        options.dt = PuzzleSolver::kFrameTime;
-        options.maxSeconds = 1e12;
-        PuzzleRun run(options);
-        run.Open(level);
-        run.Settle();
-        std::mt19937 random(18);
-        for (int i = 0; i < 200 && !deadEnd && !run.ended(); ++i) {
-            run.Step("LRUD"[random() % 4]);
-            if (run.ended()) break;
-            const BoardSnapshot here = BoardSnapshot::Take();
-            if (table->Lookup(here.Key()).kind == HintTable::Answer::Kind::DeadEnd) deadEnd = here;
-        }
-    }
-    engine::World::Reset();
-    if (!deadEnd) {
+    const DeadEnd deadEnd = FindDeadEnd(level);
+    if (!deadEnd.board) {
         state.SkipWithError("no dead end on the wander");
         return;
     }
     for (auto _ : state) {
         const std::shared_ptr<const HintTable> loaded = TableOf(level);
-        const HintController::Plan plan = HintController::Work(level, *deadEnd, nullptr, loaded.get());
+        const HintController::Plan plan = HintController::Work(level, *deadEnd.board, nullptr, loaded.get());
         engine::World::Reset();
         if (plan.kind != HintController::Plan::Kind::UndoNeeded) state.SkipWithError("the table asked for no undo");
     }
-    state.SetLabel(file);
+    state.SetLabel(file + " after " + std::to_string(deadEnd.wander.size()) + " steps");
 }
 BENCHMARK(BM_TableHintFromDeadEnd)->DenseRange(0, std::size(kDeadEndPuzzles) - 1)->Unit(benchmark::kMillisecond);
 

@@ -126,7 +126,7 @@ void HintController::Ask() {
     askedOn_ = board.Key();
     askedBoard_ = board;
     if (!table && !tableRefused_) LookForTable();
-    Start(board);
+    Begin(board);
 }
 
 void HintController::LookForTable() {
@@ -141,7 +141,7 @@ void HintController::LookForTable() {
     }
 }
 
-void HintController::Start(const BoardSnapshot& board) {
+void HintController::Begin(const BoardSnapshot& board) {
     if (spreadOverFrames) {
         if (!guest_) guest_ = std::make_unique<engine::GuestWorld>();
         if (table) {
@@ -172,7 +172,7 @@ void HintController::PickUpLateTable() {
         *cancel_ = true;
         abandoned_.push_back(std::move(pending_));
     }
-    Start(askedBoard_);
+    Begin(askedBoard_);
 }
 
 void HintController::AskWorker(const BoardSnapshot& board) {

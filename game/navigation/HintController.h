@@ -100,7 +100,7 @@ public:
 private:
     void Show(const Plan& plan);
     engine::Sequence Pulse();
-    void Start(const BoardSnapshot& board);
+    void Begin(const BoardSnapshot& board);
     void AskWorker(const BoardSnapshot& board);
     void LookForTable();
     // A table that turned up while a search runs without it answers instead.
