@@ -8,6 +8,7 @@
 #include "engine/storage/Paths.h"
 #include "game/content/LevelFile.h"
 #include "game/content/PuzzleScenes.h"
+#include "game/progress/SaveData.h"
 
 SLUICE_WORLD_STATIC(BestMoves::lastWin);
 
@@ -18,6 +19,15 @@ thread_local std::optional<std::map<std::string, int>> table;
 const engine::WorldResetHook resetBestMoves([] { table.reset(); }, [] {
     static thread_local decltype(table) aside;
     std::swap(table, aside);
+});
+
+// A deleted game forgets its best steps with its solves. They are kept aside
+// as the save is, so undoing a delete by hand brings both back.
+const SaveData::DeleteHook setAsideOnDelete([] {
+    const std::string path = BestMoves::FilePath();
+    if (engine::FileIO::Exists(path) && !engine::FileIO::Rename(path, path + "." + SaveData::kDeletedTag))
+        engine::FileIO::RemoveFile(path);
+    table.reset();
 });
 
 }  // namespace

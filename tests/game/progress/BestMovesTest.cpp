@@ -45,6 +45,24 @@ TEST_F(BestMovesTest, KeepsTheFewestStepsInAFileOfItsOwn) {
     EXPECT_FALSE(std::filesystem::exists(SaveData::SaveFilePath()));
 }
 
+// A new game after a delete has no best steps; the old ones lie beside the old save.
+TEST_F(BestMovesTest, ADeletedGameForgetsItsBestStepsAndKeepsThemAside) {
+    SaveData::LoadGame();
+    SaveData::SolvedPuzzle("1-Door Mat");
+    ASSERT_TRUE(SaveData::SaveGame());
+    ASSERT_TRUE(BestMoves::Record("1-Door Mat", 3));
+    SaveData::DeleteGame();
+    EXPECT_FALSE(BestMoves::Best("1-Door Mat"));
+    EXPECT_FALSE(std::filesystem::exists(BestMoves::FilePath()));
+    EXPECT_TRUE(std::filesystem::exists(BestMoves::FilePath() + ".deleted"));
+    EXPECT_TRUE(std::filesystem::exists(SaveData::SaveFilePath() + ".deleted"));
+    // The next solve starts a table of its own.
+    EXPECT_TRUE(BestMoves::Record("1-Coupling", 2));
+    engine::World::Reset();
+    EXPECT_FALSE(BestMoves::Best("1-Door Mat"));
+    EXPECT_EQ(BestMoves::Best("1-Coupling"), 2);
+}
+
 TEST_F(BestMovesTest, ADamagedFileCountsAsEmptyAndIsReplacedOnTheNextRecord) {
     ASSERT_TRUE(engine::FileIO::WriteFileAtomic(BestMoves::FilePath(), "{\"1-Door Mat\": \"nine\", \"3-Sieve\": -3"));
     EXPECT_FALSE(BestMoves::Best("1-Door Mat"));
