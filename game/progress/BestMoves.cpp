@@ -8,6 +8,7 @@
 #include "engine/storage/Paths.h"
 #include "game/content/LevelFile.h"
 #include "game/content/PuzzleScenes.h"
+#include "game/localisation/TextManager.h"
 #include "game/progress/SaveData.h"
 
 SLUICE_WORLD_STATIC(BestMoves::lastWin);
@@ -79,9 +80,9 @@ bool BestMoves::RecordLastWin(const std::string& puzzle) {
 void BestMoves::Forget() { table.reset(); }
 
 std::string BestMoves::PanelText(std::optional<int> best, std::optional<int> par) {
-    const std::string parText = par ? "par " + std::to_string(*par) : "";
+    const std::string parText = par ? TextManager::GetText("par") + " " + std::to_string(*par) : "";
     if (!best) return parText;
-    const std::string bestText = "best " + std::to_string(*best);
+    const std::string bestText = TextManager::GetText("best") + " " + std::to_string(*best);
     return par ? bestText + " / " + parText : bestText;
 }
 

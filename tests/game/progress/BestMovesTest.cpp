@@ -7,7 +7,9 @@
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Paths.h"
+#include "engine/storage/Resources.h"
 #include "game/headless/PuzzleRun.h"
+#include "game/localisation/TextManager.h"
 #include "game/progress/BestMoves.h"
 #include "game/progress/SaveData.h"
 
@@ -83,6 +85,15 @@ TEST_F(BestMovesTest, PanelText) {
     BestMoves::Record("1-Last One Out", 20);
     EXPECT_EQ(BestMoves::PanelText("1-Last One Out", SLUICE_CONTENT_DIR), "best 20 / par 18");
     EXPECT_EQ(BestMoves::PanelText("1-Coupling", SLUICE_CONTENT_DIR), "par 2");
+
+    // The words are the chosen language's.
+    engine::Resources::SetRoot(SLUICE_CONTENT_DIR);
+    ASSERT_TRUE(TextManager::LoadLanguage("French"));
+    EXPECT_EQ(BestMoves::PanelText(14, 12), "meilleur 14 / par 12");
+    ASSERT_TRUE(TextManager::LoadLanguage("Japanese"));
+    EXPECT_EQ(BestMoves::PanelText(14, 12), "ベスト 14 / パー 12");
+    EXPECT_EQ(BestMoves::PanelText(std::nullopt, 12), "パー 12");
+    TextManager::LoadLanguage(std::nullopt);
 }
 
 // A win notes the steps since the board last showed its start: a restart
