@@ -55,8 +55,10 @@ protected:
         return table;
     }
     // A built-content folder of the test's own, with nothing in it yet.
-    static std::string BuiltFolder(const std::string& name) {
-        const std::filesystem::path folder = std::filesystem::path(SLUICE_TEST_TMP_DIR) / name;
+    // One folder per test and parameter: ctest runs the two kinds side by side.
+    std::string BuiltFolder(const std::string& name) const {
+        const std::filesystem::path folder =
+            std::filesystem::path(SLUICE_TEST_TMP_DIR) / (name + (spread() ? "-over-frames" : "-on-a-thread"));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "hints");
         engine::Resources::SetBuiltRoot(folder.string());
