@@ -109,9 +109,10 @@ BENCHMARK(BM_Hint)->DenseRange(0, static_cast<int>(ShippedFiles().size()) - 1)->
 
 // A hint from a dead end must see every board still reachable before it can
 // ask for an undo: the longest search a hint faces. The dead end is the first
-// board of a seeded wander that the puzzle's hint table calls one (without a
-// table: from which the solver proves no solution), on the puzzles with the
-// most reachable boards. Both hints are timed from the same board.
+// board of a seeded wander that the puzzle's hint table calls one (the
+// farthest of a dozen wanders; without a table: from which the solver proves
+// no solution), on the puzzles with the most reachable boards. Both hints are
+// timed from the same board.
 constexpr const char* kDeadEndPuzzles[] = {"6-seesaw.json", "4-roundabout.json", "4-carousel.json",
                                            "4-turntable.json", "8-landfall.json"};
 
@@ -125,8 +126,9 @@ struct DeadEnd {
     std::string wander;
 };
 
-DeadEnd FindDeadEnd(const LevelFile::Data& level) {
-    const std::shared_ptr<const HintTable> table = TableOf(level);
+// The first dead end of a seeded wander: the table says which boards are
+// dead ends; without one the solver proves it every third step.
+DeadEnd Wander(const LevelFile::Data& level, const HintTable* table, unsigned seed) {
     DeadEnd found;
     {
         PuzzleRun::Options options;
@@ -135,7 +137,7 @@ DeadEnd FindDeadEnd(const LevelFile::Data& level) {
         PuzzleRun run(options);
         run.Open(level);
         run.Settle();
-        std::mt19937 random(18);
+        std::mt19937 random(seed);
         for (int i = 0; i < (table ? 2000 : 60) && !found.board && !run.ended(); ++i) {
             const char step = "LRUD"[random() % 4];
             run.Step(step);
@@ -156,6 +158,26 @@ DeadEnd FindDeadEnd(const LevelFile::Data& level) {
     }
     engine::World::Reset();
     return found;
+}
+
+// With a table, the far dead end of a dozen wanders: the one from which the
+// search must see the most boards.
+DeadEnd FindDeadEnd(const LevelFile::Data& level) {
+    const std::shared_ptr<const HintTable> table = TableOf(level);
+    if (!table) return Wander(level, nullptr, 18);
+    DeadEnd far;
+    std::size_t most = 0;
+    for (unsigned seed = 18; seed < 30; ++seed) {
+        DeadEnd found = Wander(level, table.get(), seed);
+        if (!found.board) continue;
+        const std::size_t boards = PuzzleSolver::Solve(level, HintOptions(), &*found.board).states;
+        engine::World::Reset();
+        if (boards > most) {
+            most = boards;
+            far = std::move(found);
+        }
+    }
+    return far;
 }
 
 void BM_HintFromDeadEnd(benchmark::State& state) {

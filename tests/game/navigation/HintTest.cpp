@@ -54,9 +54,9 @@ protected:
         }
         return table;
     }
-    // A built-content folder of the test's own, with nothing in it yet (one
-    // for each of its two runs, which ctest may run at once).
-    static std::string BuiltFolder(const std::string& name) {
+    // A built-content folder of the test's own, with nothing in it yet.
+    // One folder per test and parameter: ctest runs the two kinds side by side.
+    std::string BuiltFolder(const std::string& name) const {
         const std::filesystem::path folder =
             std::filesystem::path(SLUICE_TEST_TMP_DIR) / (name + (spread() ? "-over-frames" : "-on-a-thread"));
         std::filesystem::remove_all(folder);
