@@ -1,7 +1,7 @@
 // The solver on the game's own rules: boards searched per second on one core,
 // the cost of one solver step beside one step of normal play, and the time a
 // hint takes on each shipped puzzle (from its start, the longest search a
-// hint faces there).
+// hint faces there), with the puzzle's hint table and by the search alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,11 +15,13 @@
 
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
+#include "engine/storage/Resources.h"
 #include "game/content/BoardSnapshot.h"
 #include "game/content/LevelFile.h"
 #include "game/content/PuzzleSolver.h"
 #include "game/headless/PuzzleRun.h"
 #include "game/navigation/HintController.h"
+#include "game/navigation/HintTable.h"
 
 namespace {
 
@@ -107,16 +109,27 @@ BENCHMARK(BM_Hint)->DenseRange(0, static_cast<int>(ShippedFiles().size()) - 1)->
 
 // A hint from a dead end must see every board still reachable before it can
 // ask for an undo: the longest search a hint faces. The dead end is the first
-// board of a seeded wander from which the solver proves no solution (on the
-// puzzles with the most reachable boards).
+// board of a seeded wander that the puzzle's hint table calls one (the
+// farthest of a dozen wanders; without a table: from which the solver proves
+// no solution), on the puzzles with the most reachable boards. Both hints are
+// timed from the same board.
 constexpr const char* kDeadEndPuzzles[] = {"6-seesaw.json", "4-roundabout.json", "4-carousel.json",
-                                           "4-turntable.json"};
+                                           "4-turntable.json", "8-landfall.json"};
 
-void BM_HintFromDeadEnd(benchmark::State& state) {
-    const std::string file = kDeadEndPuzzles[state.range(0)];
-    const LevelFile::Data level = Load(file);
-    std::optional<BoardSnapshot> deadEnd;
+std::shared_ptr<const HintTable> TableOf(const LevelFile::Data& level) {
+    engine::Resources::SetBuiltRootIfUnset(SLUICE_BUILT_CONTENT_DIR);
+    return HintTable::Load(level);
+}
+
+struct DeadEnd {
+    std::optional<BoardSnapshot> board;
     std::string wander;
+};
+
+// The first dead end of a seeded wander: the table says which boards are
+// dead ends; without one the solver proves it every third step.
+DeadEnd Wander(const LevelFile::Data& level, const HintTable* table, unsigned seed) {
+    DeadEnd found;
     {
         PuzzleRun::Options options;
         options.dt = PuzzleSolver::kFrameTime;
@@ -124,34 +137,138 @@ void BM_HintFromDeadEnd(benchmark::State& state) {
         PuzzleRun run(options);
         run.Open(level);
         run.Settle();
-        std::mt19937 random(18);
-        for (int i = 0; i < 60 && !deadEnd && !run.ended(); ++i) {
+        std::mt19937 random(seed);
+        for (int i = 0; i < (table ? 2000 : 60) && !found.board && !run.ended(); ++i) {
             const char step = "LRUD"[random() % 4];
             run.Step(step);
-            wander.push_back(step);
-            if (run.ended() || i % 3 != 2) continue;
+            found.wander.push_back(step);
+            if (run.ended()) break;
             const BoardSnapshot here = BoardSnapshot::Take();
-            if (PuzzleSolver::Solve(level, HintOptions(), &here).solvable == std::optional<bool>(false)) deadEnd = here;
+            if (table) {
+                if (table->Lookup(here.Key()).kind == HintTable::Answer::Kind::DeadEnd) found.board = here;
+                continue;
+            }
+            if (i % 3 != 2) continue;
+            if (PuzzleSolver::Solve(level, HintOptions(), &here).solvable == std::optional<bool>(false)) found.board = here;
             // The search left its own world: this one is built again and walked back.
             run.Open(level);
             run.Settle();
-            for (const char again : wander) run.Step(again);
+            for (const char again : found.wander) run.Step(again);
         }
     }
     engine::World::Reset();
-    if (!deadEnd) {
+    return found;
+}
+
+// With a table, the far dead end of a dozen wanders: the one from which the
+// search must see the most boards.
+DeadEnd FindDeadEnd(const LevelFile::Data& level) {
+    const std::shared_ptr<const HintTable> table = TableOf(level);
+    if (!table) return Wander(level, nullptr, 18);
+    DeadEnd far;
+    std::size_t most = 0;
+    for (unsigned seed = 18; seed < 30; ++seed) {
+        DeadEnd found = Wander(level, table.get(), seed);
+        if (!found.board) continue;
+        const std::size_t boards = PuzzleSolver::Solve(level, HintOptions(), &*found.board).states;
+        engine::World::Reset();
+        if (boards > most) {
+            most = boards;
+            far = std::move(found);
+        }
+    }
+    return far;
+}
+
+void BM_HintFromDeadEnd(benchmark::State& state) {
+    const std::string file = kDeadEndPuzzles[state.range(0)];
+    const LevelFile::Data level = Load(file);
+    const DeadEnd deadEnd = FindDeadEnd(level);
+    if (!deadEnd.board) {
         state.SkipWithError("no dead end on the wander");
         return;
     }
     std::size_t boards = 0;
     for (auto _ : state) {
-        const auto result = PuzzleSolver::Solve(level, HintOptions(), &*deadEnd);
+        const auto result = PuzzleSolver::Solve(level, HintOptions(), &*deadEnd.board);
         boards = result.states;
         if (result.solvable != std::optional<bool>(false)) state.SkipWithError("the hint's limit stopped the search");
     }
-    state.SetLabel(file + " after " + wander);
+    state.SetLabel(file + " after " + std::to_string(deadEnd.wander.size()) + " steps");
     state.counters["boards"] = static_cast<double>(boards);
 }
 BENCHMARK(BM_HintFromDeadEnd)->DenseRange(0, std::size(kDeadEndPuzzles) - 1)->Unit(benchmark::kMillisecond);
+
+// The same hints with the tables the build makes (built-content/hints): a
+// walk down the table from the start to the first push (a world built, up to
+// four steps per step of the stretch), and from a dead end the wander meets
+// first (one look-up). Reading the table is counted too (once per puzzle in
+// play); the largest, 8-Landfall's, on its own.
+void BM_TableHint(benchmark::State& state) {
+    static const std::vector<std::string> files = ShippedFiles();
+    const std::string& file = files[static_cast<std::size_t>(state.range(0))];
+    const LevelFile::Data level = Load(file);
+    if (!TableOf(level)) {
+        state.SkipWithError("no hint table: build the hint_tables target");
+        return;
+    }
+    BoardSnapshot start;
+    {
+        PuzzleRun run;
+        run.Open(level);
+        run.Settle();
+        start = BoardSnapshot::Take();
+    }
+    engine::World::Reset();
+    std::size_t steps = 0;
+    for (auto _ : state) {
+        const std::shared_ptr<const HintTable> table = TableOf(level);
+        const HintController::Plan plan = HintController::Work(level, start, nullptr, table.get());
+        engine::World::Reset();
+        if (plan.kind != HintController::Plan::Kind::Walk) state.SkipWithError("the table gave no walk");
+        steps = plan.moves.size();
+    }
+    state.SetLabel(file);
+    state.counters["stretch"] = static_cast<double>(steps);
+}
+BENCHMARK(BM_TableHint)->DenseRange(0, static_cast<int>(ShippedFiles().size()) - 1)->Unit(benchmark::kMillisecond);
+
+void BM_TableHintFromDeadEnd(benchmark::State& state) {
+    const std::string file = kDeadEndPuzzles[state.range(0)];
+    const LevelFile::Data level = Load(file);
+    if (!TableOf(level)) {
+        state.SkipWithError("no hint table: build the hint_tables target");
+        return;
+    }
+    const DeadEnd deadEnd = FindDeadEnd(level);
+    if (!deadEnd.board) {
+        state.SkipWithError("no dead end on the wander");
+        return;
+    }
+    for (auto _ : state) {
+        const std::shared_ptr<const HintTable> loaded = TableOf(level);
+        const HintController::Plan plan = HintController::Work(level, *deadEnd.board, nullptr, loaded.get());
+        engine::World::Reset();
+        if (plan.kind != HintController::Plan::Kind::UndoNeeded) state.SkipWithError("the table asked for no undo");
+    }
+    state.SetLabel(file + " after " + std::to_string(deadEnd.wander.size()) + " steps");
+}
+BENCHMARK(BM_TableHintFromDeadEnd)->DenseRange(0, std::size(kDeadEndPuzzles) - 1)->Unit(benchmark::kMillisecond);
+
+void BM_TableLoad(benchmark::State& state) {
+    const LevelFile::Data level = Load("8-landfall.json");
+    std::size_t boards = 0;
+    for (auto _ : state) {
+        const std::shared_ptr<const HintTable> table = TableOf(level);
+        if (!table) {
+            state.SkipWithError("no hint table: build the hint_tables target");
+            return;
+        }
+        boards = table->size();
+    }
+    state.SetLabel("8-landfall.json");
+    state.counters["boards"] = static_cast<double>(boards);
+}
+BENCHMARK(BM_TableLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "apps/sluice-cli/CheckCommand.h"
+#include "apps/sluice-cli/HintsCommand.h"
 #include "apps/sluice-cli/PlayCommand.h"
 #include "apps/sluice-cli/SaveCommand.h"
 #include "apps/sluice-cli/SessionCommand.h"
@@ -31,6 +32,7 @@ const Command kCommands[] = {
     {"session", SessionCommandUsage(), RunSession},
     {"solve", SolveCommandUsage(), SolveCommand},
     {"check", CheckCommandUsage(), CheckCommand},
+    {"hints", HintsCommandUsage(), HintsCommand},
 };
 
 void PrintUsage(std::ostream& to) {

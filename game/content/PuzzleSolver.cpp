@@ -1,12 +1,13 @@
 #include "game/content/PuzzleSolver.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/World.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr char kSteps[] = {'L', 'R', 'U', 'D'};
+constexpr const char* kSteps = PuzzleSolver::kSteps;
 constexpr std::size_t kNoParent = std::numeric_limits<std::size_t>::max();
 // Below this many boards in a generation one world is quicker than several.
 constexpr std::size_t kBoardsPerExtraWorld = 64;
@@ -30,15 +31,7 @@ using Clock = std::chrono::steady_clock;
 // One world with the puzzle built, walked in and ready to be shown any board.
 class Explorer {
 public:
-    Explorer(const LevelFile::Data& level, float dt) : level_(level) {
-        PuzzleRun::Options options;
-        options.dt = dt;
-        // Searches run far longer than any one play.
-        options.maxSeconds = std::numeric_limits<double>::infinity();
-        options.maxSettleSeconds = PuzzleSolver::kStepSeconds;
-        run_ = std::make_unique<PuzzleRun>(options);
-        Reopen();
-    }
+    Explorer(const LevelFile::Data& level, float dt) : level_(level), run_(PuzzleSolver::OpenRun(level, dt)) {}
     ~Explorer() {
         run_.reset();
         engine::World::Reset();
@@ -94,11 +87,7 @@ public:
 private:
     static const Sokoban::PlayerController* Player() { return BoardSnapshot::Player(); }
 
-    void Reopen() {
-        run_->Open(level_);
-        run_->Settle();
-        PuzzleSolver::HideFromView();
-    }
+    void Reopen() { PuzzleSolver::Reopen(*run_, level_); }
 
     const LevelFile::Data& level_;
     std::unique_ptr<PuzzleRun> run_;
@@ -109,7 +98,62 @@ struct Node {
     char step = 0;
     bool pushed = false;
     bool stuck = false;
+    bool unsettled = false;
 };
+
+// What a step from a board led to, for the distances: a board's index, or these.
+constexpr std::size_t kNoChild = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kWalkOut = kNoChild - 1;
+constexpr std::size_t kUnsettled = kNoChild - 2;
+
+// Every board's fewest steps to the walk out, by a breadth-first pass back
+// from the boards whose step walks out. A board that cannot get there is a
+// dead end, unless it can reach a board whose step never came to rest (the
+// search never went on from that one, so nothing is proven).
+std::vector<int> DistancesOf(const std::vector<std::array<std::size_t, 4>>& children, const std::vector<Node>& nodes) {
+    const std::size_t count = children.size();
+    // Each board's parents, packed: start[n]..start[n + 1] index into parents.
+    std::vector<std::size_t> start(count + 1, 0);
+    for (const auto& steps : children)
+        for (const std::size_t child : steps)
+            if (child < count) ++start[child + 1];
+    for (std::size_t n = 0; n < count; ++n) start[n + 1] += start[n];
+    std::vector<std::size_t> parents(start[count]);
+    std::vector<std::size_t> filled(start.begin(), start.end() - 1);
+    for (std::size_t n = 0; n < count; ++n)
+        for (const std::size_t child : children[n])
+            if (child < count) parents[filled[child]++] = n;
+
+    std::vector<int> distance(count, PuzzleSolver::kDeadEnd);
+    std::vector<std::size_t> queue;
+    queue.reserve(count);
+    for (std::size_t n = 0; n < count; ++n)
+        if (std::find(children[n].begin(), children[n].end(), kWalkOut) != children[n].end()) {
+            distance[n] = 1;
+            queue.push_back(n);
+        }
+    for (std::size_t q = 0; q < queue.size(); ++q)
+        for (std::size_t p = start[queue[q]]; p < start[queue[q] + 1]; ++p)
+            if (distance[parents[p]] == PuzzleSolver::kDeadEnd) {
+                distance[parents[p]] = distance[queue[q]] + 1;
+                queue.push_back(parents[p]);
+            }
+    queue.clear();
+    for (std::size_t n = 0; n < count; ++n)
+        if (distance[n] == PuzzleSolver::kDeadEnd &&
+            (nodes[n].unsettled ||
+             std::find(children[n].begin(), children[n].end(), kUnsettled) != children[n].end())) {
+            distance[n] = PuzzleSolver::kUnknown;
+            queue.push_back(n);
+        }
+    for (std::size_t q = 0; q < queue.size(); ++q)
+        for (std::size_t p = start[queue[q]]; p < start[queue[q] + 1]; ++p)
+            if (distance[parents[p]] == PuzzleSolver::kDeadEnd) {
+                distance[parents[p]] = PuzzleSolver::kUnknown;
+                queue.push_back(parents[p]);
+            }
+    return distance;
+}
 
 }  // namespace
 
@@ -121,6 +165,23 @@ void PuzzleSolver::HideFromView() {
     world.Get<engine::RenderSystem>().SetDrawing(false);
     for (BoardShadows* shadows : world.FindObjectsOfType<BoardShadows>()) shadows->SetEnabled(false);
     for (PlayerPose* pose : world.FindObjectsOfType<PlayerPose>()) pose->SetEnabled(false);
+}
+
+std::unique_ptr<PuzzleRun> PuzzleSolver::OpenRun(const LevelFile::Data& level, float dt) {
+    PuzzleRun::Options options;
+    options.dt = dt;
+    // Searches run far longer than any one play.
+    options.maxSeconds = std::numeric_limits<double>::infinity();
+    options.maxSettleSeconds = kStepSeconds;
+    auto run = std::make_unique<PuzzleRun>(options);
+    Reopen(*run, level);
+    return run;
+}
+
+void PuzzleSolver::Reopen(PuzzleRun& run, const LevelFile::Data& level) {
+    run.Open(level);
+    run.Settle();
+    HideFromView();
 }
 
 bool PuzzleSolver::StepFrom(PuzzleRun& run, const BoardSnapshot& from, char step, bool* settled,
@@ -146,7 +207,10 @@ struct PuzzleSolver::Search::State {
     Explorer main;
     std::vector<BoardSnapshot> boards;
     std::vector<Node> nodes;
-    std::unordered_set<std::string> seen;
+    // Each board's key and index into boards.
+    std::unordered_map<std::string, std::size_t> seen;
+    // distances: where each board's four steps led.
+    std::vector<std::array<std::size_t, 4>> children;
     std::size_t next = 0;  // the next board to go on from
     int startWet = 0;
     bool found = false;
@@ -186,6 +250,12 @@ struct PuzzleSolver::Search::State {
         if (!result.solvable && !limited && result.unsettled == 0) result.solvable = false;
         if (!result.solvable || !*result.solvable) result.states = seen.size();
         if (options.countAll && !limited) result.reachable = seen.size();
+        if (options.countAll && options.distances && !limited) {
+            children.resize(nodes.size(), {kNoChild, kNoChild, kNoChild, kNoChild});
+            const std::vector<int> distance = DistancesOf(children, nodes);
+            result.distances.resize(nodes.size());
+            for (const auto& [key, n] : seen) result.distances[n] = {key, distance[n]};
+        }
         result.tried = tried;
         result.seconds = seconds;
     }
@@ -233,7 +303,10 @@ struct PuzzleSolver::Search::State {
             return;
         }
         const bool countAll = options.countAll;
+        const bool graph = countAll && options.distances;
+        if (graph) this->children.resize(end, {kNoChild, kNoChild, kNoChild, kNoChild});
         for (std::size_t n = begin; n < end && (!found || countAll) && !limited; ++n) {
+            if (nodes[n].stuck) continue;
             for (int d = 0; d < 4; ++d) {
                 Explorer::Child& child = children[(n - begin) * 4 + d];
                 if (child.unsettled) ++result.unsettled;
@@ -242,14 +315,18 @@ struct PuzzleSolver::Search::State {
                     Reached(n, kSteps[d], child);
                     if (!countAll) break;
                 }
+                if (graph && child.won) this->children[n][d] = kWalkOut;
                 // The walk out ends the puzzle: nothing follows it.
-                if (child.key.empty() || !seen.insert(child.key).second) continue;
+                if (child.key.empty()) continue;
+                const auto [at, added] = seen.try_emplace(child.key, boards.size());
+                if (graph) this->children[n][d] = child.unsettled ? kUnsettled : at->second;
+                if (!added) continue;
                 if (options.maxStates > 0 && seen.size() > options.maxStates) {
                     limited = true;
                     break;
                 }
                 boards.push_back(std::move(child.board));
-                nodes.push_back({n, kSteps[d], child.pushed, child.stuck});
+                nodes.push_back({n, kSteps[d], child.pushed, child.stuck, child.unsettled});
             }
         }
         next = end;
@@ -272,7 +349,7 @@ PuzzleSolver::Search::Search(const LevelFile::Data& level, const Options& option
     }
     s.startWet = BoardSnapshot::WetPieces();
     s.goalWet = s.startWet;
-    s.seen.insert(start.Key());
+    s.seen.emplace(start.Key(), 0);
     s.boards.push_back(std::move(start));
     s.nodes.push_back({});
     s.seconds = std::chrono::duration<double>(Clock::now() - since).count();

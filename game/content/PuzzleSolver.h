@@ -38,6 +38,17 @@ public:
         const std::atomic<bool>* cancel = nullptr;
         // Search on after the first solution until every reachable board is seen.
         bool countAll = false;
+        // With countAll: also every reachable board's fewest steps to the walk out (distances).
+        bool distances = false;
+    };
+
+    // A board's distance when no step sequence from it walks out, and when
+    // that is not known (a step on the way never came to rest).
+    static constexpr int kDeadEnd = -1;
+    static constexpr int kUnknown = -2;
+    struct Distance {
+        std::string key;  // BoardSnapshot::Key()
+        int steps = 0;    // fewest steps to the walk out (1: the next step walks out), kDeadEnd or kUnknown
     };
 
     struct Result {
@@ -51,6 +62,9 @@ public:
         std::size_t unsettled = 0;  // steps that never settled within kStepSeconds
         // countAll: every board reachable from the start (0 when a limit stopped the count).
         std::size_t reachable = 0;
+        // distances: every reachable board, in the order the search saw them
+        // (empty when a limit stopped the count).
+        std::vector<Distance> distances;
         double seconds = 0;
     };
 
@@ -82,6 +96,14 @@ public:
     // every frame of the step and ends it early.
     static bool StepFrom(PuzzleRun& run, const BoardSnapshot& from, char step, bool* settled = nullptr,
                          const std::function<bool()>& stop = nullptr);
+    // The steps in the order the search tries them.
+    static constexpr char kSteps[] = {'L', 'R', 'U', 'D'};
+
+    // A run of `level` in the current world as the search steps it: built,
+    // walked in and hidden from view. Reopen builds it afresh (after a walk
+    // out, or a step that never came to rest).
+    static std::unique_ptr<PuzzleRun> OpenRun(const LevelFile::Data& level, float dt = kFrameTime);
+    static void Reopen(PuzzleRun& run, const LevelFile::Data& level);
 
     // From the board after the walk-in, or from `from` (a board of this puzzle).
     static Result Solve(const LevelFile::Data& level, const Options& options,

@@ -25,6 +25,7 @@
 #include "game/content/BootScenes.h"
 #include "game/content/PuzzleScenes.h"
 #include "game/headless/PuzzleRun.h"
+#include "game/navigation/HintController.h"
 
 using engine::Vec2;
 using engine::World;
@@ -227,7 +228,12 @@ void SessionRunner::Boot() {
     World::Current().LoadSceneNow(BootScenes::kIntro);
 }
 
-void SessionRunner::Frame() { World::Current().Frame(kDt); }
+void SessionRunner::Frame() {
+    // A hint worked out on a worker thread answers before the next frame, so
+    // a script shows the same hint however fast the machine is.
+    for (const HintController* hint : World::Current().FindObjectsOfType<HintController>()) hint->WaitForAnswer();
+    World::Current().Frame(kDt);
+}
 
 void SessionRunner::Frames(double seconds) {
     // Whole frames, the nearest count to the time asked for.

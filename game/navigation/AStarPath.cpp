@@ -541,6 +541,9 @@ engine::Sequence AStarPath::ProcessInput() {
         return !pc || !pc->OwnsSteps(ticket);
     };
     auto abandon = [this] {
+        // An exit walk the player cannot take (crushed as the winning turn
+        // landed) is over: undo, restart and the menu open again.
+        isExiting = false;
         EraseFootprints();
         if (AStarGrid* g = grid.get()) g->finalPath.clear();
         isProcessing = false;

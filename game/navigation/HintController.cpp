@@ -67,8 +67,53 @@ HintController::Plan HintController::PlanOf(const PuzzleSolver::Result& result, 
     return Stretch(result, board.player());
 }
 
+std::optional<HintController::Plan> HintController::WalkTable(const LevelFile::Data& level, const HintTable& table,
+                                                             const BoardSnapshot& board) {
+    HintTable::Answer here = table.Lookup(board.Key());
+    if (here.kind == HintTable::Answer::Kind::Unknown) return std::nullopt;
+    if (here.kind == HintTable::Answer::Kind::DeadEnd) {
+        Plan plan;
+        plan.kind = Plan::Kind::UndoNeeded;
+        return plan;
+    }
+    const std::unique_ptr<PuzzleRun> run = PuzzleSolver::OpenRun(level);
+    PuzzleSolver::Result stretch;
+    BoardSnapshot at = board;
+    for (;;) {
+        bool took = false;
+        for (const char step : PuzzleSolver::kSteps) {
+            bool settled = true;
+            const bool pushed = PuzzleSolver::StepFrom(*run, at, step, &settled);
+            // A step that never came to rest is never on a way out (the search's rule too).
+            bool won = false;
+            if (!settled || run->ended()) {
+                won = settled && run->loadRequested().has_value();
+                PuzzleSolver::Reopen(*run, level);
+                if (!won || here.steps != 1) continue;
+            }
+            BoardSnapshot next;
+            if (!won) {
+                next = BoardSnapshot::Take();
+                const HintTable::Answer there = table.Lookup(next.Key());
+                if (there.kind != HintTable::Answer::Kind::Steps || there.steps != here.steps - 1) continue;
+                here = there;
+            }
+            stretch.moves.push_back(step);
+            stretch.pushSteps.push_back(pushed);
+            if (pushed || won) return Stretch(stretch, board.player());
+            at = std::move(next);
+            took = true;
+            break;
+        }
+        // The table and the rules disagree: the search answers instead.
+        if (!took) return std::nullopt;
+    }
+}
+
 HintController::Plan HintController::Work(const LevelFile::Data& level, const BoardSnapshot& board,
-                                          const std::atomic<bool>* cancel) {
+                                          const std::atomic<bool>* cancel, const HintTable* table) {
+    if (table)
+        if (std::optional<Plan> walked = WalkTable(level, *table, board)) return std::move(*walked);
     const std::unique_ptr<PuzzleSolver::Search> search = StartSearch(level, board, cancel);
     search->Advance(0);
     return PlanOf(search->result(), board);
@@ -79,13 +124,55 @@ void HintController::Ask() {
     const BoardSnapshot board = BoardSnapshot::Take();
     if (board.empty()) return;
     askedOn_ = board.Key();
+    askedBoard_ = board;
+    if (!table && !tableRefused_) LookForTable();
+    Begin(board);
+}
+
+void HintController::LookForTable() {
+    if (!lookForTable) return;
+    HintTable::Found found = HintTable::Found::Absent;
+    table = HintTable::Load(*level, &found);
+    tableAbsent_ = found == HintTable::Found::Absent;
+    tableRefused_ = found == HintTable::Found::Refused;
+    if (tableAbsent_ && !toldMissing_ && HintTable::missing) {
+        toldMissing_ = true;
+        HintTable::missing(level->name);
+    }
+}
+
+void HintController::Begin(const BoardSnapshot& board) {
     if (spreadOverFrames) {
-        askedBoard_ = board;
         if (!guest_) guest_ = std::make_unique<engine::GuestWorld>();
+        if (table) {
+            // A handful of steps: well inside one frame.
+            std::optional<Plan> walked = guest_->Visit([&] { return WalkTable(*level, *table, board); });
+            if (walked) {
+                guest_.reset();
+                Answer(std::move(*walked));
+                return;
+            }
+        }
         guest_->Visit([&] { search_ = StartSearch(*level, board, nullptr); });
         return;
     }
     if constexpr (kThreads) AskWorker(board);
+}
+
+void HintController::PickUpLateTable() {
+    HintTable::Found found = HintTable::Found::Absent;
+    std::shared_ptr<const HintTable> late = HintTable::Load(*level, &found);
+    if (found == HintTable::Found::Absent) return;
+    tableAbsent_ = false;
+    tableRefused_ = !late;
+    if (!late) return;  // refused (and logged once): the search goes on
+    table = std::move(late);
+    EndSearch();
+    if (pending_.valid()) {
+        *cancel_ = true;
+        abandoned_.push_back(std::move(pending_));
+    }
+    Begin(askedBoard_);
 }
 
 void HintController::AskWorker(const BoardSnapshot& board) {
@@ -93,8 +180,9 @@ void HintController::AskWorker(const BoardSnapshot& board) {
     // The worker owns copies of all it reads: the level may go before it ends.
     std::shared_ptr<const LevelFile::Data> puzzle = level;
     std::shared_ptr<std::atomic<bool>> cancel = cancel_;
-    std::packaged_task<Plan()> task([puzzle, board, cancel] {
-        Plan plan = Work(*puzzle, board, cancel.get());
+    std::shared_ptr<const HintTable> steps = table;
+    std::packaged_task<Plan()> task([puzzle, board, cancel, steps] {
+        Plan plan = Work(*puzzle, board, cancel.get(), steps.get());
         engine::World::Reset();
         return plan;
     });
@@ -103,6 +191,10 @@ void HintController::AskWorker(const BoardSnapshot& board) {
 }
 
 void HintController::Update() {
+    std::erase_if(abandoned_, [](const std::future<Plan>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    if (IsThinking() && tableAbsent_ && lookForTable && level) PickUpLateTable();
     if (search_) {
         Think();
         return;
@@ -149,6 +241,7 @@ void HintController::OnDestroy() {
     if (cancel_) *cancel_ = true;
     // The worker's answer is no longer wanted; let it finish in its own world.
     if (pending_.valid()) pending_.wait();
+    for (const std::future<Plan>& f : abandoned_) f.wait();
 }
 
 void HintController::Show(const Plan& plan) {

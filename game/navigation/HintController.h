@@ -1,12 +1,15 @@
 #pragma once
 // Help a player can ask for (the hint button, or H): the next stretch of a
 // shortest solution from the board as it stands, drawn as the touch
-// navigation's footprints up to the next push and its push marker. The search
-// runs in a world of its own on a worker thread, so the game never waits for
-// it; from a board that can no longer be solved the undo button pulses.
+// navigation's footprints up to the next push and its push marker. With the
+// puzzle's hint table the stretch is a few steps down the table; without one
+// (or for a board it does not know) a search runs in a world of its own on a
+// worker thread, so the game never waits for it. From a board that can no
+// longer be solved the undo button pulses.
 #include <atomic>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "game/content/BoardSnapshot.h"
 #include "game/content/LevelFile.h"
 #include "game/content/PuzzleSolver.h"
+#include "game/navigation/HintTable.h"
 
 class AStarPath;
 
@@ -50,6 +54,12 @@ public:
     static constexpr std::size_t kMaxBoards = 200'000;
 
     std::shared_ptr<const LevelFile::Data> level;
+    // The puzzle's hint table. When none is given it is looked for through
+    // engine::Resources at each question until found (HintTable::missing is
+    // told once), and each frame while a search runs without it: a table that
+    // arrives then answers at once. A refused one is not read again.
+    std::shared_ptr<const HintTable> table;
+    bool lookForTable = true;
     // Over frames rather than on a thread (always where there are no threads).
     bool spreadOverFrames = !kThreads;
     engine::Ref<AStarPath> path;
@@ -70,8 +80,16 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    // The plan from `board` (taken in this puzzle's world), searched in the calling thread's world.
-    static Plan Work(const LevelFile::Data& level, const BoardSnapshot& board, const std::atomic<bool>* cancel);
+    // The plan from `board` (taken in this puzzle's world), down `table` when
+    // it knows the board, else searched, in the calling thread's world.
+    static Plan Work(const LevelFile::Data& level, const BoardSnapshot& board, const std::atomic<bool>* cancel,
+                     const HintTable* table = nullptr);
+    // The plan down the table, stepped in the current world: from a board at
+    // distance d the first step (in the search's order) to one at d - 1, to
+    // the stretch's first push. Empty when the table does not know a board
+    // on the way.
+    static std::optional<Plan> WalkTable(const LevelFile::Data& level, const HintTable& table,
+                                         const BoardSnapshot& board);
     // The search a hint makes (in the current world), and the plan its answer gives.
     static std::unique_ptr<PuzzleSolver::Search> StartSearch(const LevelFile::Data& level, const BoardSnapshot& board,
                                                              const std::atomic<bool>* cancel);
@@ -82,13 +100,21 @@ public:
 private:
     void Show(const Plan& plan);
     engine::Sequence Pulse();
+    void Begin(const BoardSnapshot& board);
     void AskWorker(const BoardSnapshot& board);
+    void LookForTable();
+    // A table that turned up while a search runs without it answers instead.
+    void PickUpLateTable();
     // The search spread over frames: one turn of it, and its end.
     void Think();
     void EndSearch();
     void Answer(Plan plan);
 
     std::future<Plan> pending_;
+    std::vector<std::future<Plan>> abandoned_;  // cancelled workers, waited for at the end
+    bool tableAbsent_ = false;   // looked for and not there
+    bool tableRefused_ = false;  // there but refused: not read again
+    bool toldMissing_ = false;
     std::unique_ptr<engine::GuestWorld> guest_;
     std::unique_ptr<PuzzleSolver::Search> search_;  // lives in guest_'s world
     BoardSnapshot askedBoard_;

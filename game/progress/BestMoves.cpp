@@ -8,6 +8,8 @@
 #include "engine/storage/Paths.h"
 #include "game/content/LevelFile.h"
 #include "game/content/PuzzleScenes.h"
+#include "game/localisation/TextManager.h"
+#include "game/progress/SaveData.h"
 
 SLUICE_WORLD_STATIC(BestMoves::lastWin);
 
@@ -18,6 +20,15 @@ thread_local std::optional<std::map<std::string, int>> table;
 const engine::WorldResetHook resetBestMoves([] { table.reset(); }, [] {
     static thread_local decltype(table) aside;
     std::swap(table, aside);
+});
+
+// A deleted game forgets its best steps with its solves. They are kept aside
+// as the save is, so undoing a delete by hand brings both back.
+const SaveData::DeleteHook setAsideOnDelete([] {
+    const std::string path = BestMoves::FilePath();
+    if (engine::FileIO::Exists(path) && !engine::FileIO::Rename(path, path + "." + SaveData::kDeletedTag))
+        engine::FileIO::RemoveFile(path);
+    table.reset();
 });
 
 }  // namespace
@@ -69,9 +80,9 @@ bool BestMoves::RecordLastWin(const std::string& puzzle) {
 void BestMoves::Forget() { table.reset(); }
 
 std::string BestMoves::PanelText(std::optional<int> best, std::optional<int> par) {
-    const std::string parText = par ? "par " + std::to_string(*par) : "";
+    const std::string parText = par ? TextManager::GetText("par") + " " + std::to_string(*par) : "";
     if (!best) return parText;
-    const std::string bestText = "best " + std::to_string(*best);
+    const std::string bestText = TextManager::GetText("best") + " " + std::to_string(*best);
     return par ? bestText + " / " + parText : bestText;
 }
 

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -84,6 +85,27 @@ TEST(IslandFileTest, TheShippedMapsHoldEveryButtonOfTheGame) {
     std::size_t inAreas = 0;
     for (int k = 0; k < 6; ++k) inAreas += island.data->areas[static_cast<std::size_t>(k)].size();
     EXPECT_EQ(inAreas, 49u);
+}
+
+// The first island opens each area's puzzles by rising par. Area 6 is left
+// out: its first pair teaches magnets alone before the switches join them.
+TEST(IslandFileTest, TheFirstIslandsAreasOpenByRisingPar) {
+    IslandFile::Result island = IslandFile::Load(Content("islands/Island.json"));
+    ASSERT_TRUE(island.ok()) << island.error;
+    std::map<std::string, int> par;
+    std::ifstream index(Content("levels/index.json"));
+    const nlohmann::json listed = nlohmann::json::parse(index);
+    for (const auto& file : listed["puzzles"]) {
+        LevelFile::Result level = LevelFile::Load(Content("levels/" + file.get<std::string>()));
+        ASSERT_TRUE(level.ok() && level.data->par) << level.error;
+        par[level.data->name] = *level.data->par;
+    }
+    ASSERT_EQ(par.size(), 66u);
+    for (int area = 0; area < 5; ++area) {
+        const auto& order = island.data->areas[static_cast<std::size_t>(area)];
+        for (std::size_t i = 1; i < order.size(); ++i)
+            EXPECT_LE(par[order[i - 1]], par[order[i]]) << order[i - 1] << " opens before " << order[i];
+    }
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include "apps/sluice-cli/SolveCommand.h"
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
+#include "game/board/PlayerController.h"
 #include "game/content/BoardSnapshot.h"
 #include "game/content/LevelFile.h"
 #include "game/content/PuzzleSolver.h"
 #include "game/headless/PuzzleRun.h"
+#include "game/navigation/AStarPath.h"
 #include "tests/game/content/ShippedPuzzles.h"
 
 using json = nlohmann::json;
@@ -285,9 +287,11 @@ TEST_F(PuzzleSolverTest, SolveCommandReportsAndExits) {
 
 }  // namespace
 
-// Walking left onto the switch here, as the turned piece lands on it, leaves
-// a board that never comes to rest: the step gives up after its bound, and
-// the search keeps that board without going on from it.
+// Walking left onto the switch here, as the turned piece lands on it, crushes
+// the player on a board whose water flows. The walk out it starts ends at
+// once, so the step settles and the search keeps the board without going on
+// from it. A step that never settles (held here by a walk out that never
+// ends) gives up after its bound.
 constexpr const char* kRestless =
     R"({"name":"r","board":["$$$$$$$","$***b*$","$**$v*$","$*****$","$$*hA*$","$h**2*$","$*$***$",
         "$*$*$$$","$**__*$","$*$$$$$"],"exit":{"at":[1,9],"facing":"up"},"magnetic":[[4,2],[3,4]],
@@ -308,19 +312,19 @@ TEST_F(PuzzleSolverTest, AStepThatNeverSettlesIsBoundedAndNotSearchedOn) {
         for (const char step : std::string(kToRestless)) run.Step(step);
         ASSERT_FALSE(run.ended());
         const BoardSnapshot here = BoardSnapshot::Take();
-        bool settled = true;
-        PuzzleSolver::StepFrom(run, here, 'R', &settled);
-        EXPECT_TRUE(settled);
+        bool settled = false;
         PuzzleSolver::StepFrom(run, here, 'L', &settled);
+        EXPECT_TRUE(settled);
+        EXPECT_TRUE(BoardSnapshot::Player()->isDead);
+        AStarPath::isExiting = true;
+        PuzzleSolver::StepFrom(run, here, 'R', &settled);
         EXPECT_FALSE(settled);
         EXPECT_FALSE(run.ended());
     }
     engine::World::Reset();
     PuzzleSolver::Options options;
     options.maxStates = 3000;
-    const PuzzleSolver::Result result = PuzzleSolver::Solve(level, options);
-    EXPECT_FALSE(result.solvable.has_value());
-    EXPECT_GE(result.unsettled, 1u);
+    EXPECT_EQ(PuzzleSolver::Solve(level, options).unsettled, 0u);
     // A wall-clock limit reached inside a step stops the search too.
     engine::World::Reset();
     options.maxStates = 0;

@@ -8,6 +8,7 @@
 
 #include "engine/input/Input.h"
 #include "game/board/PlayerController.h"
+#include "game/navigation/HintController.h"
 #include "tests/game/content/PlayedBoard.h"
 
 namespace {
@@ -29,6 +30,13 @@ const std::string kOpenBoard = R"({"name": "Open", "board": ["$$$$$$$", "$a***A$
 // A push up joins the pipes and solves it.
 const std::string kSolvedByOnePush = R"({"name": "One Push", "board": ["$$$$$", "$d*D$", "$*h*$", "$***$", "$$*$$"],
   "exit": {"at": [2, 4], "facing": "up"}})";
+// A step up onto the plate at [3, 2] turns the upright pair on its partner
+// [2, 2] into the row between the pipes, so the water flows; its raised cell
+// then comes down on the player.
+const std::string kCrushedByTheWinningTurn = R"({"name": "Crushed", "board": ["$$$$$$", "$$*$$$", "$d**D$", "$$$*$$", "$$$*$$"],
+  "exit": {"at": [3, 4], "facing": "up"},
+  "pieces": [{"cells": [{"at": [2, 2], "open": ["top", "bottom"]}, {"at": [2, 1], "open": ["top", "bottom"]}]}],
+  "switches": [[[2, 2], [3, 2]]]})";
 
 class StepOwnerTest : public PlayedBoard {};
 
@@ -63,6 +71,44 @@ TEST_F(StepOwnerTest, ABoardSolvedAsItIsEnteredIsLeftAfterTheWalkIn) {
         EXPECT_FALSE(run().timedOut());
         EXPECT_EQ(problem(), "");
     }
+}
+
+// The water flows, but a crushed player cannot walk out: the walk out ends
+// at once, so the board comes to rest, a hint asks for an undo, and undo and
+// restart work as on any crushed board.
+TEST_F(StepOwnerTest, APlayerCrushedByTheWinningTurnIsNotWalkedOut) {
+    Open(WriteLevel("crushed.json", kCrushedByTheWinningTurn));
+    Press(KeyCode::UpArrow);
+    ASSERT_TRUE(FramesUntil([this] { return Player()->isDead; }));
+    ASSERT_TRUE(FramesUntil([] { return PuzzleRun::BoardIsIdle(); }));
+    EXPECT_TRUE(Player()->youDidIt);
+    EXPECT_FALSE(AStarPath::isExiting);
+
+    auto* hint = engine::World::Current().FindObjectOfType<HintController>();
+    hint->Ask();
+    ASSERT_TRUE(hint->IsThinking());
+    hint->WaitForAnswer();
+    ASSERT_TRUE(FramesUntil([hint] { return !hint->IsThinking(); }));
+    Frame();
+    EXPECT_EQ(hint->lastPlan().kind, HintController::Plan::Kind::UndoNeeded);
+    EXPECT_GT(engine::GameObject::Find("UndoButton")->transform().localScale().x, 1.0f);
+
+    for (const char* button : {"UndoButton", "RedoButton", "RestartButton"}) {
+        SCOPED_TRACE(button);
+        if (std::string(button) == "UndoButton") {
+            Button(button)->UIUndo();
+            Button(button)->UIUndoUp();
+        } else if (std::string(button) == "RedoButton") {
+            Button(button)->UIRedo();  // crushed again
+        } else {
+            Button(button)->UIRestart();
+        }
+        Settle();
+        EXPECT_EQ(Player()->isDead, std::string(button) == "RedoButton");
+        EXPECT_EQ(PlayerAt(), std::string(button) == "RedoButton" ? Cell(3, 2) : Cell(3, 3));
+    }
+    EXPECT_FALSE(run().ended());
+    EXPECT_EQ(problem(), "");
 }
 
 // Undo and restart in the frame between two steps of a tapped walk: the walk

@@ -7,7 +7,9 @@
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Paths.h"
+#include "engine/storage/Resources.h"
 #include "game/headless/PuzzleRun.h"
+#include "game/localisation/TextManager.h"
 #include "game/progress/BestMoves.h"
 #include "game/progress/SaveData.h"
 
@@ -45,6 +47,24 @@ TEST_F(BestMovesTest, KeepsTheFewestStepsInAFileOfItsOwn) {
     EXPECT_FALSE(std::filesystem::exists(SaveData::SaveFilePath()));
 }
 
+// A new game after a delete has no best steps; the old ones lie beside the old save.
+TEST_F(BestMovesTest, ADeletedGameForgetsItsBestStepsAndKeepsThemAside) {
+    SaveData::LoadGame();
+    SaveData::SolvedPuzzle("1-Door Mat");
+    ASSERT_TRUE(SaveData::SaveGame());
+    ASSERT_TRUE(BestMoves::Record("1-Door Mat", 3));
+    SaveData::DeleteGame();
+    EXPECT_FALSE(BestMoves::Best("1-Door Mat"));
+    EXPECT_FALSE(std::filesystem::exists(BestMoves::FilePath()));
+    EXPECT_TRUE(std::filesystem::exists(BestMoves::FilePath() + ".deleted"));
+    EXPECT_TRUE(std::filesystem::exists(SaveData::SaveFilePath() + ".deleted"));
+    // The next solve starts a table of its own.
+    EXPECT_TRUE(BestMoves::Record("1-Coupling", 2));
+    engine::World::Reset();
+    EXPECT_FALSE(BestMoves::Best("1-Door Mat"));
+    EXPECT_EQ(BestMoves::Best("1-Coupling"), 2);
+}
+
 TEST_F(BestMovesTest, ADamagedFileCountsAsEmptyAndIsReplacedOnTheNextRecord) {
     ASSERT_TRUE(engine::FileIO::WriteFileAtomic(BestMoves::FilePath(), "{\"1-Door Mat\": \"nine\", \"3-Sieve\": -3"));
     EXPECT_FALSE(BestMoves::Best("1-Door Mat"));
@@ -65,6 +85,15 @@ TEST_F(BestMovesTest, PanelText) {
     BestMoves::Record("1-Last One Out", 20);
     EXPECT_EQ(BestMoves::PanelText("1-Last One Out", SLUICE_CONTENT_DIR), "best 20 / par 18");
     EXPECT_EQ(BestMoves::PanelText("1-Coupling", SLUICE_CONTENT_DIR), "par 2");
+
+    // The words are the chosen language's.
+    engine::Resources::SetRoot(SLUICE_CONTENT_DIR);
+    ASSERT_TRUE(TextManager::LoadLanguage("French"));
+    EXPECT_EQ(BestMoves::PanelText(14, 12), "meilleur 14 / par 12");
+    ASSERT_TRUE(TextManager::LoadLanguage("Japanese"));
+    EXPECT_EQ(BestMoves::PanelText(14, 12), "ベスト 14 / パー 12");
+    EXPECT_EQ(BestMoves::PanelText(std::nullopt, 12), "パー 12");
+    TextManager::LoadLanguage(std::nullopt);
 }
 
 // A win notes the steps since the board last showed its start: a restart
