@@ -34,6 +34,9 @@ constexpr double kTwoPi = 6.283185307179586;
 
 // Set before the first bank is made by runs that have no sound device.
 std::atomic<bool> lengthsOnly{false};
+// Set as the process exits: drawing that no one will hear stops at its next
+// note or hiss, so exit does not wait for the tunes.
+std::atomic<bool> abandoned{false};
 
 #ifdef SOUND_BANK_THREADS
 // Drawing that nothing waits for yields the core to the game.
@@ -76,7 +79,7 @@ public:
         double vibrato = 0;             // fraction of the frequency at 5.5 Hz
     };
     void Note(double start, const Tone& t) {
-        if (timed_) return;
+        if (timed_ || abandoned.load(std::memory_order_relaxed)) return;
         const auto count = static_cast<long long>(t.length * kRate);
         std::vector<double> phase(t.partials.size(), 0);
         for (long long i = 0; i < count; ++i) {
@@ -106,7 +109,7 @@ public:
         uint32_t seed = 7;
     };
     void Noise(double start, const Hiss& h) {
-        if (timed_) return;
+        if (timed_ || abandoned.load(std::memory_order_relaxed)) return;
         const auto count = static_cast<long long>(h.length * kRate);
         const double aHigh = 1 - std::exp(-kTwoPi * h.high / kRate);
         const double aLow = 1 - std::exp(-kTwoPi * h.low / kRate);
@@ -274,7 +277,9 @@ const Clips& Drawn(bool timed);
 // first, the two tunes once they are done), so no board waits for them.
 struct DrawingClips {
     Clips clips;
-    std::shared_future<void> drawing;  // waited for at exit
+    std::shared_future<void> drawing;  // waited for at exit, which cuts it short
+
+    ~DrawingClips() { abandoned = true; }
 
     DrawingClips() : clips(Drawn(true)) {
         auto targets = Clips::All(clips);
@@ -285,6 +290,7 @@ struct DrawingClips {
         drawing = std::async(std::launch::async, [pending] {
             BackgroundPriority();
             auto fill = [&pending](const Clips& drawn, bool tunes) {
+                if (abandoned) return;
                 const auto from = Clips::All(drawn);
                 for (std::size_t i = 0; i < from.size(); ++i) {
                     const bool tune = from[i] == &drawn.endSong || from[i] == &drawn.music;

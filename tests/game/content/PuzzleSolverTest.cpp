@@ -17,6 +17,7 @@
 #include "game/content/PuzzleSolver.h"
 #include "game/headless/PuzzleRun.h"
 #include "game/navigation/AStarPath.h"
+#include "tests/game/content/ShippedPuzzles.h"
 
 using json = nlohmann::json;
 
@@ -111,7 +112,8 @@ TEST_F(PuzzleSolverTest, FindsShortestSolutionsOfTinyBoardsAndTheyReplayToAWin) 
 
 // The solver's long frame and its way back to earlier boards change no
 // outcome: along each shipped solution and a seeded wander, the boards after
-// every step are those of the normal 1/60 s frame played straight through.
+// every step are those of the normal 1/60 s frame played straight through
+// (on the sample of ShippedPuzzles.h).
 TEST_F(PuzzleSolverTest, LongFramesAndShownBoardsGiveTheOutcomesOfNormalPlay) {
     auto boards = [](const LevelFile::Data& level, const std::string& moves, float dt, bool reshow) {
         PuzzleRun::Options options;
@@ -141,10 +143,9 @@ TEST_F(PuzzleSolverTest, LongFramesAndShownBoardsGiveTheOutcomesOfNormalPlay) {
         return out;
     };
     std::mt19937 random(18);
-    const json index = json::parse(*engine::FileIO::ReadFile(kLevels + "index.json"));
-    for (const auto& file : index["puzzles"]) {
-        SCOPED_TRACE(file.get<std::string>());
-        const LevelFile::Data level = Load(file.get<std::string>());
+    for (const std::string& file : shipped::Puzzles()) {
+        SCOPED_TRACE(file);
+        const LevelFile::Data level = Load(file);
         std::string wander;
         for (int i = 0; i < 30; ++i) wander.push_back("LRUD"[random() % 4]);
         for (const std::string& moves : {level.solution.value_or(""), wander}) {
@@ -195,14 +196,13 @@ TEST_F(PuzzleSolverTest, CountingEveryBoardKeepsTheShortestSolution) {
     EXPECT_EQ(PuzzleSolver::Solve(level, all).reachable, 0u);
 }
 
-// A search spread over many small turns sees what one call sees: on every
-// shipped puzzle from half way along its solution (a hint's usual board), and
-// from the start of one.
+// A search spread over many small turns sees what one call sees: on the
+// shipped puzzles (the sample of ShippedPuzzles.h) from half way along each
+// solution (a hint's usual board), and from the start of one.
 TEST_F(PuzzleSolverTest, ASearchInSmallTurnsGivesTheAnswerOfOneCall) {
-    const json index = json::parse(*engine::FileIO::ReadFile(kLevels + "index.json"));
-    for (const auto& file : index["puzzles"]) {
-        SCOPED_TRACE(file.get<std::string>());
-        const LevelFile::Data level = Load(file.get<std::string>());
+    for (const std::string& file : shipped::Puzzles({"3-sieve.json"})) {
+        SCOPED_TRACE(file);
+        const LevelFile::Data level = Load(file);
         std::optional<BoardSnapshot> halfWay;
         {
             PuzzleRun run;

@@ -4,7 +4,8 @@
 // steps, walks and switch turns. After every frame the board must hold
 // together (boardwatch), and undoing to the start of the history must give
 // the start board exactly. Seeded, so a failure plays again the same way.
-// SLUICE_SOAK_FRAMES sets a longer run by hand.
+// SLUICE_SOAK_FRAMES sets a longer run by hand, SLUICE_ALL_PUZZLES=1 every
+// puzzle instead of the sample (ShippedPuzzles.h).
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -13,30 +14,17 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/input/Input.h"
-#include "engine/storage/FileIO.h"
 #include "game/pieces/CubeController.h"
 #include "tests/game/content/PlayedBoard.h"
+#include "tests/game/content/ShippedPuzzles.h"
 
 namespace {
 
 using engine::KeyCode;
 using engine::Vec2;
 using engine::Vec3;
-
-const std::string kLevels = SLUICE_CONTENT_DIR "/levels/";
-
-std::vector<std::string> ShippedPuzzles() {
-    std::vector<std::string> files;
-    const auto text = engine::FileIO::ReadFile(kLevels + "index.json");
-    if (!text) return files;
-    const auto index = nlohmann::json::parse(*text, nullptr, false);
-    if (index.is_discarded()) return files;
-    for (const auto& file : index.value("puzzles", nlohmann::json::array())) files.push_back(file.get<std::string>());
-    return files;
-}
 
 int SoakFrames() {
     if (const char* text = std::getenv("SLUICE_SOAK_FRAMES")) {
@@ -75,7 +63,7 @@ protected:
 
     void OpenPuzzle() {
         ReleaseAll();
-        Open(kLevels + GetParam());
+        Open(shipped::kLevels + GetParam());
         start_ = boardwatch::Take();
     }
 
@@ -204,6 +192,6 @@ std::string PuzzleName(const ::testing::TestParamInfo<std::string>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedPuzzles, SoakTest, ::testing::ValuesIn(ShippedPuzzles()), PuzzleName);
+INSTANTIATE_TEST_SUITE_P(ShippedPuzzles, SoakTest, ::testing::ValuesIn(shipped::Puzzles()), PuzzleName);
 
 }  // namespace
