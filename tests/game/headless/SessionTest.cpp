@@ -271,6 +271,25 @@ TEST_F(SessionTest, APuzzleInTheGameReadsAsPlayPrintsIt) {
     EXPECT_EQ(PuzzleScenes::PuzzleOf("Island"), nullptr);
 }
 
+// A hint answers before the next frame however long its worker takes, so a
+// script's show reads the same plan on any machine.
+TEST_F(SessionTest, AHintAskedInAScriptIsShownInTheNextFrame) {
+    const Outcome run = Session(
+        "until Island\n"
+        "wait 0.1\n"
+        "press PlayButton\n"
+        "press 1-Door Mat\n"
+        "until 1-Door Mat 5\n"
+        "wait 2\n"
+        "key H\n"
+        "show\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.shows.size(), 1u);
+    const nlohmann::json& hint = run.shows[0]["hint"];
+    EXPECT_EQ(hint["thinking"], false);
+    EXPECT_EQ(hint["plan"], "walk");
+}
+
 // The first loop of a new game: the map with only the always-open buttons,
 // the first puzzle preselected and centred; a press loads it, the solve
 // counts up on the completion screen, and back on the map the solve is
