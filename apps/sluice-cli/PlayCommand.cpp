@@ -5,6 +5,7 @@
 
 #include "apps/sluice-cli/Terminal.h"
 #include "engine/core/OptionParser.h"
+#include "engine/storage/Resources.h"
 #include "game/headless/PuzzleRun.h"
 
 namespace {
@@ -60,6 +61,8 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     if (level.empty()) return fail("no level file given");
     if (interactive == moves.has_value()) return fail("give either --moves or --interactive");
 
+    // The hint tables the build made, as the game finds them.
+    engine::Resources::SetBuiltRootIfUnset(SLUICE_BUILT_CONTENT_DIR);
     if (interactive) {
         PuzzleRun run(options);
         if (std::string problem = run.Open(level); !problem.empty()) {
