@@ -135,10 +135,7 @@ int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         err << "sluice-cli check: " << dir.string() << " is not a folder\n";
         return 2;
     }
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.path().extension() == ".json" && entry.path().filename() != "index.json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<fs::path> files = LevelFile::FilesIn(dir);
 
     int failures = 0;
     int missing = 0;

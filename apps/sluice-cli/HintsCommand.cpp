@@ -108,10 +108,7 @@ int HintsCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     fs::create_directories(to, ec);
     if (!fs::is_directory(to, ec)) return fail("cannot make the folder " + to);
 
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(*in, ec))
-        if (entry.path().extension() == ".json" && entry.path().filename() != "index.json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<fs::path> files = LevelFile::FilesIn(*in);
     if (files.empty()) return fail("no puzzles in " + *in);
 
     // Puzzles are shared out among the threads, each searched on one: most

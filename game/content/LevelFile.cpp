@@ -1,5 +1,6 @@
 #include "game/content/LevelFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -753,6 +754,15 @@ LevelFile::Result LevelFile::Parse(std::string_view text, std::string_view nameF
     Data data;
     if (!reader.Read(builder.root, data)) return refuse(reader.error);
     return Result{std::move(data), {}};
+}
+
+std::vector<std::filesystem::path> LevelFile::FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code unreadable;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, unreadable))
+        if (entry.path().extension() == ".json" && entry.path().filename() != "index.json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 LevelFile::Result LevelFile::Load(const std::string& path) {

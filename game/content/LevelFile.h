@@ -5,6 +5,7 @@
 // refused with one message that names the file, the line or extra, and the
 // problem; the board builder never sees half a level.
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -121,6 +122,9 @@ public:
     // Messages name the file by the last part of path.
     static Result Load(const std::string& path);
     static Result Parse(std::string_view text, std::string_view nameForMessages);
+    // The puzzle files in `folder`: every .json but the folder's index.json,
+    // sorted; none when the folder cannot be read.
+    static std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder);
 
     // The board centred on the world origin in whole cells:
     // x = col - floor(width / 2), y = floor(height / 2) - row, z = level.

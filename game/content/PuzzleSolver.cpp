@@ -125,33 +125,28 @@ std::vector<int> DistancesOf(const std::vector<std::array<std::size_t, 4>>& chil
             if (child < count) parents[filled[child]++] = n;
 
     std::vector<int> distance(count, PuzzleSolver::kDeadEnd);
-    std::vector<std::size_t> queue;
-    queue.reserve(count);
-    for (std::size_t n = 0; n < count; ++n)
-        if (std::find(children[n].begin(), children[n].end(), kWalkOut) != children[n].end()) {
-            distance[n] = 1;
-            queue.push_back(n);
-        }
-    for (std::size_t q = 0; q < queue.size(); ++q)
-        for (std::size_t p = start[queue[q]]; p < start[queue[q] + 1]; ++p)
-            if (distance[parents[p]] == PuzzleSolver::kDeadEnd) {
-                distance[parents[p]] = distance[queue[q]] + 1;
-                queue.push_back(parents[p]);
+    const auto leadsTo = [&](std::size_t n, std::size_t what) {
+        return std::find(children[n].begin(), children[n].end(), what) != children[n].end();
+    };
+    // From the boards `seed` picks, back through every parent still called a
+    // dead end, giving each what `next` makes of its child's distance.
+    const auto spread = [&](auto seed, int first, auto next) {
+        std::vector<std::size_t> queue;
+        for (std::size_t n = 0; n < count; ++n)
+            if (distance[n] == PuzzleSolver::kDeadEnd && seed(n)) {
+                distance[n] = first;
+                queue.push_back(n);
             }
-    queue.clear();
-    for (std::size_t n = 0; n < count; ++n)
-        if (distance[n] == PuzzleSolver::kDeadEnd &&
-            (nodes[n].unsettled ||
-             std::find(children[n].begin(), children[n].end(), kUnsettled) != children[n].end())) {
-            distance[n] = PuzzleSolver::kUnknown;
-            queue.push_back(n);
-        }
-    for (std::size_t q = 0; q < queue.size(); ++q)
-        for (std::size_t p = start[queue[q]]; p < start[queue[q] + 1]; ++p)
-            if (distance[parents[p]] == PuzzleSolver::kDeadEnd) {
-                distance[parents[p]] = PuzzleSolver::kUnknown;
-                queue.push_back(parents[p]);
-            }
+        for (std::size_t q = 0; q < queue.size(); ++q)
+            for (std::size_t p = start[queue[q]]; p < start[queue[q] + 1]; ++p)
+                if (distance[parents[p]] == PuzzleSolver::kDeadEnd) {
+                    distance[parents[p]] = next(distance[queue[q]]);
+                    queue.push_back(parents[p]);
+                }
+    };
+    spread([&](std::size_t n) { return leadsTo(n, kWalkOut); }, 1, [](int d) { return d + 1; });
+    spread([&](std::size_t n) { return nodes[n].unsettled || leadsTo(n, kUnsettled); }, PuzzleSolver::kUnknown,
+           [](int) { return PuzzleSolver::kUnknown; });
     return distance;
 }
 

@@ -160,13 +160,8 @@ void HintController::Begin(const BoardSnapshot& board) {
 }
 
 void HintController::PickUpLateTable() {
-    HintTable::Found found = HintTable::Found::Absent;
-    std::shared_ptr<const HintTable> late = HintTable::Load(*level, &found);
-    if (found == HintTable::Found::Absent) return;
-    tableAbsent_ = false;
-    tableRefused_ = !late;
-    if (!late) return;  // refused (and logged once): the search goes on
-    table = std::move(late);
+    LookForTable();
+    if (!table) return;  // still absent, or refused (logged once): the search goes on
     EndSearch();
     if (pending_.valid()) {
         *cancel_ = true;

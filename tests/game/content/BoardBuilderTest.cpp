@@ -602,9 +602,7 @@ TEST(PuzzleScenes, EveryShippedPuzzleIsListedAndRegistersUnderItsName) {
     std::set<std::string> listed;
     for (const auto& entry : index["puzzles"]) listed.insert(entry.get<std::string>());
     std::set<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.path().extension() == ".json" && entry.path().filename() != "index.json")
-            files.insert(entry.path().filename().string());
+    for (const std::filesystem::path& file : LevelFile::FilesIn(dir)) files.insert(file.filename().string());
     EXPECT_EQ(listed, files);
 
     const auto problems = PuzzleScenes::RegisterListed(SLUICE_CONTENT_DIR);
