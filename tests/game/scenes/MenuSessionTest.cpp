@@ -146,6 +146,19 @@ TEST_F(MenuSessionTest, EscapeQuitsOnTheTitleAndReturnsToItElsewhere) {
     EXPECT_FALSE(run.shows[0]["quit"]);
 }
 
+// Escape leaves the panel from any page; the menu opens on its main page again.
+TEST_F(MenuSessionTest, AfterEscapeOnAPageTheMenuReopensOnItsMainPage) {
+    for (const auto& [page, control] : {std::pair{"DeleteButton", "YesDeleteButton"}, {"SettingsButton", "MusicSlider"}}) {
+        SCOPED_TRACE(page);
+        std::filesystem::remove_all(data);
+        const Outcome run = Expect(kToMenu + "press " + page + "\nkey Escape\npress PlayButton\npress MenuButton\nshow\n", 1);
+        if (run.shows.empty()) continue;
+        EXPECT_FALSE(HasControl(run.shows[0], control));
+        EXPECT_TRUE(HasControl(run.shows[0], "SettingsButton"));
+        EXPECT_EQ(run.shows[0]["focus"], "SettingsButton");
+    }
+}
+
 TEST_F(MenuSessionTest, ATouchDuringTheCreditsReturnsToTheIsland) {
     const Outcome run = Expect(kToMenu + "press CreditsButton\nuntil Credits\nwait 5\nshow\ntap 640 360\nwait 0.1\nshow\n", 2);
     if (run.shows.size() != 2) return;
