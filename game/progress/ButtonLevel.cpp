@@ -17,6 +17,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/board/SuccessSound.h"
+#include "game/localisation/TextManager.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
 #include "game/scenes/Fading.h"
@@ -157,7 +158,9 @@ void ButtonLevel::Select() {
     selectedButton = this;
     transform().SetLocalScale(Scale(kSelectedScale));
     DrawOnTop();
-    if (engine::Text* label = levelText.get()) label->text = levelName;
+    // The islands' names are words of the game; the puzzles' names have no
+    // entry and show as they stand.
+    if (engine::Text* label = levelText.get()) label->text = TextManager::GetText(levelName);
 }
 
 void ButtonLevel::Deselect() {

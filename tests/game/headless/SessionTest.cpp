@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "apps/sluice-cli/SaveCommand.h"
 #include "apps/sluice-cli/SessionCommand.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SystemLocale.h"
@@ -35,17 +34,6 @@ namespace {
 
 class SessionTest : public SessionFixture {
 protected:
-    // A save in the data folder, written as `sluice-cli save write` does.
-    void WriteSave(const std::vector<std::string>& completed, const std::string& last = "") {
-        std::string joined;
-        for (const std::string& name : completed) joined += (joined.empty() ? "" : ",") + name;
-        std::vector<std::string> args = {"write", data + "/pipe.dat", "--completed", joined, "--island", "Island"};
-        if (!last.empty()) args.insert(args.end(), {"--last", last});
-        fs::create_directories(data);
-        std::ostringstream out, err;
-        ASSERT_EQ(SaveCommand(args, out, err), 0) << err.str();
-    }
-
     // A puzzle file of the test's own, in the scratch folder.
     std::string WritePuzzle(const std::string& name, const std::string& text) {
         const std::string path = root + "/" + name;

@@ -159,6 +159,23 @@ TEST_F(MenuSessionTest, AfterEscapeOnAPageTheMenuReopensOnItsMainPage) {
     }
 }
 
+// The islands' names on the map's band and the credits' licences are words
+// of the game, in the player's language; the names in them stay as they are.
+TEST_F(MenuSessionTest, IslandNamesAndLicencesShowInThePlayersLanguage) {
+    engine::SystemLocale::SetOverride("fr_FR.UTF-8");
+    WriteSave({"7-Apogee"}, "IslandTwo");
+    const Outcome run = Expect("until Island\nwait 0.1\npress PlayButton\nshow\npress IslandTwo\nuntil IslandTwo\n"
+                               "wait 0.1\nshow\npress MenuButton\npress CreditsButton\nuntil Credits\nwait 18\nshow\n",
+                               3);
+    if (run.shows.size() != 3) return;
+    EXPECT_EQ(Text(run.shows[0], "LevelName"), "DEUXIÈME ÎLE");
+    EXPECT_EQ(Text(run.shows[1], "LevelName"), "ÎLE PRINCIPALE");
+    std::vector<std::string> lines;
+    for (const json& text : run.shows[2]["texts"])
+        if (text["name"] == "Line") lines.push_back(text["text"]);
+    EXPECT_EQ(lines, (std::vector<std::string>{"GLFW - licence zlib/libpng", "OpenAL Soft - GNU LGPL 2 ou ultérieure"}));
+}
+
 TEST_F(MenuSessionTest, ATouchDuringTheCreditsReturnsToTheIsland) {
     const Outcome run = Expect(kToMenu + "press CreditsButton\nuntil Credits\nwait 5\nshow\ntap 640 360\nwait 0.1\nshow\n", 2);
     if (run.shows.size() != 2) return;
