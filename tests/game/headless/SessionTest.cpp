@@ -540,6 +540,35 @@ TEST_F(SessionTest, TheLastPuzzlesLeadToTheEndings) {
     EXPECT_EQ(next.shows[0]["save"]["completed"], saved);
 }
 
+// Leaving the first ending with the back key opens the map on its title.
+// The solve is saved at once, but the unlock waits behind the title: the
+// player sees it, and its move on to the second island's button shows no
+// overlay through the title.
+TEST_F(SessionTest, TheUnlockAfterTheFirstEndingWaitsUntilTheTitleIsGone) {
+    WriteSave({"6-Solenoid"}, "7-Apogee");
+    const Outcome run = Session(
+        "until Island\nwait 0.1\npress PlayButton\npress 7-Apogee\nuntil 7-Apogee 5\nsolve\nuntil Ending 10\n"
+        "wait 0.5\nhold Escape 0.2\nuntil Island 5\nwait 3\nshow\npress PlayButton\nwait 0.2\nshow\nwait 3\nshow\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.shows.size(), 3u);
+    const json& title = run.shows[0];
+    EXPECT_EQ(Text(title, "GameName"), "Sluice");
+    EXPECT_EQ(title["save"]["completed"], (json{"6-Solenoid", "7-Apogee"}));
+    EXPECT_EQ(Button(title, "7-Apogee")["state"], "unlocked");
+    EXPECT_EQ(Button(title, "IslandTwo")["state"], "locked");
+    EXPECT_EQ(title["selected"], nullptr);
+    EXPECT_EQ(Text(title, "LevelName"), "(not shown)");
+    EXPECT_TRUE(title["unlocking"]);
+
+    EXPECT_TRUE(run.shows[1]["unlocking"]) << "it plays once the title is gone";
+    const json& after = run.shows[2];
+    EXPECT_FALSE(after["unlocking"]);
+    EXPECT_EQ(Button(after, "7-Apogee")["state"], "completed");
+    EXPECT_EQ(Button(after, "IslandTwo")["state"], "unlocked");
+    EXPECT_EQ(after["selected"], "IslandTwo");
+    EXPECT_EQ(Text(after, "LevelName"), "SECOND ISLAND");
+}
+
 // The solve before the second ending is saved on the completion screen, not
 // on the map, and its steps go with it: the player may quit during the ending.
 TEST_F(SessionTest, TheSolveBeforeTheSecondEndingKeepsItsBestSteps) {
