@@ -200,6 +200,14 @@ engine::Sequence ButtonLevel::SelectPuzzle() {
     if (WorldMapSound* sound = WorldMapSound::Find()) sound->PlaySelectSound();
 
     Select();
+    // Keys or a pad resting on another map button would choose it again
+    // (see Update), undoing a selection made for the player, such as the
+    // unlock's move to the next puzzle; the focus comes along instead.
+    if (engine::EventSystem* events = engine::EventSystem::current()) {
+        engine::GameObject* focused = events->currentSelectedGameObject();
+        if (focused && focused != &gameObject() && focused->GetComponent<ButtonLevel>())
+            events->SetSelectedGameObject(&gameObject());
+    }
 
     engine::GameObject* camera = cam.get();
     if (!camera) co_return;

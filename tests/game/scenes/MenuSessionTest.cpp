@@ -204,6 +204,18 @@ TEST_F(MenuSessionTest, KeysAloneChooseALevelOnTheMapAndPlayIt) {
     }
 }
 
+// Keys left on the solved button during the unlock do not take the selection
+// back from the next puzzle the map moves on to.
+TEST_F(MenuSessionTest, TheUnlockMovesOnToTheNextPuzzleWithTheKeysFocusOnTheSolvedOne) {
+    const Outcome run = Expect(kFirstPuzzle + "wait 0.1\nkey RightArrow\nshow\nwait 5\nshow\n", 2);
+    if (run.shows.size() != 2) return;
+    EXPECT_TRUE(run.shows[0]["unlocking"]);
+    EXPECT_EQ(run.shows[0]["focus"], "1-Door Mat");
+    EXPECT_FALSE(run.shows[1]["unlocking"]);
+    EXPECT_EQ(run.shows[1]["selected"], "1-Coupling");
+    EXPECT_EQ(run.shows[1]["camera"]["pos"][0], -280.0);
+}
+
 // The fewest steps go to their own file beside the save when the map takes
 // the solve back, also from a replay (no completion screen), and the picture
 // panel shows them against the shipped par; only a better replay changes them.
