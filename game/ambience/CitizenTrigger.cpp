@@ -104,7 +104,14 @@ void CitizenTrigger::Update() {
     }
 }
 
+bool CitizenTrigger::SolvedRulesHold() const {
+    const auto& done = SaveData::completedPuzzles;
+    const auto solved = [&done](const std::string& name) { return std::find(done.begin(), done.end(), name) != done.end(); };
+    return (ifSolved.empty() || solved(ifSolved)) && (unlessSolved.empty() || !solved(unlessSolved));
+}
+
 bool CitizenTrigger::ShouldStart(std::size_t solved, const std::string& justWon) const {
+    if (!SolvedRulesHold()) return false;
     const bool all = levelToBeat == kAllButOne;
     if (!all && solved == kAllButOneCount) return false;
     if (!justWon.empty() && justWon == levelToBeat) return true;
@@ -113,7 +120,7 @@ bool CitizenTrigger::ShouldStart(std::size_t solved, const std::string& justWon)
 }
 
 bool CitizenTrigger::ShouldComeBack(std::size_t solved) const {
-    if (unfinished != levelToBeat) return false;
+    if (unfinished != levelToBeat || !SolvedRulesHold()) return false;
     if (levelToBeat == kFirstVisit) return solved == 0;
     return levelToBeat == kAllButOne || solved != kAllButOneCount;
 }

@@ -41,6 +41,10 @@ public:
     engine::Ref<engine::AudioSource> talkSound, submitSound;
     engine::Ref<engine::Button> nextButton;
     std::string levelToBeat = kFirstVisit;
+    // Puzzle names: the conversation talks only once `ifSolved` is solved and
+    // only while `unlessSolved` is not (empty: no such rule), so a talk can
+    // say what is left.
+    std::string ifSolved, unlessSolved;
     engine::Ref<engine::GameObject> titlesUI, levelNameUI;
     std::vector<Conversation> dialogue;
     std::int32_t currentIndex = 0;
@@ -69,6 +73,7 @@ public:
 
 private:
     engine::GameObject* Bubble() const;
+    bool SolvedRulesHold() const;
     // Shows the bubble with the keys' and pad's focus on "next"; the focus
     // goes back where it was when the conversation closes.
     void ShowBubble();

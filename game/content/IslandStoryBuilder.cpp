@@ -146,6 +146,8 @@ void BuildConversations(const IslandStory& story, Menu* menu) {
         trigger->nextButton = bubble.next;
         trigger->lineWidth = CitizenTrigger::kLabelWidth;
         trigger->levelToBeat = c.levelToBeat;
+        trigger->ifSolved = c.ifSolved;
+        trigger->unlessSolved = c.unlessSolved;
         trigger->titlesUI = menu->titleUI;
         trigger->levelNameUI = levelName;
         for (const IslandStory::Page& p : c.pages) {

@@ -569,6 +569,43 @@ TEST_F(SessionTest, TheUnlockAfterTheFirstEndingWaitsUntilTheTitleIsGone) {
     EXPECT_EQ(Text(after, "LevelName"), "SECOND ISLAND");
 }
 
+// The 49th solve brings the last talk on whichever map it is made, and on
+// the first island the child knows whether the summit is done.
+TEST_F(SessionTest, TheFortyNinthSolveBringsTheLastTalkOnEitherIsland) {
+    std::vector<std::string> island = PuzzlesOf("Island");
+    std::erase(island, "7-Apogee");
+    std::erase(island, "1-Door Mat");
+    ASSERT_EQ(island.size(), 48u);
+    const std::string onTheMain = "until Island\nwait 0.1\npress PlayButton\npress 1-Door Mat\nuntil 1-Door Mat 5\n"
+                                  "solve\nuntil Island 20\nwait 5\nshow\n";
+    const std::string onTheSecond =
+        "until Island\nwait 0.1\npress PlayButton\npress IslandTwo\nuntil IslandTwo 5\npress 8-Elbow Room\nwait 1\n"
+        "press 8-Elbow Room\nuntil 8-Elbow Room 5\nsolve\nuntil IslandTwo 20\nwait 5\nshow\n";
+    const struct {
+        const char* name;
+        bool summitSolved, onTheSecondIsland;
+        const char* talk;
+    } cases[] = {
+        {"the summit left", false, false, "Every puzzle is open now! Only the one on the summit is left."},
+        {"the summit done", true, false, "Every puzzle is open now! You have even been up to the summit."},
+        {"on the second island", true, true, "Every puzzle is open now, on both islands!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        std::vector<std::string> solved = island;
+        if (c.summitSolved) solved.back() = "7-Apogee";
+        WriteSave(solved, c.onTheSecondIsland ? "IslandTwo" : "1-Door Mat");
+        const Outcome run = Session(c.onTheSecondIsland ? onTheSecond : onTheMain);
+        ASSERT_EQ(run.code, 0) << run.err;
+        ASSERT_EQ(run.shows.size(), 1u);
+        EXPECT_EQ(run.shows[0]["save"]["completed"].size(), 49u);
+        std::string talk = Text(run.shows[0], "TalkText");
+        std::replace(talk.begin(), talk.end(), '\n', ' ');
+        EXPECT_EQ(talk, c.talk);
+    }
+}
+
 // The solve before the second ending is saved on the completion screen, not
 // on the map, and its steps go with it: the player may quit during the ending.
 TEST_F(SessionTest, TheSolveBeforeTheSecondEndingKeepsItsBestSteps) {
