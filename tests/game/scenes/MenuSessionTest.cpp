@@ -185,14 +185,17 @@ TEST_F(MenuSessionTest, ATouchDuringTheCreditsReturnsToTheIsland) {
 }
 
 TEST_F(MenuSessionTest, KeyboardAloneOpensTheSettings) {
-    const Outcome run = Expect("until Island\nwait 0.1\nkey Return\nkey Return\nkey Return\nshow\n", 1);
+    // Play, the welcome's three pages, the menu, the settings.
+    const Outcome run =
+        Expect("until Island\nwait 0.1\nkey Return\nwait 0.2\nkey Return\nkey Return\nkey Return\nkey Return\nkey Return\nshow\n", 1);
     if (run.shows.empty()) return;
     EXPECT_TRUE(HasControl(run.shows[0], "MusicSlider"));
     EXPECT_EQ(run.shows[0]["focus"], "MusicSlider");
 }
 
 TEST_F(MenuSessionTest, KeysAloneChooseALevelOnTheMapAndPlayIt) {
-    const Outcome run = Expect(kFirstPuzzle + "wait 10\nkey RightArrow\nwait 1\nkey RightArrow\nwait 1\nshow\n"
+    // The fisher's two pages first: "next" has the keys while he talks.
+    const Outcome run = Expect(kFirstPuzzle + "wait 10\nkey Return\nkey Return\nkey RightArrow\nwait 1\nkey RightArrow\nwait 1\nshow\n"
                                               "key Return\nuntil 1-Coupling\n",
                                1);
     if (run.shows.empty()) return;
