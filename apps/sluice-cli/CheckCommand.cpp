@@ -14,8 +14,8 @@
 #include "engine/storage/FileIO.h"
 #include "game/content/IslandFile.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleSolver.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/hints/PuzzleSolver.h"
+#include "game/play/PuzzleRun.h"
 #include "game/headless/UnlockCheck.h"
 
 namespace fs = std::filesystem;

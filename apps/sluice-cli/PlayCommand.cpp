@@ -6,7 +6,7 @@
 #include "apps/sluice-cli/Terminal.h"
 #include "engine/core/OptionParser.h"
 #include "engine/storage/Resources.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/play/PuzzleRun.h"
 
 namespace {
 

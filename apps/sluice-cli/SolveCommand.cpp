@@ -8,7 +8,7 @@
 
 #include "engine/core/OptionParser.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleSolver.h"
+#include "game/hints/PuzzleSolver.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <ostream>
 #include <nlohmann/json.hpp>
 
-#include "game/content/PuzzleSolver.h"
+#include "game/hints/PuzzleSolver.h"
 #include <string>
 #include <vector>
 

@@ -33,10 +33,10 @@
 #include "engine/storage/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "game/art/SoundBank.h"
-#include "game/content/BootScenes.h"
+#include "game/registry/BootScenes.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleScenes.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/registry/PuzzleScenes.h"
+#include "game/play/PuzzleRun.h"
 #include "game/headless/SessionRunner.h"
 
 namespace {

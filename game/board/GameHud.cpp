@@ -30,8 +30,8 @@
 #include "game/progress/BestMoves.h"
 #include "game/progress/PendingSolve.h"
 #include "game/progress/Unlocker.h"
-#include "game/scenes/Fading.h"
-#include "game/scenes/Music.h"
+#include "game/stage/Fading.h"
+#include "game/stage/Music.h"
 
 namespace Sokoban {
 

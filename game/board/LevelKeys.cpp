@@ -3,7 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "game/board/ButtonController.h"
-#include "game/navigation/HintController.h"
+#include "game/hints/HintController.h"
 
 namespace Input = engine::Input;
 using engine::KeyCode;

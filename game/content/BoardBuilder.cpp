@@ -58,10 +58,10 @@
 #include "game/localisation/TextManager.h"
 #include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
-#include "game/navigation/HintController.h"
+#include "game/hints/HintController.h"
 #include "game/pieces/CubeController.h"
-#include "game/scenes/Fading.h"
-#include "game/scenes/Music.h"
+#include "game/stage/Fading.h"
+#include "game/stage/Music.h"
 #include "game/switches/SwitchRotator.h"
 
 using engine::Color;

@@ -24,7 +24,7 @@
 #include "game/progress/Achievements.h"
 #include "game/progress/ButtonLevel.h"
 #include "game/progress/Unlocker.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 #include "game/scenes/Menu.h"
 #include "game/scenes/WorldMapCamera.h"
 #include "game/scenes/WorldMapSound.h"

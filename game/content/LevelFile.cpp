@@ -17,7 +17,7 @@
 #include "game/board/Board.h"
 #include "game/content/LevelStory.h"
 #include "game/board/Symbols.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/play/PuzzleRun.h"
 
 using Sokoban::TileTypes;
 using json = nlohmann::json;

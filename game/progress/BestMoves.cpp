@@ -7,7 +7,7 @@
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Paths.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleScenes.h"
+#include "game/registry/PuzzleScenes.h"
 #include "game/localisation/TextManager.h"
 #include "game/progress/SaveData.h"
 

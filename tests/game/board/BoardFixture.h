@@ -31,7 +31,7 @@
 #include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 #include "tests/game/board/LevelBoard.h"
 
 namespace boardtest {

@@ -12,7 +12,7 @@
 #include "engine/scene/Scenes.h"
 #include "game/board/SuccessSound.h"
 #include "game/progress/Unlocker.h"
-#include "game/scenes/Music.h"
+#include "game/stage/Music.h"
 #include "tests/game/board/BoardFixture.h"
 
 using namespace boardtest;

@@ -39,12 +39,12 @@
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleScenes.h"
+#include "game/registry/PuzzleScenes.h"
 #include "game/localisation/StringLocalizer.h"
 #include "game/localisation/TextManager.h"
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 
 using engine::GameObject;
 using engine::Vec3;

@@ -17,7 +17,7 @@
 #include "engine/ui/Button.h"
 #include "game/board/ButtonController.h"
 #include "game/board/GameHud.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/play/PuzzleRun.h"
 #include "game/navigation/AStarPath.h"
 #include "tests/game/content/BoardWatch.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/input/Input.h"
 #include "game/board/PlayerController.h"
-#include "game/navigation/HintController.h"
+#include "game/hints/HintController.h"
 #include "tests/game/content/PlayedBoard.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Resources.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/play/PuzzleRun.h"
 #include "game/localisation/TextManager.h"
 #include "game/progress/BestMoves.h"
 #include "game/progress/SaveData.h"

@@ -5,11 +5,11 @@
 #include "engine/ui/Text.h"
 #include "game/art/MapPictures.h"
 #include "game/content/LevelMenuBuilder.h"
-#include "game/content/PuzzleScenes.h"
+#include "game/registry/PuzzleScenes.h"
 #include "game/navigation/AStarPath.h"
 #include "game/scenes/ButtonMenu.h"
 #include "game/scenes/ButtonMenuMap.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 #include "tests/game/progress/MapFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/navigation/HintTable.h"
+#include "game/hints/HintTable.h"
 
 #include <algorithm>
 #include <cstring>

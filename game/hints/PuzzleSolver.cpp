@@ -1,4 +1,4 @@
-#include "game/content/PuzzleSolver.h"
+#include "game/hints/PuzzleSolver.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +17,7 @@
 #include "game/board/PlayerPose.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/play/PuzzleRun.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/content/BoardSnapshot.h"
+#include "game/hints/BoardSnapshot.h"
 #include "game/content/LevelFile.h"
 
 class PuzzleRun;

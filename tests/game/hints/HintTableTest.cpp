@@ -11,11 +11,11 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
-#include "game/content/BoardSnapshot.h"
+#include "game/hints/BoardSnapshot.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleSolver.h"
-#include "game/headless/PuzzleRun.h"
-#include "game/navigation/HintTable.h"
+#include "game/hints/PuzzleSolver.h"
+#include "game/play/PuzzleRun.h"
+#include "game/hints/HintTable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/scenes/Music.h"
+#include "game/stage/Music.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/WorldReset.h"

@@ -1,4 +1,4 @@
-#include "game/headless/PuzzleRun.h"
+#include "game/play/PuzzleRun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,13 +17,13 @@
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
-#include "game/headless/BoardStatus.h"
-#include "game/headless/BoardText.h"
-#include "game/headless/StateJson.h"
+#include "game/play/BoardStatus.h"
+#include "game/play/BoardText.h"
+#include "game/play/StateJson.h"
 #include "game/navigation/AStarPath.h"
-#include "game/navigation/HintController.h"
+#include "game/hints/HintController.h"
 #include "game/pieces/CubeController.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 
 using json = nlohmann::ordered_json;
 using engine::GameObject;

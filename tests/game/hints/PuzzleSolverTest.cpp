@@ -12,10 +12,10 @@
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
 #include "game/board/PlayerController.h"
-#include "game/content/BoardSnapshot.h"
+#include "game/hints/BoardSnapshot.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleSolver.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/hints/PuzzleSolver.h"
+#include "game/play/PuzzleRun.h"
 #include "game/navigation/AStarPath.h"
 #include "tests/game/content/ShippedPuzzles.h"
 

@@ -18,10 +18,10 @@
 #include "engine/scene/GuestWorld.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Sequence.h"
-#include "game/content/BoardSnapshot.h"
+#include "game/hints/BoardSnapshot.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleSolver.h"
-#include "game/navigation/HintTable.h"
+#include "game/hints/PuzzleSolver.h"
+#include "game/hints/HintTable.h"
 
 class AStarPath;
 

@@ -1,4 +1,4 @@
-#include "game/content/PuzzleScenes.h"
+#include "game/registry/PuzzleScenes.h"
 
 #include <functional>
 #include <map>

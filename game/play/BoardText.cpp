@@ -1,4 +1,4 @@
-#include "game/headless/BoardText.h"
+#include "game/play/BoardText.h"
 
 #include <map>
 #include <utility>
@@ -10,7 +10,7 @@
 #include "game/board/ExitLevel.h"
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
-#include "game/headless/BoardStatus.h"
+#include "game/play/BoardStatus.h"
 #include "game/switches/SwitchRotator.h"
 
 using Sokoban::TileTypes;

@@ -1,4 +1,4 @@
-#include "game/headless/BoardStatus.h"
+#include "game/play/BoardStatus.h"
 
 #include "engine/scene/World.h"
 #include "game/board/ExitLevel.h"

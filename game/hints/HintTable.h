@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleSolver.h"
+#include "game/hints/PuzzleSolver.h"
 
 class HintTable {
 public:

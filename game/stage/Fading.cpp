@@ -1,4 +1,4 @@
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 
 #include "engine/core/Color.h"
 #include "engine/core/WorldReset.h"

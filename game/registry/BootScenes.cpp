@@ -1,4 +1,4 @@
-#include "game/content/BootScenes.h"
+#include "game/registry/BootScenes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,14 +21,14 @@
 #include "game/content/CompletionBuilder.h"
 #include "game/content/EndingScenes.h"
 #include "game/content/IslandBuilder.h"
-#include "game/content/PuzzleScenes.h"
+#include "game/registry/PuzzleScenes.h"
 #include "game/content/UiBuilder.h"
 #include "game/progress/SaveData.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 #include "game/scenes/Intro.h"
 #include "game/scenes/Loading.h"
 #include "game/scenes/LoadingSprite.h"
-#include "game/scenes/Music.h"
+#include "game/stage/Music.h"
 
 namespace {
 

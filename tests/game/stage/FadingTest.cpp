@@ -5,7 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/content/BoardSnapshot.h"
+#include "game/hints/BoardSnapshot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
 #include "game/content/LevelFile.h"
-#include "game/headless/BoardText.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/play/BoardText.h"
+#include "game/play/PuzzleRun.h"
 
 using json = nlohmann::json;
 

@@ -1,4 +1,4 @@
-#include "game/navigation/HintController.h"
+#include "game/hints/HintController.h"
 
 #include <chrono>
 #include <thread>
@@ -6,7 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/play/PuzzleRun.h"
 #include "game/navigation/AStarPath.h"
 
 using engine::Vec3;
