@@ -14,6 +14,7 @@
 #include "engine/storage/FileIO.h"
 #include "game/content/IslandFile.h"
 #include "game/content/LevelFile.h"
+#include "game/hints/HintController.h"
 #include "game/hints/PuzzleSolver.h"
 #include "game/play/PuzzleRun.h"
 #include "game/headless/UnlockCheck.h"
@@ -169,7 +170,7 @@ int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::o
             fail(file, "needs a \"solution\" and a \"par\"");
             continue;
         }
-        const PuzzleRun::Outcome played = PuzzleRun::Play(path.string(), *level.solution, {});
+        const PuzzleRun::Outcome played = PuzzleRun::Play(path.string(), *level.solution, HintController::WithHint());
         const json state = json::parse(played.text, nullptr, false);
         if (played.exitCode != 0 || !state.is_object() || !state.value("won", false))
             fail(file, "its solution does not win");

@@ -36,6 +36,7 @@
 #include "game/registry/BootScenes.h"
 #include "game/content/LevelFile.h"
 #include "game/registry/PuzzleScenes.h"
+#include "game/hints/HintController.h"
 #include "game/play/PuzzleRun.h"
 #include "game/headless/SessionRunner.h"
 
@@ -97,7 +98,7 @@ int PlayedScreenshot(const engine::DesktopOptions& options, const std::string& p
     }
     engine::DesktopApp app(options);
     if (!app.Open()) return 1;
-    PuzzleRun run;
+    PuzzleRun run(HintController::WithHint());
     if (std::string problem = run.Open(path); !problem.empty()) {
         std::cerr << "sluice: " << problem << "\n";
         return 2;
@@ -129,7 +130,7 @@ int LevelPictures(engine::DesktopOptions options, const std::string& folder) {
     int failures = 0;
     for (const std::string& path : files) {
         const LevelFile::Result level = LevelFile::Load(path);
-        PuzzleRun run;
+        PuzzleRun run(HintController::WithHint());
         if (std::string problem = level.ok() ? run.Open(path) : level.error; !problem.empty()) {
             std::cerr << "sluice: " << problem << "\n";
             ++failures;

@@ -27,9 +27,6 @@
 #include "game/board/WaterController.h"
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
-#include "game/progress/BestMoves.h"
-#include "game/progress/PendingSolve.h"
-#include "game/progress/Unlocker.h"
 #include "game/stage/Fading.h"
 #include "game/stage/Music.h"
 
@@ -157,9 +154,7 @@ void GameHud::DidIWin() {
         for (const auto& ref : successHums)
             if (engine::AudioSource* hum = ref.get(); hum && !hum->isPlaying()) hum->Play();
         if (p) p->youDidIt = true;
-        // Kept for the best-moves table when the win is recorded on the map.
-        if (exit && ExitClosed(*exit) && !AStarPath::isEntering)
-            BestMoves::lastWin = BestMoves::Win{engine::World::Current().activeSceneName(), StepsFromStart()};
+        if (exit && ExitClosed(*exit) && !AStarPath::isEntering) solved.Invoke(StepsFromStart());
         // A board solved as it is entered opens once the walk-in is over:
         // the way out is the way in, and the walk-in keeps the player until then.
         if (exit && ExitClosed(*exit) && !AStarPath::isEntering) {
@@ -178,11 +173,7 @@ void GameHud::DidIWin() {
 
 engine::Sequence GameHud::WinLevel() {
     AStarPath::solvedPuzzle = true;
-    {
-        const std::string puzzle = engine::World::Current().activeSceneName();
-        const bool counted = BestMoves::lastWin && BestMoves::lastWin->puzzle == puzzle;
-        PendingSolve::Note(puzzle, counted ? BestMoves::lastWin->steps : 0);
-    }
+    won.Invoke();
     while (player && player->isMoving) co_await engine::NextFrame();
 
     if (PlayerController* p = player.get()) p->FadeWalkSound();
@@ -216,7 +207,7 @@ engine::Sequence GameHud::WinLevel() {
         if (auto* fader = camera->GetComponent<Fading>()) fader->BeginFade(1.0f);
     while (Fading::isFading) co_await engine::NextFrame();
 
-    Unlocker::newlyUnlockedLevel = engine::Scenes::ActiveName();
+    leaving.Invoke();
     engine::Scenes::Load("Complete");
 }
 

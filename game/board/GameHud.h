@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Sequence.h"
+#include "engine/ui/UIEvent.h"
 
 namespace engine {
 class AudioClip;
@@ -83,6 +84,15 @@ public:
     bool endSongStarted = false;
     bool inFinalLevel = false;
     engine::Ref<ExitLevel> exitLevel;
+
+    // What a win means beyond the board is for others to say: the board's
+    // assembly wires the map's records to these. `solved` comes when a step
+    // solves the board and opens the exit (with the steps of the line since
+    // the start), `won` when the player walks out through it, and `leaving`
+    // once the screen is black, just before "Complete" is loaded.
+    engine::UIEvent<int> solved;
+    engine::UIEvent<> won;
+    engine::UIEvent<> leaving;
 
     // Level start.
     void Start() override;

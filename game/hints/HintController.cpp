@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 #include "game/play/PuzzleRun.h"
 #include "game/navigation/AStarPath.h"
 
@@ -117,6 +118,17 @@ HintController::Plan HintController::Work(const LevelFile::Data& level, const Bo
     const std::unique_ptr<PuzzleSolver::Search> search = StartSearch(level, board, cancel);
     search->Advance(0);
     return PlanOf(search->result(), board);
+}
+
+void HintController::FitTo(engine::Button& button, engine::GameObject& undoButton,
+                           std::shared_ptr<const LevelFile::Data> level) {
+    auto* hint = button.gameObject().AddComponent<HintController>();
+    hint->level = std::move(level);
+    hint->undoButton = &undoButton;
+    const engine::Ref<HintController> hintRef(hint);
+    button.onClick.AddListener([hintRef] {
+        if (HintController* h = hintRef.get()) h->Ask();
+    });
 }
 
 void HintController::Ask() {

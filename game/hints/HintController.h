@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "engine/core/Vec3.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/GuestWorld.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Sequence.h"
@@ -22,10 +21,15 @@
 #include "game/content/LevelFile.h"
 #include "game/hints/PuzzleSolver.h"
 #include "game/hints/HintTable.h"
+#include "game/play/BoardAdvisor.h"
+#include "game/play/PuzzleRun.h"
 
 class AStarPath;
+namespace engine {
+class Button;
+}
 
-class HintController : public engine::Component {
+class HintController : public BoardAdvisor {
 public:
     // What a hint shows, worked out from one board.
     struct Plan {
@@ -68,14 +72,24 @@ public:
 
     // The player asked for a hint; ignored while the board is busy or a hint is being worked out.
     void Ask();
-    bool IsThinking() const { return pending_.valid() || search_ != nullptr; }
+    bool IsThinking() const override { return pending_.valid() || search_ != nullptr; }
     // Blocks until the worker has answered (tools that step frames by hand
     // would otherwise run the game's clock out while they wait); a search
     // spread over frames only goes on as frames run.
-    void WaitForAnswer() const {
+    void WaitForAnswer() const override {
         if (pending_.valid()) pending_.wait();
     }
     const Plan& lastPlan() const { return plan_; }
+
+    // Makes `button` the puzzle's hint button, pulsing `undoButton` at a
+    // dead end: how the board's assembly is given the hint.
+    static void FitTo(engine::Button& button, engine::GameObject& undoButton,
+                      std::shared_ptr<const LevelFile::Data> level);
+    // A run's options with boards built as the game builds them, hint and all.
+    static PuzzleRun::Options WithHint(PuzzleRun::Options options = {}) {
+        options.fitHint = &FitTo;
+        return options;
+    }
 
     void Update() override;
     void OnDestroy() override;

@@ -16,10 +16,12 @@
 #include "engine/core/Vec2.h"
 #include "engine/core/Vec3.h"
 #include "engine/scene/Object.h"
+#include "game/content/BoardBuilder.h"
 #include "game/content/LevelFile.h"
+#include "game/moves/MoveList.h"
 
 class AStarPath;
-class HintController;
+class BoardAdvisor;
 namespace Sokoban {
 class CubeController;
 class GameHud;
@@ -34,6 +36,9 @@ public:
         // Game time one Settle may run before it gives up on the board
         // becoming idle (0: only maxSeconds bounds it).
         double maxSettleSeconds = 0;
+        // What the board's hint button does (none: it does nothing, as on a
+        // solver's boards).
+        BoardBuilder::HintFitter fitHint = {};
     };
 
     // What a whole run prints: the state JSON (exit 0) or one message (exit 2).
@@ -48,28 +53,12 @@ public:
     // replaced) and no fade.
     static bool BoardIsIdle();
 
-    // One step of a move list: an arrow press (L R U D), one second (.), or a
-    // touch made through the main camera: a tap on a cell (T<col>,<row>;), a
-    // swipe from a cell n cells along a direction (S<col>,<row>,<L|R|U|D>,<n>;)
-    // or a tap on the player (P); or the level's buttons pressed as a finger
-    // would: undo tapped (z), undo held until the board is idle (Z), restart
-    // tapped (r), redo tapped (y); or H pressed for a hint (h), settled once
-    // the hint is shown.
-    struct Move {
-        enum class Kind { Key, Wait, Tap, Swipe, TapPlayer, Undo, HoldUndo, Restart, Redo, Hint };
-        Kind kind = Kind::Wait;
-        char key = 0;  // Key: 'L' 'R' 'U' 'D'; Swipe: its direction
-        int col = 0;
-        int row = 0;
-        int cells = 0;  // Swipe: how far beyond the cell the finger goes
-    };
-    // Largest column or row a touch may name, and longest swipe.
-    static constexpr int kMaxTouchCell = 9999;
-    static constexpr int kMaxSwipeCells = 99;
-
-    // "" when the whole list reads as steps (they go to `out` when given), else the message.
-    static std::string ParseMoves(std::string_view moves, std::vector<Move>* out);
-    static std::string CheckMoves(std::string_view moves) { return ParseMoves(moves, nullptr); }
+    // One step of a move list (the grammar is MoveList's).
+    using Move = MoveList::Move;
+    static constexpr int kMaxTouchCell = MoveList::kMaxTouchCell;
+    static constexpr int kMaxSwipeCells = MoveList::kMaxSwipeCells;
+    static std::string ParseMoves(std::string_view moves, std::vector<Move>* out) { return MoveList::Parse(moves, out); }
+    static std::string CheckMoves(std::string_view moves) { return MoveList::Check(moves); }
 
     // The whole `play` command: load, build, walk in, play `moves`, report.
     static Outcome Play(const std::string& levelPath, std::string_view moves, const Options& options);
@@ -144,6 +133,6 @@ private:
         std::vector<engine::Ref<Sokoban::PlayerController>> players;
         std::vector<engine::Ref<Sokoban::CubeController>> cubes;
         std::vector<engine::Ref<Sokoban::GameHud>> huds;
-        std::vector<engine::Ref<HintController>> hints;  // waited for by the hint step only
+        std::vector<engine::Ref<BoardAdvisor>> hints;  // waited for by the hint step only
     } parts_;
 };

@@ -11,7 +11,6 @@
 #include "game/board/Exit.h"
 #include "engine/scene/Scenes.h"
 #include "game/board/SuccessSound.h"
-#include "game/progress/Unlocker.h"
 #include "game/stage/Music.h"
 #include "tests/game/board/BoardFixture.h"
 
@@ -201,6 +200,11 @@ TEST_F(WinTestBoard, WalkingIntoTheOpenExitWinsTheLevel) {
     ASSERT_TRUE(ExitOpen());
     engine::AudioSource* countUp = hud->countUpSound.get();
     engine::AudioSource* walk = player->GetComponent<engine::AudioSource>();
+    // The board only announces the win; the map's records listen.
+    int won = 0;
+    std::string leftBlack;
+    hud->won.AddListener([&won] { ++won; });
+    hud->leaving.AddListener([&leftBlack] { leftBlack = engine::Scenes::ActiveName() + (Fading::isFading ? " fading" : ""); });
 
     player->GetInput(0, 1);
     struct Event {
@@ -234,7 +238,8 @@ TEST_F(WinTestBoard, WalkingIntoTheOpenExitWinsTheLevel) {
         walkVolume = walk->volume();
     }
     ASSERT_EQ(engine::Scenes::ActiveName(), "Complete");
-    EXPECT_EQ(Unlocker::newlyUnlockedLevel, puzzle);
+    EXPECT_EQ(won, 1);
+    EXPECT_EQ(leftBlack, puzzle);
     EXPECT_TRUE(AStarPath::solvedPuzzle);
     EXPECT_EQ(burstCount, 3);
     EXPECT_FLOAT_EQ(walkVolume, 0.3f);

@@ -78,7 +78,7 @@ protected:
     }
     const HintController& Hint() { return *engine::World::Current().FindObjectOfType<HintController>(); }
 
-    PuzzleRun run_;
+    PuzzleRun run_{HintController::WithHint()};
 };
 
 // From half way through, the hint's walk and push begin a shortest solution
