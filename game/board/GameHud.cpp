@@ -129,6 +129,16 @@ engine::Sequence GameHud::TraceAfterOneFrame() {
     TraceWater();
 }
 
+LevelState* GameHud::CurrentLevel() {
+    GameHud* hud = engine::World::Current().FindObjectOfType<GameHud>();
+    return hud ? &hud->level : nullptr;
+}
+
+const LevelState& GameHud::LevelOf(const GameHud* hud) {
+    static const LevelState fresh;
+    return hud ? hud->level : fresh;
+}
+
 void GameHud::DidIWin() {
     if (!collected_ || freeze) return;
 
@@ -154,10 +164,10 @@ void GameHud::DidIWin() {
         for (const auto& ref : successHums)
             if (engine::AudioSource* hum = ref.get(); hum && !hum->isPlaying()) hum->Play();
         if (p) p->youDidIt = true;
-        if (exit && ExitClosed(*exit) && !AStarPath::isEntering) solved.Invoke(StepsFromStart());
+        if (exit && ExitClosed(*exit) && !level.isEntering) solved.Invoke(StepsFromStart());
         // A board solved as it is entered opens once the walk-in is over:
         // the way out is the way in, and the walk-in keeps the player until then.
-        if (exit && ExitClosed(*exit) && !AStarPath::isEntering) {
+        if (exit && ExitClosed(*exit) && !level.isEntering) {
             exit->UnlockIt();
             if (!gridPath) gridPath = GameObject::Find("GridPath");
             if (GameObject* path = gridPath.get())
@@ -172,7 +182,7 @@ void GameHud::DidIWin() {
 }
 
 engine::Sequence GameHud::WinLevel() {
-    AStarPath::solvedPuzzle = true;
+    level.solvedPuzzle = true;
     won.Invoke();
     while (player && player->isMoving) co_await engine::NextFrame();
 
@@ -212,7 +222,7 @@ engine::Sequence GameHud::WinLevel() {
 }
 
 engine::Sequence GameHud::WalkIn() {
-    AStarPath::isEntering = true;
+    level.isEntering = true;
     if (PlayerController* p = player.get()) p->canMove = false;
     co_await engine::EndOfFrame();
 
@@ -272,7 +282,7 @@ engine::Sequence GameHud::WalkIn() {
         walked->canMove = true;
         walked->ReleaseSteps();
     }
-    AStarPath::isEntering = false;
+    level.isEntering = false;
     // Held back while the player walked in.
     DidIWin();
 }
@@ -320,7 +330,7 @@ void GameHud::UIUndo() {
     if (PlayerController* p = player.get()) p->ReleaseSteps();
     UndoRedo(-1);
     ClearPath();
-    AStarPath::isProcessing = false;
+    level.isProcessing = false;
     if (!isUndoing) StartSequence(UndoRepeat());
 }
 
@@ -362,7 +372,7 @@ void GameHud::UIRedo() {
     if (PlayerController* p = player.get(); p && p->isMoving) return;
     UndoRedo(+1);
     ClearPath();
-    AStarPath::isProcessing = false;
+    level.isProcessing = false;
 }
 
 void GameHud::UIRestart() {

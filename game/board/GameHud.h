@@ -13,6 +13,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Sequence.h"
 #include "engine/ui/UIEvent.h"
+#include "game/board/LevelState.h"
 
 namespace engine {
 class AudioClip;
@@ -93,6 +94,13 @@ public:
     engine::UIEvent<int> solved;
     engine::UIEvent<> won;
     engine::UIEvent<> leaving;
+
+    // The level's gates and the switch's word to the touch navigation.
+    LevelState level;
+    // The running scene's level state, or null outside a level.
+    static LevelState* CurrentLevel();
+    // `hud`'s level state, or a fresh level's where there is no controller.
+    static const LevelState& LevelOf(const GameHud* hud);
 
     // Level start.
     void Start() override;

@@ -4,7 +4,6 @@
 #include "game/board/ExitLevel.h"
 #include "game/board/GameHud.h"
 #include "game/board/WaterController.h"
-#include "game/navigation/AStarPath.h"
 
 BoardStatus BoardStatus::Read(const engine::World& world) {
     BoardStatus board;
@@ -16,6 +15,6 @@ BoardStatus BoardStatus::Read(const engine::World& world) {
         board.canUndo = hud->canUndo;
     }
     if (const auto* exit = world.FindObjectOfType<ExitLevel>()) board.exitOpen = exit->IsOpen();
-    board.won = AStarPath::solvedPuzzle;
+    board.won = Sokoban::GameHud::LevelOf(world.FindObjectOfType<Sokoban::GameHud>()).solvedPuzzle;
     return board;
 }

@@ -74,12 +74,14 @@ engine::KeyCode KeyOf(char move) {
 bool PuzzleRun::BoardIsIdle() {
     const World& world = World::Current();
     if (Fading::isFading) return false;
-    if (AStarPath::isEntering || AStarPath::isExiting) return false;
+    const Sokoban::GameHud* level = world.FindObjectOfType<Sokoban::GameHud>();
+    const LevelState& gates = Sokoban::GameHud::LevelOf(level);
+    if (level && (gates.isEntering || gates.isExiting)) return false;
     // A refused or out-of-grid walk leaves isProcessing set, so ask the walks themselves.
     for (const auto* path : world.FindObjectsOfType<AStarPath>())
         if (path->IsWalking()) return false;
     // A won puzzle walks out until the win sequence replaces the scene.
-    if (AStarPath::solvedPuzzle) return false;
+    if (gates.solvedPuzzle) return false;
     for (const auto* player : world.FindObjectsOfType<Sokoban::PlayerController>())
         if (player->isMoving || !player->canMove || player->PressWaiting()) return false;
     for (const auto* cube : world.FindObjectsOfType<Sokoban::CubeController>())
@@ -147,7 +149,8 @@ bool PuzzleRun::Idle() const {
     // Found when the run began: a run that found none asks the world.
     if (parts_.players.empty()) return BoardIsIdle();
     if (Fading::isFading) return false;
-    if (AStarPath::isEntering || AStarPath::isExiting || AStarPath::solvedPuzzle) return false;
+    for (const auto& ref : parts_.huds)
+        if (ref && (ref->level.isEntering || ref->level.isExiting || ref->level.solvedPuzzle)) return false;
     // Only parts on active objects count, as for BoardIsIdle.
     auto live = [](const auto& ref) {
         const auto* c = ref.get();

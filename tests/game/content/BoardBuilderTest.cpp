@@ -175,12 +175,13 @@ TEST_F(BoardBuilderTest, PlayerCameraAndGridPath) {
 }
 
 TEST_F(BoardBuilderTest, ANewLevelReopensTheGatesAWonLevelClosed) {
-    AStarPath::solvedPuzzle = true;
-    AStarPath::isExiting = true;
+    Load(Parse(kLevel));
+    Sokoban::GameHud::CurrentLevel()->solvedPuzzle = true;
+    Sokoban::GameHud::CurrentLevel()->isExiting = true;
     Load(Parse(kLevel));
     World::Current().Frame(1.0f / 60.0f);
-    EXPECT_FALSE(AStarPath::solvedPuzzle);
-    EXPECT_FALSE(AStarPath::isExiting);
+    EXPECT_FALSE(Sokoban::GameHud::CurrentLevel()->solvedPuzzle);
+    EXPECT_FALSE(Sokoban::GameHud::CurrentLevel()->isExiting);
 }
 
 TEST_F(BoardBuilderTest, WallsFloorHolesAndBlocksAreCentred) {

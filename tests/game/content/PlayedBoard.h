@@ -50,7 +50,7 @@ protected:
         run_ = std::make_unique<PuzzleRun>(HintController::WithHint());
         const std::string problem = run_->Open(path);
         ASSERT_EQ(problem, "");
-        for (int i = 0; i < 600 && (AStarPath::isEntering || !Player()->canMove); ++i) Frame();
+        for (int i = 0; i < 600 && (Sokoban::GameHud::CurrentLevel()->isEntering || !Player()->canMove); ++i) Frame();
     }
 
     PuzzleRun& run() { return *run_; }

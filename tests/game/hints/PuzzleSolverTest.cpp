@@ -15,6 +15,7 @@
 #include "game/hints/BoardSnapshot.h"
 #include "game/content/LevelFile.h"
 #include "game/hints/PuzzleSolver.h"
+#include "game/board/GameHud.h"
 #include "game/play/PuzzleRun.h"
 #include "game/navigation/AStarPath.h"
 #include "tests/game/content/ShippedPuzzles.h"
@@ -316,7 +317,7 @@ TEST_F(PuzzleSolverTest, AStepThatNeverSettlesIsBoundedAndNotSearchedOn) {
         PuzzleSolver::StepFrom(run, here, 'L', &settled);
         EXPECT_TRUE(settled);
         EXPECT_TRUE(BoardSnapshot::Player()->isDead);
-        AStarPath::isExiting = true;
+        Sokoban::GameHud::CurrentLevel()->isExiting = true;
         PuzzleSolver::StepFrom(run, here, 'R', &settled);
         EXPECT_FALSE(settled);
         EXPECT_FALSE(run.ended());
