@@ -1,0 +1,85 @@
+// Achievements reported along whole sessions from boot, over the shipped
+// maps: the check that follows a solve, a replay and the last solve of all.
+#include <algorithm>
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/storage/FileIO.h"
+#include "game/content/IslandFile.h"
+#include "game/progress/PuzzleData.h"
+#include "tests/game/headless/SessionFixture.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+class AchievementSessionTest : public SessionFixture {
+protected:
+    // Every puzzle on the shipped maps, in map order.
+    static std::vector<std::string> AllPuzzles() {
+        std::vector<std::string> names;
+        for (const char* map : {"Island", "IslandTwo"}) {
+            const IslandFile::Result island = IslandFile::Load(std::string(SLUICE_CONTENT_DIR "/islands/") + map + ".json");
+            EXPECT_TRUE(island.ok()) << island.error;
+            if (!island.ok()) continue;
+            for (const IslandFile::Button& b : island.data->buttons)
+                if (b.name != "Island" && b.name != "IslandTwo") names.push_back(b.name);
+        }
+        return names;
+    }
+    // A save as a player's earlier runs left it.
+    void Saved(const std::vector<std::string>& solved, const std::string& last, const std::string& island) {
+        const std::optional<std::string> bytes = PuzzleData{solved, last, island}.Serialize();
+        ASSERT_TRUE(bytes && engine::FileIO::WriteFileAtomic(data + "/pipe.dat", *bytes));
+    }
+    static std::vector<int> Every() {
+        std::vector<int> all(12);
+        std::iota(all.begin(), all.end(), 0);
+        return all;
+    }
+};
+
+// The last solve of all is recorded by the completion screen and followed by
+// the second ending, which returns to the first island: its check still comes,
+// after a solve on either island.
+TEST_F(AchievementSessionTest, TheLastSolveOfAllReportsEveryRuleMet) {
+    struct Case {
+        const char* last;
+        const char* island;
+    } cases[] = {{"6-Field Lines", "Island"}, {"8-Landfall", "IslandTwo"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last);
+        std::filesystem::remove_all(data);
+        std::vector<std::string> others = AllPuzzles();
+        ASSERT_EQ(others.size(), 66u);
+        others.erase(std::find(others.begin(), others.end(), c.last));
+        Saved(others, c.last, c.island);
+        const Outcome run = Session(std::string("until ") + c.island + "\nwait 0.1\npress PlayButton\npress " + c.last +
+                                    "\nuntil " + c.last + "\nsolve\nuntil EndingTwo\nuntil Island 60\nwait 1\nshow\n");
+        ASSERT_EQ(run.code, 0) << run.err;
+        ASSERT_EQ(run.shows.size(), 1u);
+        EXPECT_EQ(run.shows[0]["save"]["completed"].size(), 66u);
+        EXPECT_EQ(run.shows[0]["achievements"].get<std::vector<int>>(), Every());
+    }
+}
+
+// A replay adds nothing to the save, yet the first check of a run reports
+// whatever is met.
+TEST_F(AchievementSessionTest, AReplayAfterARestartReportsTheRulesMet) {
+    Saved({"1-Door Mat", "1-Coupling", "1-Drip Tray", "1-Stopcock", "1-Last One Out", "1-Gutter", "1-Ball Cock",
+           "1-Wash House"},
+          "1-Door Mat", "Island");
+    const Outcome run = Session(
+        "until Island\nwait 0.1\npress PlayButton\npress 1-Door Mat\nuntil 1-Door Mat\nsolve\nuntil Island\nwait 1\nshow\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.shows.size(), 1u);
+    EXPECT_EQ(run.shows[0]["achievements"], json::array({0}));
+    EXPECT_EQ(run.shows[0]["save"]["completed"].size(), 8u);
+}
+
+}  // namespace
