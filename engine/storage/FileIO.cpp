@@ -180,16 +180,20 @@ bool FileIO::Rename(const std::string& from, const std::string& to) {
     return true;
 }
 
+std::string FileIO::AsideName(const std::string& path, std::string_view tag, int n) {
+    std::string name = path + "." + std::string(tag);
+    return n > 1 ? name + "-" + std::to_string(n) : name;
+}
+
 std::optional<std::string> FileIO::MoveAside(const std::string& path, std::string_view tag) {
     if (!Exists(path)) return std::nullopt;
-    const std::string base = path + "." + std::string(tag);
-    std::string target = base;
+    std::string target = AsideName(path, tag, 1);
     for (int n = 2; Exists(target); ++n) {
         if (n > 1000) {
             Log::Warning("[FileIO] no free name to move aside " + path);
             return std::nullopt;
         }
-        target = base + "-" + std::to_string(n);
+        target = AsideName(path, tag, n);
     }
     if (!Rename(path, target)) return std::nullopt;
     return target;

@@ -33,6 +33,8 @@ bool Rename(const std::string& from, const std::string& to);
 // renames `path` to `path.<tag>`, or `path.<tag>-2`, -3... when that name
 // is taken. Returns the new name, or nullopt when nothing was moved.
 std::optional<std::string> MoveAside(const std::string& path, std::string_view tag);
+// The n-th of those names: `path.<tag>` for 1, `path.<tag>-n` after.
+std::string AsideName(const std::string& path, std::string_view tag, int n);
 
 // True when the file was removed or was not there.
 bool RemoveFile(const std::string& path);

@@ -12,7 +12,7 @@
 namespace {
 
 // A win noted before a delete must not come back on the next boot.
-const SaveData::DeleteHook forgetOnDelete([] { engine::FileIO::RemoveFile(PendingSolve::FilePath()); });
+const SaveData::FileBeside droppedWithTheSave([] { return PendingSolve::FilePath(); }, false);
 
 }  // namespace
 

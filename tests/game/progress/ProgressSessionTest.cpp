@@ -1,5 +1,5 @@
-// Achievements reported along whole sessions from boot, over the shipped
-// maps: the check that follows a solve, a replay and the last solve of all.
+// Progress along whole sessions from boot, over the shipped content: the
+// achievements after a solve, a replay and the last solve of all; deletes.
 #include <algorithm>
 #include <filesystem>
 #include <numeric>
@@ -18,7 +18,7 @@ namespace {
 
 using json = nlohmann::json;
 
-class AchievementSessionTest : public SessionFixture {
+class ProgressSessionTest : public SessionFixture {
 protected:
     // Every puzzle on the shipped maps, in map order.
     static std::vector<std::string> AllPuzzles() {
@@ -47,7 +47,7 @@ protected:
 // The last solve of all is recorded by the completion screen and followed by
 // the second ending, which returns to the first island: its check still comes,
 // after a solve on either island.
-TEST_F(AchievementSessionTest, TheLastSolveOfAllReportsEveryRuleMet) {
+TEST_F(ProgressSessionTest, TheLastSolveOfAllReportsEveryRuleMet) {
     struct Case {
         const char* last;
         const char* island;
@@ -70,7 +70,7 @@ TEST_F(AchievementSessionTest, TheLastSolveOfAllReportsEveryRuleMet) {
 
 // A replay adds nothing to the save, yet the first check of a run reports
 // whatever is met.
-TEST_F(AchievementSessionTest, AReplayAfterARestartReportsTheRulesMet) {
+TEST_F(ProgressSessionTest, AReplayAfterARestartReportsTheRulesMet) {
     Saved({"1-Door Mat", "1-Coupling", "1-Drip Tray", "1-Stopcock", "1-Last One Out", "1-Gutter", "1-Ball Cock",
            "1-Wash House"},
           "1-Door Mat", "Island");
@@ -80,6 +80,30 @@ TEST_F(AchievementSessionTest, AReplayAfterARestartReportsTheRulesMet) {
     ASSERT_EQ(run.shows.size(), 1u);
     EXPECT_EQ(run.shows[0]["achievements"], json::array({0}));
     EXPECT_EQ(run.shows[0]["save"]["completed"].size(), 8u);
+}
+
+// The path: solve, delete, open a puzzle and leave it, delete again.
+// The first delete's solves and best steps stay together as the first pair.
+TEST_F(ProgressSessionTest, ASecondDeleteKeepsTheFirstOnesProgress) {
+    const std::string del = "press MenuButton\npress DeleteButton\npress YesDeleteButton\nuntil Island\nwait 0.1\n";
+    const Outcome run = Session(
+        "until Island\nwait 0.1\npress PlayButton\npress 1-Door Mat\nuntil 1-Door Mat\nsolve\nuntil Island\nwait 10\n" + del +
+        "press PlayButton\npress 1-Door Mat\nuntil 1-Door Mat\nwait 2\npress InLevelMenuButton\nwait 0.5\npress BackToMapButton\nuntil Island\n"
+        "wait 2\nshow\n" + del + "show\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.shows.size(), 2u);
+    EXPECT_TRUE(run.shows[0]["save"]["completed"].empty());
+    const auto kept = [&](const std::string& file) -> std::optional<PuzzleData> {
+        const std::optional<std::string> bytes = engine::FileIO::ReadFile(data + "/" + file);
+        return bytes ? PuzzleData::Deserialize(*bytes) : std::nullopt;
+    };
+    ASSERT_TRUE(kept("pipe.dat.deleted"));
+    EXPECT_EQ(kept("pipe.dat.deleted")->completedPuzzles, std::vector<std::string>{"1-Door Mat"});
+    EXPECT_TRUE(std::filesystem::exists(data + "/best.json.deleted"));
+    ASSERT_TRUE(kept("pipe.dat.deleted-2"));
+    EXPECT_TRUE(kept("pipe.dat.deleted-2")->completedPuzzles.empty());
+    EXPECT_FALSE(std::filesystem::exists(data + "/best.json.deleted-2"));
+    EXPECT_FALSE(std::filesystem::exists(data + "/best.json"));
 }
 
 }  // namespace
