@@ -63,7 +63,7 @@ void Intro::Start() {
     TextManager::LoadLanguage(TextManager::BootLanguage(language));
 
     SaveData::LoadGame();
-    PendingSolve::Settle();
+    PendingSolve::Settle(isPuzzle);
 
     StartSequence(LogoSequence());
 

@@ -106,4 +106,27 @@ TEST_F(ProgressSessionTest, ASecondDeleteKeepsTheFirstOnesProgress) {
     EXPECT_FALSE(std::filesystem::exists(data + "/best.json"));
 }
 
+// A win noted before the game closed counts at the next boot only for a
+// puzzle the game has.
+TEST_F(ProgressSessionTest, TheBootSettlesANotedWinOfAShippedPuzzleOnly) {
+    struct Case {
+        const char* note;
+        std::vector<std::string> completed;
+    } cases[] = {
+        {R"({"puzzle": "1-Door Mat", "steps": 3})", {"1-Door Mat"}},
+        {R"({"puzzle": "No Such Puzzle", "steps": 3})", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        std::filesystem::remove_all(data);
+        ASSERT_TRUE(engine::FileIO::WriteFileAtomic(data + "/pending.json", c.note));
+        const Outcome run = Session("until Island\nshow\n");
+        ASSERT_EQ(run.code, 0) << run.err;
+        ASSERT_EQ(run.shows.size(), 1u);
+        EXPECT_EQ(run.shows[0]["save"]["completed"].get<std::vector<std::string>>(), c.completed);
+        EXPECT_FALSE(std::filesystem::exists(data + "/pending.json"));
+        EXPECT_EQ(std::filesystem::exists(data + "/best.json"), !c.completed.empty());
+    }
+}
+
 }  // namespace
