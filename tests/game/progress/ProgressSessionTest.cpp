@@ -107,8 +107,8 @@ TEST_F(ProgressSessionTest, ASecondDeleteKeepsTheFirstOnesProgress) {
 }
 
 // A win noted before the game closed counts at the next boot only for a
-// puzzle the game has.
-TEST_F(ProgressSessionTest, TheBootSettlesANotedWinOfAShippedPuzzleOnly) {
+// puzzle the game has; a torn write's leftover goes.
+TEST_F(ProgressSessionTest, TheBootSettlesANotedWinOfAShippedPuzzleOnlyAndClearsLeftovers) {
     struct Case {
         const char* note;
         std::vector<std::string> completed;
@@ -120,11 +120,14 @@ TEST_F(ProgressSessionTest, TheBootSettlesANotedWinOfAShippedPuzzleOnly) {
         SCOPED_TRACE(c.note);
         std::filesystem::remove_all(data);
         ASSERT_TRUE(engine::FileIO::WriteFileAtomic(data + "/pending.json", c.note));
+        // A save killed midway by an earlier run; no process has pid 0.
+        ASSERT_TRUE(engine::FileIO::WriteFileAtomic(data + "/pipe.dat.tmp-0-3", "torn"));
         const Outcome run = Session("until Island\nshow\n");
         ASSERT_EQ(run.code, 0) << run.err;
         ASSERT_EQ(run.shows.size(), 1u);
         EXPECT_EQ(run.shows[0]["save"]["completed"].get<std::vector<std::string>>(), c.completed);
         EXPECT_FALSE(std::filesystem::exists(data + "/pending.json"));
+        EXPECT_FALSE(std::filesystem::exists(data + "/pipe.dat.tmp-0-3"));
         EXPECT_EQ(std::filesystem::exists(data + "/best.json"), !c.completed.empty());
     }
 }
