@@ -90,7 +90,7 @@ int NoLevelNamed(const std::string& level) {
 
 // Plays `moves` on the puzzle in `path` with the same runner as sluice-cli,
 // then draws `frames` more frames in the window and writes the last one.
-int PlayedScreenshot(const engine::DesktopOptions& options, const std::string& path, const std::string& moves) {
+int PlayedScreenshot(const engine::DesktopOptions& options, const LevelFile::Data& level, const std::string& moves) {
     std::vector<PuzzleRun::Move> steps;
     if (std::string problem = PuzzleRun::ParseMoves(moves, &steps); !problem.empty()) {
         std::cerr << "sluice: " << problem << "\n";
@@ -99,10 +99,7 @@ int PlayedScreenshot(const engine::DesktopOptions& options, const std::string& p
     engine::DesktopApp app(options);
     if (!app.Open()) return 1;
     PuzzleRun run(HintController::WithHint());
-    if (std::string problem = run.Open(path); !problem.empty()) {
-        std::cerr << "sluice: " << problem << "\n";
-        return 2;
-    }
+    run.Open(level);
     run.Settle();
     for (const PuzzleRun::Move& step : steps) {
         if (run.ended()) break;
@@ -130,12 +127,13 @@ int LevelPictures(engine::DesktopOptions options, const std::string& folder) {
     int failures = 0;
     for (const std::string& path : files) {
         const LevelFile::Result level = LevelFile::Load(path);
-        PuzzleRun run(HintController::WithHint());
-        if (std::string problem = level.ok() ? run.Open(path) : level.error; !problem.empty()) {
-            std::cerr << "sluice: " << problem << "\n";
+        if (!level.ok()) {
+            std::cerr << "sluice: " << level.error << "\n";
             ++failures;
             continue;
         }
+        PuzzleRun run(HintController::WithHint());
+        run.Open(*level.data);
         run.Settle();
         for (engine::Canvas* canvas : engine::World::Current().FindObjectsOfType<engine::Canvas>())
             canvas->gameObject().SetActive(false);
@@ -281,28 +279,32 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // A puzzle file is read once, here, on its way to the board; a refused
+    // one is told in one line before a window opens.
+    std::shared_ptr<const LevelFile::Data> levelFile;
     if (IsPuzzleFile(level)) {
-        // Refused in one line before a window opens.
-        if (const LevelFile::Result loaded = LevelFile::Load(level); !loaded.ok()) {
+        LevelFile::Result loaded = LevelFile::Load(level);
+        if (!loaded.ok()) {
             std::cerr << "sluice: " << loaded.error << "\n";
             return 2;
         }
+        levelFile = std::make_shared<const LevelFile::Data>(std::move(*loaded.data));
     }
 
     // The sounds are drawn while the window opens.
     SoundBank::DrawAhead();
     for (const std::string& refused : BootScenes::RegisterGameScenes(engine::Resources::Root()))
         engine::Log::Warning(refused);
-    if (!options.screenshotPath.empty() && (playMoves || IsPuzzleFile(level))) {
-        const std::string path =
-            IsPuzzleFile(level) ? level : PuzzleScenes::FileNamed(engine::Resources::Root(), level);
-        if (path.empty()) return NoLevelNamed(level);
-        return PlayedScreenshot(options, path, moves);
+    if (!options.screenshotPath.empty() && (playMoves || levelFile)) {
+        // A shipped puzzle by name is the one registered under it.
+        const std::shared_ptr<const LevelFile::Data> played = levelFile ? levelFile : PuzzleScenes::PuzzleOf(level);
+        if (!played) return NoLevelNamed(level);
+        return PlayedScreenshot(options, *played, moves);
     }
     engine::World& world = engine::World::Current();
     std::string start = level.empty() ? BootScenes::kIntro : level;
-    if (IsPuzzleFile(level)) {
-        if (std::string problem = PuzzleScenes::Register(level, &start, true); !problem.empty()) {
+    if (levelFile) {
+        if (std::string problem = PuzzleScenes::Register(level, levelFile, &start, true); !problem.empty()) {
             std::cerr << "sluice: " << problem << "\n";
             return 2;
         }

@@ -25,7 +25,12 @@ std::string PuzzleScenes::Register(const std::string& path, std::string* sceneNa
                                               bool firstPuzzle) {
     LevelFile::Result loaded = LevelFile::Load(path);
     if (!loaded.ok()) return loaded.error;
-    auto data = std::make_shared<const LevelFile::Data>(std::move(*loaded.data));
+    return Register(path, std::make_shared<const LevelFile::Data>(std::move(*loaded.data)), sceneName, replace,
+                    firstPuzzle);
+}
+
+std::string PuzzleScenes::Register(const std::string& path, std::shared_ptr<const LevelFile::Data> data,
+                                   std::string* sceneName, bool replace, bool firstPuzzle) {
     if (!replace && engine::Scenes::Exists(data->name)) {
         const auto slash = path.find_last_of('/');
         return (slash == std::string::npos ? path : path.substr(slash + 1)) + ": name: the scene '" + data->name +

@@ -20,6 +20,9 @@ std::vector<std::string> RegisterListed(const std::string& contentDir);
 // take that scene's place (a puzzle file opened by hand over a shipped one).
 std::string Register(const std::string& path, std::string* sceneName = nullptr, bool replace = false,
                      bool firstPuzzle = false);
+// The same for a file already read from `path` (named in the message).
+std::string Register(const std::string& path, std::shared_ptr<const LevelFile::Data> data,
+                     std::string* sceneName = nullptr, bool replace = false, bool firstPuzzle = false);
 // The puzzle a scene registered here builds, or null for any other scene.
 std::shared_ptr<const LevelFile::Data> PuzzleOf(const std::string& sceneName);
 // The listed files and their names are the level index's.
