@@ -3,32 +3,20 @@
 // taken whole or refused in one short, printable line, without a fault.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "fuzz/ContentChecks.h"
 #include "game/content/IslandFile.h"
-#include "game/content/JsonValues.h"
 
-namespace {
-
-void Check(bool holds) {
-    if (!holds) std::abort();
-}
-
-}  // namespace
+using fuzzcheck::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const IslandFile::Result result = IslandFile::Parse(text, "fuzz.json");
-    Check(result.ok() == result.error.empty());
-    if (!result.ok()) {
-        Check(result.error.rfind("fuzz.json: ", 0) == 0);
-        Check(result.error.size() <= JsonValues::kLongestMessage);
-        for (const char c : result.error) Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f);
-        return 0;
-    }
+    fuzzcheck::CheckOutcome(result.ok(), result.error, "fuzz.json");
+    if (!result.ok()) return 0;
     const IslandFile::Data& map = *result.data;
     Check(!map.name.empty() && !map.buttons.empty());
     // Every name a rule gives is a button of the map.

@@ -10,6 +10,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/storage/FileIO.h"
 #include "game/content/BoardBuilder.h"
+#include "game/content/BootScenes.h"
 #include "game/content/JsonValues.h"
 
 namespace {
@@ -35,12 +36,11 @@ std::string PuzzleScenes::Register(const std::string& path, std::string* sceneNa
     auto data = std::make_shared<const LevelFile::Data>(std::move(*loaded.data));
     const auto slash = path.find_last_of('/');
     const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (engine::Scenes::Exists(data->name)) {
-        if (!replace) return file + ": name: the scene '" + data->name + "' already exists";
-        // A puzzle opened by hand may stand in for a shipped one, never for
-        // the boot scene, a map or another scene of the game's own.
-        if (!PuzzleOf(data->name)) return file + ": name: '" + data->name + "' is one of the game's own scenes";
-    }
+    // A puzzle opened by hand may take a shipped one's place, never that of
+    // the boot scene, a map or another scene of the game's own.
+    if (BootScenes::IsOwnScene(data->name)) return file + ": name: '" + data->name + "' is one of the game's own scenes";
+    if (!replace && engine::Scenes::Exists(data->name))
+        return file + ": name: the scene '" + data->name + "' already exists";
     engine::Scenes::Register(data->name, [data, firstPuzzle] { BoardBuilder::Build(*data, firstPuzzle); });
     puzzleScenes[data->name] = data;
     if (sceneName) *sceneName = data->name;
