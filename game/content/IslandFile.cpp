@@ -204,8 +204,9 @@ IslandFile::Result IslandFile::Parse(std::string_view text, std::string_view nam
     const auto refuse = [&](const std::string& problem) {
         return Result{std::nullopt, engine::PrintableText(file + ": " + problem, JsonValues::kLongestMessage)};
     };
-    // A list or object deeper than the limit is left out as it is parsed
-    // (the parser itself keeps no stack of its own), and the file refused.
+    // The parser needs no call stack for depth, but whatever walks the
+    // document afterwards would: a list or object deeper than the limit is
+    // dropped as it is parsed, and the file refused.
     bool tooDeep = false;
     const json::parser_callback_t depthLimit = [&tooDeep](int depth, json::parse_event_t event, json&) {
         const bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
