@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <stdlib.h>
