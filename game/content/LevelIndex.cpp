@@ -5,13 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/FileIO.h"
+#include "game/content/JsonValues.h"
 
 namespace {
 
 bool SafeFileName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find('\0') == std::string::npos && name != "." && name != ".." && name.size() > 5 &&
-           name.compare(name.size() - 5, 5, ".json") == 0;
+    return engine::FileIO::IsPlainFileName(name) && name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0;
 }
 
 }  // namespace
@@ -30,7 +29,7 @@ void LevelIndex::VisitListed(const std::string& contentDir, std::vector<std::str
     for (const auto& entry : index["puzzles"]) {
         // Names come from a data file: only plain file names inside the folder.
         if (!entry.is_string() || !SafeFileName(entry.get<std::string>())) {
-            complain("levels/index.json: " + entry.dump() + " is not a puzzle file name");
+            complain("levels/index.json: " + JsonValues::Shown(entry) + " is not a puzzle file name");
             continue;
         }
         visit(folder + entry.get<std::string>());

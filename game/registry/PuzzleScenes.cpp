@@ -8,6 +8,7 @@
 #include "engine/scene/Scenes.h"
 #include "game/content/BoardBuilder.h"
 #include "game/hints/HintController.h"
+#include "game/registry/BootScenes.h"
 
 namespace {
 
@@ -31,11 +32,13 @@ std::string PuzzleScenes::Register(const std::string& path, std::string* sceneNa
 
 std::string PuzzleScenes::Register(const std::string& path, std::shared_ptr<const LevelFile::Data> data,
                                    std::string* sceneName, bool replace, bool firstPuzzle) {
-    if (!replace && engine::Scenes::Exists(data->name)) {
-        const auto slash = path.find_last_of('/');
-        return (slash == std::string::npos ? path : path.substr(slash + 1)) + ": name: the scene '" + data->name +
-               "' already exists";
-    }
+    const auto slash = path.find_last_of('/');
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    // A puzzle opened by hand may take a shipped one's place, never that of
+    // the boot scene, a map or another scene of the game's own.
+    if (BootScenes::IsOwnScene(data->name)) return file + ": name: '" + data->name + "' is one of the game's own scenes";
+    if (!replace && engine::Scenes::Exists(data->name))
+        return file + ": name: the scene '" + data->name + "' already exists";
     engine::Scenes::Register(data->name, [data, firstPuzzle] { BoardBuilder::Build(*data, firstPuzzle, &HintController::FitTo); });
     puzzleScenes[data->name] = data;
     if (sceneName) *sceneName = data->name;
