@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -29,9 +30,46 @@ constexpr std::size_t kBoardsPerExtraWorld = 64;
 using Clock = std::chrono::steady_clock;
 
 // One world with the puzzle built, walked in and ready to be shown any board.
+// The board cells (row * width + col) the current world's player and pipe
+// cells stand on, sorted and each once.
+std::vector<std::uint16_t> CoveredCells(const LevelFile::Data& level) {
+    std::vector<std::uint16_t> cells;
+    const int width = level.Width(), height = level.Height();
+    for (const engine::Vec3& at : BoardSnapshot::CoveredCells()) {
+        const int col = static_cast<int>(std::lround(at.x)) + width / 2;
+        const int row = height / 2 - static_cast<int>(std::lround(at.y));
+        if (col >= 0 && col < width && row >= 0 && row < height)
+            cells.push_back(static_cast<std::uint16_t>(row * width + col));
+    }
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    return cells;
+}
+
+// The same from a board as the run reports it (PuzzleRun::State).
+std::vector<std::uint16_t> CoveredCells(const LevelFile::Data& level, const nlohmann::ordered_json& state) {
+    std::vector<std::uint16_t> cells;
+    const int width = level.Width(), height = level.Height();
+    const auto add = [&](const nlohmann::ordered_json& cell) {
+        if (!cell.is_array() || cell.size() < 2 || !cell[0].is_number_integer() || !cell[1].is_number_integer()) return;
+        const int col = cell[0].get<int>(), row = cell[1].get<int>();
+        if (col >= 0 && col < width && row >= 0 && row < height)
+            cells.push_back(static_cast<std::uint16_t>(row * width + col));
+    };
+    if (state.contains("player") && state["player"].contains("cell")) add(state["player"]["cell"]);
+    if (state.contains("pieces"))
+        for (const auto& piece : state["pieces"])
+            if (piece.contains("cells"))
+                for (const auto& cell : piece["cells"]) add(cell);
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    return cells;
+}
+
 class Explorer {
 public:
-    Explorer(const LevelFile::Data& level, float dt) : level_(level), run_(PuzzleSolver::OpenRun(level, dt)) {}
+    Explorer(const LevelFile::Data& level, float dt, bool occupancy = false)
+        : level_(level), occupancy_(occupancy), run_(PuzzleSolver::OpenRun(level, dt)) {}
     ~Explorer() {
         run_.reset();
         engine::World::Reset();
@@ -45,6 +83,7 @@ public:
         bool stuck = false;  // the player can take no more steps (crushed), or the step never settled
         bool unsettled = false;
         int wet = 0;         // pipe pieces with water in them
+        std::vector<std::uint16_t> cells;  // with occupancy: what the board covers
     };
 
     BoardSnapshot Start() { return BoardSnapshot::Take(); }
@@ -72,6 +111,10 @@ public:
             }
             if (run_->ended()) {
                 child.won = run_->loadRequested().has_value();
+                // The winning step's board is never kept (nothing follows
+                // it), but what it covers is the solution's last picture: the
+                // run read it in the frame that asked for the next scene.
+                if (occupancy_ && child.won) child.cells = CoveredCells(level_, run_->State());
                 Reopen();
                 continue;
             }
@@ -80,6 +123,7 @@ public:
             const Sokoban::PlayerController* player = Player();
             child.stuck = !player || player->isDead;
             child.wet = BoardSnapshot::WetPieces();
+            if (occupancy_) child.cells = CoveredCells(level_);
         }
         return true;
     }
@@ -90,11 +134,13 @@ private:
     void Reopen() { PuzzleSolver::Reopen(*run_, level_); }
 
     const LevelFile::Data& level_;
+    bool occupancy_ = false;
     std::unique_ptr<PuzzleRun> run_;
 };
 
 struct Node {
     std::size_t parent = kNoParent;
+    int depth = 0;  // steps from the start
     char step = 0;
     bool pushed = false;
     bool stuck = false;
@@ -194,7 +240,10 @@ bool PuzzleSolver::StepFrom(PuzzleRun& run, const BoardSnapshot& from, char step
 }
 
 struct PuzzleSolver::Search::State {
-    State(const LevelFile::Data& level, const Options& options) : level(level), options(options), main(level, options.dt) {}
+    State(const LevelFile::Data& level, const Options& options)
+        : level(level), options(options), main(level, options.dt, Occupancy(options)) {}
+
+    static bool Occupancy(const Options& options) { return options.countAll && options.distances && options.occupancy; }
 
     const LevelFile::Data& level;
     Options options;
@@ -206,6 +255,9 @@ struct PuzzleSolver::Search::State {
     std::unordered_map<std::string, std::size_t> seen;
     // distances: where each board's four steps led.
     std::vector<std::array<std::size_t, 4>> children;
+    // occupancy: what each board covers, and what the boards its winning steps end on cover.
+    std::vector<std::vector<std::uint16_t>> cells;
+    std::unordered_map<std::size_t, std::vector<std::uint16_t>> wonCells;
     std::size_t next = 0;  // the next board to go on from
     int startWet = 0;
     bool found = false;
@@ -249,7 +301,18 @@ struct PuzzleSolver::Search::State {
             children.resize(nodes.size(), {kNoChild, kNoChild, kNoChild, kNoChild});
             const std::vector<int> distance = DistancesOf(children, nodes);
             result.distances.resize(nodes.size());
-            for (const auto& [key, n] : seen) result.distances[n] = {key, distance[n]};
+            for (const auto& [key, n] : seen) {
+                PuzzleSolver::Distance& d = result.distances[n];
+                d.key = key;
+                d.steps = distance[n];
+                d.fromStart = nodes[n].depth;
+                if (n < cells.size()) d.cells = std::move(cells[n]);
+                if (const auto won = wonCells.find(n); won != wonCells.end()) {
+                    d.wonCells = std::move(won->second);
+                    std::sort(d.wonCells.begin(), d.wonCells.end());
+                    d.wonCells.erase(std::unique(d.wonCells.begin(), d.wonCells.end()), d.wonCells.end());
+                }
+            }
         }
         result.tried = tried;
         result.seconds = seconds;
@@ -287,7 +350,7 @@ struct PuzzleSolver::Search::State {
         std::vector<std::thread> helpers;
         for (int t = 0; t < extra; ++t)
             helpers.emplace_back([&] {
-                Explorer explorer(level, options.dt);
+                Explorer explorer(level, options.dt, Occupancy(options));
                 work(explorer);
             });
         work(main);
@@ -311,6 +374,10 @@ struct PuzzleSolver::Search::State {
                     if (!countAll) break;
                 }
                 if (graph && child.won) this->children[n][d] = kWalkOut;
+                if (child.won && Occupancy(options)) {
+                    std::vector<std::uint16_t>& won = wonCells[n];
+                    won.insert(won.end(), child.cells.begin(), child.cells.end());
+                }
                 // The walk out ends the puzzle: nothing follows it.
                 if (child.key.empty()) continue;
                 const auto [at, added] = seen.try_emplace(child.key, boards.size());
@@ -321,7 +388,8 @@ struct PuzzleSolver::Search::State {
                     break;
                 }
                 boards.push_back(std::move(child.board));
-                nodes.push_back({n, kSteps[d], child.pushed, child.stuck, child.unsettled});
+                nodes.push_back({n, nodes[n].depth + 1, kSteps[d], child.pushed, child.stuck, child.unsettled});
+                if (Occupancy(options)) cells.push_back(std::move(child.cells));
             }
         }
         next = end;
@@ -344,6 +412,7 @@ PuzzleSolver::Search::Search(const LevelFile::Data& level, const Options& option
     }
     s.startWet = BoardSnapshot::WetPieces();
     s.goalWet = s.startWet;
+    if (State::Occupancy(options)) s.cells.push_back(CoveredCells(level));
     s.seen.emplace(start.Key(), 0);
     s.boards.push_back(std::move(start));
     s.nodes.push_back({});
