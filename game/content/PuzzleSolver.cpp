@@ -30,41 +30,49 @@ constexpr std::size_t kBoardsPerExtraWorld = 64;
 using Clock = std::chrono::steady_clock;
 
 // One world with the puzzle built, walked in and ready to be shown any board.
-// The board cells (row * width + col) the current world's player and pipe
-// cells stand on, sorted and each once.
-std::vector<std::uint16_t> CoveredCells(const LevelFile::Data& level) {
-    std::vector<std::uint16_t> cells;
-    const int width = level.Width(), height = level.Height();
-    for (const engine::Vec3& at : BoardSnapshot::CoveredCells()) {
-        const int col = static_cast<int>(std::lround(at.x)) + width / 2;
-        const int row = height / 2 - static_cast<int>(std::lround(at.y));
-        if (col >= 0 && col < width && row >= 0 && row < height)
-            cells.push_back(static_cast<std::uint16_t>(row * width + col));
-    }
-    std::sort(cells.begin(), cells.end());
-    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-    return cells;
-}
+// Board cells (row * width + col) a board covers, sorted and each once;
+// cells off the board (the player walking out) are left out.
+class CoveredCells {
+public:
+    explicit CoveredCells(const LevelFile::Data& level) : width_(level.Width()), height_(level.Height()) {}
 
-// The same from a board as the run reports it (PuzzleRun::State).
-std::vector<std::uint16_t> CoveredCells(const LevelFile::Data& level, const nlohmann::ordered_json& state) {
-    std::vector<std::uint16_t> cells;
-    const int width = level.Width(), height = level.Height();
-    const auto add = [&](const nlohmann::ordered_json& cell) {
-        if (!cell.is_array() || cell.size() < 2 || !cell[0].is_number_integer() || !cell[1].is_number_integer()) return;
-        const int col = cell[0].get<int>(), row = cell[1].get<int>();
-        if (col >= 0 && col < width && row >= 0 && row < height)
-            cells.push_back(static_cast<std::uint16_t>(row * width + col));
-    };
-    if (state.contains("player") && state["player"].contains("cell")) add(state["player"]["cell"]);
-    if (state.contains("pieces"))
-        for (const auto& piece : state["pieces"])
-            if (piece.contains("cells"))
-                for (const auto& cell : piece["cells"]) add(cell);
-    std::sort(cells.begin(), cells.end());
-    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-    return cells;
-}
+    void Add(int col, int row) {
+        if (col >= 0 && col < width_ && row >= 0 && row < height_)
+            cells_.push_back(static_cast<std::uint16_t>(row * width_ + col));
+    }
+    std::vector<std::uint16_t> Sorted() && {
+        std::sort(cells_.begin(), cells_.end());
+        cells_.erase(std::unique(cells_.begin(), cells_.end()), cells_.end());
+        return std::move(cells_);
+    }
+
+    // What the current world's player and pipe cells stand on.
+    static std::vector<std::uint16_t> OfWorld(const LevelFile::Data& level) {
+        CoveredCells cells(level);
+        for (const engine::Vec3& at : BoardSnapshot::CoveredCells())
+            cells.Add(static_cast<int>(std::lround(at.x)) + level.Width() / 2,
+                      level.Height() / 2 - static_cast<int>(std::lround(at.y)));
+        return std::move(cells).Sorted();
+    }
+    // The same from a board as the run reports it (PuzzleRun::State).
+    static std::vector<std::uint16_t> OfState(const LevelFile::Data& level, const nlohmann::ordered_json& state) {
+        CoveredCells cells(level);
+        const auto add = [&](const nlohmann::ordered_json& cell) {
+            if (cell.is_array() && cell.size() >= 2 && cell[0].is_number_integer() && cell[1].is_number_integer())
+                cells.Add(cell[0].get<int>(), cell[1].get<int>());
+        };
+        if (state.contains("player") && state["player"].contains("cell")) add(state["player"]["cell"]);
+        if (state.contains("pieces"))
+            for (const auto& piece : state["pieces"])
+                if (piece.contains("cells"))
+                    for (const auto& cell : piece["cells"]) add(cell);
+        return std::move(cells).Sorted();
+    }
+
+private:
+    int width_, height_;
+    std::vector<std::uint16_t> cells_;
+};
 
 class Explorer {
 public:
@@ -114,7 +122,7 @@ public:
                 // The winning step's board is never kept (nothing follows
                 // it), but what it covers is the solution's last picture: the
                 // run read it in the frame that asked for the next scene.
-                if (occupancy_ && child.won) child.cells = CoveredCells(level_, run_->State());
+                if (occupancy_ && child.won) child.cells = CoveredCells::OfState(level_, run_->State());
                 Reopen();
                 continue;
             }
@@ -123,7 +131,7 @@ public:
             const Sokoban::PlayerController* player = Player();
             child.stuck = !player || player->isDead;
             child.wet = BoardSnapshot::WetPieces();
-            if (occupancy_) child.cells = CoveredCells(level_);
+            if (occupancy_) child.cells = CoveredCells::OfWorld(level_);
         }
         return true;
     }
@@ -412,7 +420,7 @@ PuzzleSolver::Search::Search(const LevelFile::Data& level, const Options& option
     }
     s.startWet = BoardSnapshot::WetPieces();
     s.goalWet = s.startWet;
-    if (State::Occupancy(options)) s.cells.push_back(CoveredCells(level));
+    if (State::Occupancy(options)) s.cells.push_back(CoveredCells::OfWorld(level));
     s.seen.emplace(start.Key(), 0);
     s.boards.push_back(std::move(start));
     s.nodes.push_back({});
