@@ -31,9 +31,10 @@ using json = nlohmann::json;
 
 namespace {
 
-// The solver's limits for one shipped puzzle.
-constexpr double kSolveSeconds = 120;
-constexpr std::size_t kSolveStates = 2'000'000;
+// The solver's limit for one shipped puzzle: a space this big is far over
+// the hint budget, and walking on would only cost time. No clock limit, so
+// that a busy machine gives the same answers as an idle one.
+constexpr std::size_t kSolveStates = 200'000;
 // An area's closing third (by map order, rounded up) takes this many steps
 // and defeats the greedy player.
 constexpr int kLastThirdPar = 25;
@@ -190,7 +191,8 @@ void CheckMeasures(const std::vector<Puzzle>& puzzles, const std::vector<IslandF
         const PuzzleMeasures::Data& m = puzzle->measures;
         if (!m.solvable.value_or(false)) continue;  // failed already
         if (!m.complete) {
-            fail(name, "its whole space was not walked within the limits, so its measures are unknown");
+            fail(name, "more than " + std::to_string(kSolveStates) + " boards reachable, far over the hint budget of " +
+                           std::to_string(PuzzleMeasures::kHintBudget) + " (its other measures are unknown)");
             continue;
         }
         if (m.reachable > PuzzleMeasures::kHintBudget)
@@ -384,7 +386,6 @@ int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         ++failures;
     };
     PuzzleSolver::Options options;
-    options.seconds = kSolveSeconds;
     options.maxStates = kSolveStates;
     const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
