@@ -20,7 +20,9 @@ class ContentCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::World::Reset();
-        root_ = fs::path(SLUICE_TEST_TMP_DIR) / "content-check";
+        // One folder a test: the test runner runs them side by side.
+        root_ = fs::path(SLUICE_TEST_TMP_DIR) /
+                ("content-check-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "levels");
         fs::create_directories(root_ / "islands");
