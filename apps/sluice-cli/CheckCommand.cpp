@@ -100,6 +100,7 @@ struct Puzzle {
     std::optional<LevelFile::Data> level;
     PuzzleMeasures::Data measures;
     bool measured = false;
+    bool solutionWins = false;
 };
 
 double Median(std::vector<double> values) {
@@ -124,15 +125,19 @@ std::string CellsText(const std::vector<LevelFile::Cell>& cells) {
     return text;
 }
 
-// Every puzzle's whole space walked and its greedy player played, puzzles
-// shared out among the threads (each search on one: most are too small to
-// gain from more), each thread in its own world.
+// Every puzzle's shipped solution played, its whole space walked and its
+// greedy player played, puzzles shared out among the threads (each search on
+// one: most are too small to gain from more), each thread in its own world.
 void MeasureAll(std::vector<Puzzle>& puzzles, const PuzzleSolver::Options& options, int threads) {
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next.fetch_add(1); i < puzzles.size(); i = next.fetch_add(1)) {
             Puzzle& puzzle = puzzles[i];
             if (!puzzle.level) continue;
+            const PuzzleRun::Outcome played = PuzzleRun::Play(puzzle.path.string(), *puzzle.level->solution, {});
+            const json state = json::parse(played.text, nullptr, false);
+            puzzle.solutionWins = played.exitCode == 0 && state.is_object() && state.value("won", false);
+            engine::World::Reset();
             puzzle.measures = PuzzleMeasures::Measure(*puzzle.level, options);
             puzzle.measured = true;
             engine::World::Reset();
@@ -422,10 +427,7 @@ int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     for (const Puzzle& puzzle : puzzles) {
         if (!puzzle.level) continue;
         const LevelFile::Data& level = *puzzle.level;
-        const PuzzleRun::Outcome played = PuzzleRun::Play(puzzle.path.string(), *level.solution, {});
-        const json state = json::parse(played.text, nullptr, false);
-        if (played.exitCode != 0 || !state.is_object() || !state.value("won", false))
-            fail(puzzle.file, "its solution does not win");
+        if (!puzzle.solutionWins) fail(puzzle.file, "its solution does not win");
         const PuzzleMeasures::Data& m = puzzle.measures;
         if (m.solvable && !*m.solvable)
             fail(puzzle.file, "proven unsolvable (" + std::to_string(m.boardsToPar) + " boards)");

@@ -89,7 +89,7 @@ TEST_F(ContentCheckTest, EachRuleOfTheMeasuresFailsWithThePuzzlesAndTheirFigures
         EXPECT_NE(report.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << report;
     // The taught puzzle and the area's first may be unlosable; boards of other ideas are no copies.
     for (const char* absent : {"FAIL 1-Taught: cannot be lost", "FAIL 8-Far: cannot be lost", "FAIL 1-Door Mat: cannot be lost",
-                               "/ 1-Walk", "1-Walk /"})
+                               "/ 1-Walk", "1-Walk /", "does not win", "par is"})
         EXPECT_EQ(report.find(absent), std::string::npos) << absent << "\n" << report;
 }
 
@@ -105,6 +105,18 @@ TEST_F(ContentCheckTest, TheTablePrintsEveryPuzzlesMeasuresInTheMapsOrder) {
               "| 1-Taught | easy | 1 | 1 | 0 % | 1 | 1 | 1 (1) | 0 % | wins | 0/4 | easy |\n"
               "| 1-Walk | easy | 2 | 1 | 50 % | 3 | 3 | 1 (1) | 0 % | wins | 1/6 | easy |\n"
               "| 8-Far | easy | 1 | 1 | 0 % | 1 | 1 | 1 (1) | 0 % | wins | 2/6 | easy |\n");
+}
+
+// The shipped solution is played out beside the search, and a wrong par or a
+// losing solution is still named.
+TEST_F(ContentCheckTest, ASolutionThatDoesNotWinAndAWrongParFail) {
+    Level("1-walk", R"({"name":"1-Walk","board":["$$$$$$","$d*D$$","$$h*$$","$$**$$","$$$*$$"],
+        "exit":{"at":[3,4],"facing":"up"},"solution":"UL","par":3})");
+    const std::string report = Check();
+    EXPECT_EQ(status_, 1);
+    for (const char* line : {"FAIL 1-walk.json: its solution does not win",
+                             "FAIL 1-walk.json: par is 3 but a shortest solution takes 2 steps: LU"})
+        EXPECT_NE(report.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << report;
 }
 
 }  // namespace
