@@ -43,13 +43,14 @@ static_assert(std::size(kRules) == IslandFile::kDifficulties.size());
 PuzzleMeasures::Data PuzzleMeasures::FromSearch(const LevelFile::Data& level, const PuzzleSolver::Result& result,
                                                 const PuzzleSolver::Greedy& greedy) {
     Data m;
-    m.solvable = result.solvable.value_or(false);
+    m.solvable = result.solvable;
     m.moves = result.moves;
     m.par = static_cast<int>(result.moves.size());
     m.pushes = result.pushes;
     m.walkingShare = m.par > 0 ? static_cast<double>(m.par - m.pushes) / m.par : 0.0;
     m.boardsToPar = result.states;
     m.greedyWins = greedy.wins;
+    m.greedySteps = greedy.moves.size();
     m.seconds = result.seconds + greedy.seconds;
 
     const int width = level.Width();
@@ -61,7 +62,7 @@ PuzzleMeasures::Data PuzzleMeasures::FromSearch(const LevelFile::Data& level, co
                 ++m.floorCells;
             }
 
-    if (!m.solvable || result.distances.empty()) return m;
+    if (!m.solvable.value_or(false) || result.distances.empty()) return m;
     m.complete = true;
     m.reachable = result.distances.size();
     // Per arrangement: whether some board of it can still walk out.

@@ -21,7 +21,7 @@ public:
         // false when a limit stopped the search before the figures that need
         // the whole graph were known; they are then zero.
         bool complete = false;
-        bool solvable = false;
+        std::optional<bool> solvable;  // as the search's: empty when a limit stopped it first
         std::string moves;       // a shortest solution
         int par = 0;             // its steps
         int pushes = 0;          // its steps that move a piece
@@ -33,6 +33,7 @@ public:
         std::size_t deadEnds = 0;           // reachable boards from which it is not
         double deadEndShare = 0;
         std::optional<bool> greedyWins;  // empty: a limit stopped the greedy player
+        std::size_t greedySteps = 0;
         int floorCells = 0;  // board cells but walls, the void and fixed pipes (holes and the exit count)
         std::vector<LevelFile::Cell> unreachableFloor;  // covered by no reachable board
         std::vector<LevelFile::Cell> idleFloor;         // covered by no board on a shortest solution
