@@ -31,9 +31,10 @@ using json = nlohmann::json;
 
 namespace {
 
-// The solver's limits for one shipped puzzle.
-constexpr double kSolveSeconds = 120;
-constexpr std::size_t kSolveStates = 2'000'000;
+// The solver's limit for one shipped puzzle: a space this big is far over
+// the hint budget, and walking on would only cost time. No clock limit, so
+// that a busy machine gives the same answers as an idle one.
+constexpr std::size_t kSolveStates = 200'000;
 // An area's closing third (by map order, rounded up) takes this many steps
 // and defeats the greedy player.
 constexpr int kLastThirdPar = 25;
@@ -171,17 +172,28 @@ std::vector<Area> AreasOf(const std::vector<IslandFile::Data>& maps) {
 
 std::size_t ClosingThird(std::size_t puzzles) { return (puzzles + 2) / 3; }
 
-// The rules on the measures (docs/CONTENT.md, "The check"): each puzzle's,
-// each pair's, each area's and each later island's.
-template <class Fail>
-void CheckMeasures(const std::vector<Puzzle>& puzzles, const std::vector<IslandFile::Data>& maps, Fail& fail) {
+// The measured puzzles by name, and the maps' labels (difficulty indexes) by puzzle.
+std::map<std::string, const Puzzle*> MeasuredByName(const std::vector<Puzzle>& puzzles) {
     std::map<std::string, const Puzzle*> byName;
     for (const Puzzle& puzzle : puzzles)
         if (puzzle.level && puzzle.measured) byName.emplace(puzzle.level->name, &puzzle);
+    return byName;
+}
+
+std::map<std::string, int> LabelsOf(const std::vector<IslandFile::Data>& maps) {
     std::map<std::string, int> labels;
     for (const IslandFile::Data& map : maps)
         for (const IslandFile::Button& button : map.buttons)
             if (IsPuzzleName(button.name)) labels[button.name] = button.difficulty;
+    return labels;
+}
+
+// The rules on the measures (docs/CONTENT.md, "The check"): each puzzle's,
+// each pair's, each area's and each later island's.
+template <class Fail>
+void CheckMeasures(const std::vector<Puzzle>& puzzles, const std::vector<IslandFile::Data>& maps, Fail& fail) {
+    const std::map<std::string, const Puzzle*> byName = MeasuredByName(puzzles);
+    const std::map<std::string, int> labels = LabelsOf(maps);
     const std::vector<Area> areas = AreasOf(maps);
     std::set<std::string> firstOfArea;
     for (const Area& area : areas) firstOfArea.insert(area.puzzles.front());
@@ -190,7 +202,8 @@ void CheckMeasures(const std::vector<Puzzle>& puzzles, const std::vector<IslandF
         const PuzzleMeasures::Data& m = puzzle->measures;
         if (!m.solvable.value_or(false)) continue;  // failed already
         if (!m.complete) {
-            fail(name, "its whole space was not walked within the limits, so its measures are unknown");
+            fail(name, "more than " + std::to_string(kSolveStates) + " boards reachable, far over the hint budget of " +
+                           std::to_string(PuzzleMeasures::kHintBudget) + " (its other measures are unknown)");
             continue;
         }
         if (m.reachable > PuzzleMeasures::kHintBudget)
@@ -299,13 +312,8 @@ void CheckMeasures(const std::vector<Puzzle>& puzzles, const std::vector<IslandF
 
 // docs/CONTENT.md's table: every puzzle in the maps' order, then any no map names.
 void PrintTable(const std::vector<Puzzle>& puzzles, const std::vector<IslandFile::Data>& maps, std::ostream& out) {
-    std::map<std::string, const Puzzle*> byName;
-    for (const Puzzle& puzzle : puzzles)
-        if (puzzle.level && puzzle.measured) byName.emplace(puzzle.level->name, &puzzle);
-    std::map<std::string, int> labels;
-    for (const IslandFile::Data& map : maps)
-        for (const IslandFile::Button& button : map.buttons)
-            if (IsPuzzleName(button.name)) labels[button.name] = button.difficulty;
+    const std::map<std::string, const Puzzle*> byName = MeasuredByName(puzzles);
+    const std::map<std::string, int> labels = LabelsOf(maps);
     std::vector<std::string> order;
     for (const Area& area : AreasOf(maps))
         for (const std::string& name : area.puzzles)
@@ -319,7 +327,7 @@ void PrintTable(const std::vector<Puzzle>& puzzles, const std::vector<IslandFile
            "| greedy player | idle floor | measures' label |\n"
         << "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const std::string& name : order) {
-        const PuzzleMeasures::Data& m = byName[name]->measures;
+        const PuzzleMeasures::Data& m = byName.at(name)->measures;
         const auto label = labels.find(name);
         out << "| " << name << " | " << labelText(label == labels.end() ? -1 : label->second) << " | " << m.par << " | "
             << m.pushes << " | " << Percent(m.walkingShare) << " | " << m.boardsToPar << " | ";
@@ -384,7 +392,6 @@ int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         ++failures;
     };
     PuzzleSolver::Options options;
-    options.seconds = kSolveSeconds;
     options.maxStates = kSolveStates;
     const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 

@@ -94,7 +94,8 @@ void AddMeasuresReport(const PuzzleMeasures::Data& m, int givenLabel, nlohmann::
     out["idleShare"] = known(Share(m.idleShare));
     out["label"] = LabelName(PuzzleMeasures::LabelOf(m));
     out["givenLabel"] = LabelName(givenLabel);
-    if (givenLabel < 0) {
+    // Unknown figures neither meet nor contradict a label.
+    if (givenLabel < 0 || !m.complete || !m.greedyWins) {
         out["contradicted"] = nullptr;
     } else {
         const std::string why = PuzzleMeasures::Contradicts(m, givenLabel);
