@@ -123,6 +123,24 @@ engine::Picture HintWalk() {
     });
 }
 
+// Seen from the side: a two-cell pipe lying half on the floor and half over a
+// hole stays up, and water runs through it. The rule is not obvious from play:
+// a one-cell pipe pushed there drops in.
+engine::Picture HintHeld() {
+    return Paint(160, [](float x, float y, float pixel) {
+        Color c = Card(x, y, pixel);
+        const Color floor(0.55f, 0.5f, 0.42f, 1), hole(0.2f, 0.2f, 0.24f, 1);
+        c = Over(WithAlpha(floor, Cover(Box(x, y, -0.35f, -0.45f, 0.35f, 0.2f), pixel)), c);
+        c = Over(WithAlpha(hole, Cover(Box(x, y, 0.35f, -0.45f, 0.35f, 0.2f), pixel)), c);
+        c = Over(Outlined(kPipe, Box(x, y, 0, -0.07f, 0.62f, 0.16f), pixel, 0.04f), c);
+        c = Over(WithAlpha(kInk, Cover(Capsule(x, y, 0, -0.23f, 0, 0.09f, 0.015f), pixel)), c);  // the seam between its halves
+        c = Over(WithAlpha(kWater, Cover(Box(x, y, 0, -0.07f, 0.55f, 0.06f), pixel)), c);
+        // A tick above the half over the hole: it holds.
+        const float tick = std::min(Capsule(x, y, 0.18f, 0.45f, 0.3f, 0.33f, 0.05f), Capsule(x, y, 0.3f, 0.33f, 0.55f, 0.62f, 0.05f));
+        return Over(WithAlpha(Color(0.25f, 0.65f, 0.3f, 1), Cover(tick, pixel)), c);
+    });
+}
+
 struct Look {
     const char* name;
     Color coat, hat;
@@ -247,6 +265,7 @@ void StoryPictures::Register() {
     RegisterShared(Hint("water"), HintWater);
     RegisterShared(Hint("undo"), HintUndo);
     RegisterShared(Hint("walk"), HintWalk);
+    RegisterShared(Hint("held"), HintHeld);
     for (const Look& look : kLookColours) {
         const Look* drawn = &look;
         RegisterShared(Front(look.name), [drawn] { return Citizen(*drawn, false); });
