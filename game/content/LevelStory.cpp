@@ -8,6 +8,17 @@
 
 namespace {
 
+// "push", "water" ... or "stop": the names a puzzle may ask for, as a message lists them.
+std::string PictureNames() {
+    std::string names;
+    const std::size_t count = std::size(LevelStory::kPictures);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) names += i + 1 == count ? " or " : ", ";
+        names += std::string("\"") + LevelStory::kPictures[i] + "\"";
+    }
+    return names;
+}
+
 using json = nlohmann::json;
 
 class Reader {
@@ -33,7 +44,7 @@ public:
                     const std::string name = p.is_string() ? p.get<std::string>() : "";
                     if (std::none_of(std::begin(LevelStory::kPictures), std::end(LevelStory::kPictures),
                                      [&](const char* k) { return name == k; }))
-                        return Fail("tutorial.pictures", p.dump() + " is not \"push\", \"water\", \"undo\" or \"walk\"");
+                        return Fail("tutorial.pictures", p.dump() + " is not " + PictureNames());
                     out.pictures.push_back(name);
                 }
             } else if (key == "labels") {
