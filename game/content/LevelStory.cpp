@@ -3,23 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace {
 
-// "push", "water" ... or "stop": the names a puzzle may ask for, as a message lists them.
-std::string PictureNames() {
-    std::string names;
+using json = nlohmann::json;
+
+// The card names as a message lists them: "push", "water", ... or "stack".
+std::string KnownPictures() {
+    std::string list;
     const std::size_t count = std::size(LevelStory::kPictures);
     for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0) names += i + 1 == count ? " or " : ", ";
-        names += std::string("\"") + LevelStory::kPictures[i] + "\"";
+        if (i > 0) list += i + 1 == count ? " or " : ", ";
+        list += std::string("\"") + LevelStory::kPictures[i] + "\"";
     }
-    return names;
+    return list;
 }
-
-using json = nlohmann::json;
 
 class Reader {
 public:
@@ -44,7 +45,7 @@ public:
                     const std::string name = p.is_string() ? p.get<std::string>() : "";
                     if (std::none_of(std::begin(LevelStory::kPictures), std::end(LevelStory::kPictures),
                                      [&](const char* k) { return name == k; }))
-                        return Fail("tutorial.pictures", p.dump() + " is not " + PictureNames());
+                        return Fail("tutorial.pictures", p.dump() + " is not " + KnownPictures());
                     out.pictures.push_back(name);
                 }
             } else if (key == "labels") {
