@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "engine/core/Color.h"
 #include "game/art/Painting.h"
@@ -138,6 +139,78 @@ engine::Picture HintHeld() {
         // A tick above the half over the hole: it holds.
         const float tick = std::min(Capsule(x, y, 0.18f, 0.45f, 0.3f, 0.33f, 0.05f), Capsule(x, y, 0.3f, 0.33f, 0.55f, 0.62f, 0.05f));
         return Over(WithAlpha(Color(0.25f, 0.65f, 0.3f, 1), Cover(tick, pixel)), c);
+// Teaching cards for the tilting pieces and the pipe stops.
+constexpr Color kStopFloor(0.25f, 0.26f, 0.3f, 1);
+constexpr Color kPost(0.98f, 0.8f, 0.15f, 1);
+constexpr Color kNo(0.9f, 0.25f, 0.2f, 1);
+
+// One cell of a pipe piece, h its half size.
+Color PipeCell(Color under, float x, float y, float cx, float cy, float h, float pixel) {
+    return Over(Outlined(kPipe, Box(x, y, cx, cy, h, h) - 0.015f, pixel, 0.03f), under);
+}
+
+// A small figure at (cx, cy), drawn at scale k.
+Color SmallFigure(Color under, float x, float y, float cx, float cy, float k, float pixel) {
+    return Over(WithAlpha(Color(0.3f, 0.45f, 0.8f, 1), Cover(Figure((x - cx) / k, (y - cy) / k) * k, pixel)), under);
+}
+
+// A straight arrow from (ax, ay) to (bx, by) along x or y.
+float StraightArrow(float x, float y, float ax, float ay, float bx, float by) {
+    const float len = std::hypot(bx - ax, by - ay), ux = (bx - ax) / len, uy = (by - ay) / len;
+    const float wing = 0.11f;
+    return std::min({Capsule(x, y, ax, ay, bx, by, 0.035f),
+                     Capsule(x, y, bx, by, bx - wing * (ux + uy), by - wing * (uy - ux), 0.035f),
+                     Capsule(x, y, bx, by, bx - wing * (ux - uy), by - wing * (uy + ux), 0.035f)});
+}
+
+// A flat L pushed from outside its bend slides (above); pushed from inside
+// the bend it tips and the arm by the player stands up (below).
+engine::Picture HintTip() {
+    return Paint(160, [](float x, float y, float pixel) {
+        Color c = Card(x, y, pixel);
+        const float h = 0.1f, step = 0.22f;
+        // Slides: the arm ahead of the pushed cell goes first.
+        c = SmallFigure(c, x, y, -0.62f, 0.42f, 0.32f, pixel);
+        for (const auto& [cx, cy] : {std::pair{-0.3f, 0.38f}, {-0.3f + step, 0.38f}, {-0.3f, 0.38f + step}})
+            c = PipeCell(c, x, y, cx, cy, h, pixel);
+        c = Over(WithAlpha(kInk, Cover(StraightArrow(x, y, 0.1f, 0.45f, 0.62f, 0.45f), pixel)), c);
+        // Tips: the player stands in the bend; the arm beside it rises over the turn.
+        const float by = -0.45f;
+        for (const auto& [cx, cy] : {std::pair{-0.3f, by}, {-0.3f + step, by}, {-0.3f + step, by + step}})
+            c = PipeCell(c, x, y, cx, cy, h, pixel);
+        c = SmallFigure(c, x, y, -0.3f, by + step, 0.3f, pixel);
+        const float r = std::hypot(x - 0.32f, y - (by - 0.05f));
+        float arc = std::fabs(r - 0.3f) - 0.035f;
+        if (y < by - 0.05f || x > 0.6f) arc = std::max(arc, 0.5f);
+        const float head = std::min(Capsule(x, y, 0.62f, by - 0.05f, 0.52f, by + 0.06f, 0.035f),
+                                    Capsule(x, y, 0.62f, by - 0.05f, 0.7f, by + 0.07f, 0.035f));
+        return Over(WithAlpha(kInk, Cover(std::min(arc, head), pixel)), c);
+    });
+}
+
+// A pipe stop: the player walks over it (above), a pipe pushed at it does not move (below).
+engine::Picture HintStop() {
+    return Paint(160, [](float x, float y, float pixel) {
+        Color c = Card(x, y, pixel);
+        const auto stop = [&](Color under, float cx, float cy) {
+            Color s = Over(Outlined(kStopFloor, Box(x, y, cx, cy, 0.17f, 0.17f), pixel, 0.03f), under);
+            for (float px : {-0.12f, 0.12f})
+                for (float py : {-0.12f, 0.12f}) s = Over(Outlined(kPost, Circle(x, y, cx + px, cy + py, 0.04f), pixel, 0.02f), s);
+            return s;
+        };
+        c = stop(c, 0.1f, 0.45f);
+        c = stop(c, 0.1f, -0.42f);
+        // Footprints across the upper stop.
+        for (int k = 0; k < 4; ++k) {
+            const float fx = -0.5f + 0.32f * static_cast<float>(k), fy = 0.45f + (k % 2 ? 0.06f : -0.06f);
+            c = Over(WithAlpha(Color(0.45f, 0.35f, 0.25f, 1), Cover(Capsule(x, y, fx - 0.05f, fy, fx + 0.05f, fy, 0.045f), pixel)), c);
+        }
+        c = SmallFigure(c, x, y, 0.68f, 0.45f, 0.3f, pixel);
+        // A pipe stopped at the lower stop, its push crossed out.
+        c = Over(Outlined(kPipe, Box(x, y, -0.3f, -0.42f, 0.2f, 0.1f), pixel, 0.03f), c);
+        c = Over(WithAlpha(kInk, Cover(StraightArrow(x, y, -0.72f, -0.2f, -0.3f, -0.2f), pixel)), c);
+        const float cross = std::min(Capsule(x, y, 0.42f, -0.3f, 0.66f, -0.54f, 0.045f), Capsule(x, y, 0.42f, -0.54f, 0.66f, -0.3f, 0.045f));
+        return Over(WithAlpha(kNo, Cover(cross, pixel)), c);
     });
 }
 
@@ -266,6 +339,8 @@ void StoryPictures::Register() {
     RegisterShared(Hint("undo"), HintUndo);
     RegisterShared(Hint("walk"), HintWalk);
     RegisterShared(Hint("held"), HintHeld);
+    RegisterShared(Hint("tip"), HintTip);
+    RegisterShared(Hint("stop"), HintStop);
     for (const Look& look : kLookColours) {
         const Look* drawn = &look;
         RegisterShared(Front(look.name), [drawn] { return Citizen(*drawn, false); });

@@ -1,5 +1,8 @@
-// Every hint card a level file may name is drawn: a name the reader accepts
-// but nothing paints would leave an empty corner beside the board.
+// Every teaching card a puzzle file may name is drawn, and each is its own picture.
+#include <map>
+#include <memory>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "engine/render/TextureLibrary.h"
@@ -7,13 +10,25 @@
 #include "game/art/StoryPictures.h"
 #include "game/content/LevelStory.h"
 
-TEST(StoryPicturesTest, EveryCardALevelMayNameIsDrawn) {
-    engine::World::Reset();
+namespace {
+
+class StoryPicturesTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::World::Reset(); }
+    void TearDown() override { engine::World::Reset(); }
+};
+
+TEST_F(StoryPicturesTest, EveryCardAPuzzleMayNameIsDrawnAndNoTwoAreTheSame) {
     StoryPictures::Register();
+    std::map<std::string, std::shared_ptr<const engine::Picture>> cards;
     for (const char* name : LevelStory::kPictures) {
         const auto picture = engine::TextureLibrary::Find(StoryPictures::Hint(name));
-        ASSERT_TRUE(picture) << name;
-        EXPECT_GT(picture->width, 0) << name;
-        EXPECT_EQ(picture->rgba.size(), static_cast<std::size_t>(picture->width * picture->height * 4)) << name;
+        ASSERT_NE(picture, nullptr) << name << " is accepted in a puzzle file but never drawn";
+        ASSERT_FALSE(picture->rgba.empty()) << name;
+        for (const auto& [other, drawn] : cards)
+            EXPECT_NE(drawn->rgba, picture->rgba) << name << " is drawn as " << other;
+        cards[name] = picture;
     }
 }
+
+}  // namespace
