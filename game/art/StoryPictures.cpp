@@ -139,6 +139,9 @@ engine::Picture HintHeld() {
         // A tick above the half over the hole: it holds.
         const float tick = std::min(Capsule(x, y, 0.18f, 0.45f, 0.3f, 0.33f, 0.05f), Capsule(x, y, 0.3f, 0.33f, 0.55f, 0.62f, 0.05f));
         return Over(WithAlpha(Color(0.25f, 0.65f, 0.3f, 1), Cover(tick, pixel)), c);
+    });
+}
+
 // Teaching cards for the tilting pieces and the pipe stops.
 constexpr Color kStopFloor(0.25f, 0.26f, 0.3f, 1);
 constexpr Color kPost(0.98f, 0.8f, 0.15f, 1);

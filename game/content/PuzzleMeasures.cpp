@@ -1,5 +1,6 @@
 #include "game/content/PuzzleMeasures.h"
 
+#include <algorithm>
 #include <chrono>
 #include <unordered_map>
 
@@ -67,7 +68,11 @@ PuzzleMeasures::Data PuzzleMeasures::FromSearch(const LevelFile::Data& level, co
     m.reachable = result.distances.size();
     // Per arrangement: whether some board of it can still walk out.
     std::unordered_map<std::string, bool> arrangements;
-    std::vector<bool> reached(floor.size(), false), onPath(floor.size(), false);
+    std::vector<bool> reached(floor.size(), false), onPath(floor.size(), false), lesson(floor.size(), false);
+    // A puzzle that teaches undo keeps dead ends on purpose: the floor only
+    // they cover is its lesson, not idle.
+    const bool teachesUndo = level.tutorial && std::any_of(level.tutorial->volumes.begin(), level.tutorial->volumes.end(),
+                                                           [](const LevelFile::HintVolume& v) { return v.undo; });
     for (const PuzzleSolver::Distance& board : result.distances) {
         const bool dead = board.steps == PuzzleSolver::kDeadEnd;
         if (dead) ++m.deadEnds;
@@ -78,6 +83,7 @@ PuzzleMeasures::Data PuzzleMeasures::FromSearch(const LevelFile::Data& level, co
         for (const std::uint16_t cell : board.cells) {
             reached[cell] = true;
             if (shortest) onPath[cell] = true;
+            if (dead && teachesUndo) lesson[cell] = true;
         }
         // Its winning steps take one step more: they end a shortest solution when it lies on one.
         for (const std::uint16_t cell : board.wonCells) {
@@ -100,7 +106,7 @@ PuzzleMeasures::Data PuzzleMeasures::FromSearch(const LevelFile::Data& level, co
         if (!floor[cell]) continue;
         const LevelFile::Cell at{static_cast<int>(cell) % width, static_cast<int>(cell) / width, 0};
         if (!reached[cell]) m.unreachableFloor.push_back(at);
-        if (!onPath[cell]) m.idleFloor.push_back(at);
+        if (!onPath[cell] && !lesson[cell]) m.idleFloor.push_back(at);
     }
     m.idleShare = m.floorCells > 0 ? static_cast<double>(m.idleFloor.size()) / m.floorCells : 0.0;
     return m;

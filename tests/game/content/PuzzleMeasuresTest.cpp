@@ -27,6 +27,11 @@ constexpr const char* kUnlosable =
 // board's sibling; [1,2] [3,2] [3,3] are floor no shortest solution touches.
 constexpr const char* kPocket =
     R"({"name":"p","board":["$$$$$","$d*D$","$*h*$","$$**$","$$*$$"],"exit":{"at":[2,4],"facing":"up"}})";
+// The same pocket in a puzzle that teaches undo: its dead ends are the
+// lesson, so the floor they cover is not idle.
+constexpr const char* kPocketTeachingUndo =
+    R"({"name":"t","board":["$$$$$","$d*D$","$*h*$","$$**$","$$*$$"],"exit":{"at":[2,4],"facing":"up"},)"
+    R"("tutorial":{"volumes":[{"at":[1,2],"undo":true}]}})";
 // The same without the player's way round: [1,2] and [3,2] beside the
 // straight are never reached by anything.
 constexpr const char* kWalledOff =
@@ -61,6 +66,7 @@ TEST_F(PuzzleMeasuresTest, TinyBoardsMeasureAsCountedByHand) {
     const Case cases[] = {
         {"unlosable", kUnlosable, "U", 0.0, 1, 1, 1, 0, 1, 4, {}, {}},
         {"pocket", kPocket, "U", 0.0, 8, 2, 1, 5, 2, 7, {}, {{1, 2}, {3, 2}, {3, 3}}},
+        {"pocket teaching undo", kPocketTeachingUndo, "U", 0.0, 8, 2, 1, 5, 2, 7, {}, {}},
         {"walled off", kWalledOff, "U", 0.0, 1, 1, 1, 0, 1, 6, {{1, 2}, {3, 2}}, {{1, 2}, {3, 2}}},
         {"walk first", kWalkFirst, "LU", 0.5, 3, 1, 1, 0, 3, 6, {}, {{3, 2}}},
     };
