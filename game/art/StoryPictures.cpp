@@ -152,7 +152,7 @@ engine::Picture HintStack() {
         Color c = Card(x, y, pixel);
         const Color hole(0.2f, 0.17f, 0.14f, 1);
         c = Over(WithAlpha(Color(0.8f, 0.7f, 0.55f, 1), Cover(Box(x, y, 0, -0.56f, 0.72f, 0.07f), pixel)), c);  // the floor
-        c = Over(WithAlpha(hole, Cover(Box(x, y, 0.42f, -0.68f, 0.21f, 0.2f), pixel)), c);
+        c = Over(WithAlpha(hole, Cover(Box(x, y, 0.42f, -0.7f, 0.27f, 0.21f), pixel)), c);
         for (const auto& [px, py] : {std::pair{-0.45f, -0.36f}, std::pair{-0.45f, -0.08f},   // the stack
                                      std::pair{0.42f, -0.64f}, std::pair{0.42f, -0.36f}}) {  // after the push
             c = Over(Outlined(kPipe, Box(x, y, px, py, 0.16f, 0.13f), pixel, 0.03f), c);
