@@ -66,7 +66,14 @@ void Unlocker::OnDisable() {
 }
 
 void Unlocker::OnLevelFinishedLoading(const std::string& scene) {
-    if (newlyUnlockedLevel && SaveData::currentIsland == scene) StartSequence(CompleteLevel());
+    if (!newlyUnlockedLevel) return;
+    // A solve still to record is animated on the island it came from. One
+    // already recorded needs only the achievements' check, on whichever map
+    // loads: the second ending records the last solve itself and always goes
+    // back to the first island, also after a solve on the second.
+    const bool onItsIsland = SaveData::currentIsland == scene;
+    if (onItsIsland || (Solved(*newlyUnlockedLevel) && engine::GameObject::Find(Achievements::kObjectName)))
+        StartSequence(CompleteLevel());
 }
 
 ButtonLevel* Unlocker::NextButton(const engine::Transform& solved) {
@@ -170,7 +177,11 @@ engine::Sequence Unlocker::CompleteLevel() {
             if (next) next->MoveCamToButton();
         }
     }
-    if (engine::GameObject* go = engine::GameObject::Find(Achievements::kObjectName))
-        if (auto* achievements = go->GetComponent<Achievements>()) achievements->CheckAreas();
+    engine::GameObject* go = engine::GameObject::Find(Achievements::kObjectName);
+    engine::Ref<Achievements> achievements(go ? go->GetComponent<Achievements>() : nullptr);
+    // They fill their list on their first frame, which comes after the load
+    // that started this sequence; a replay gets here before it.
+    if (achievements && achievements->allAchievements.empty()) co_await engine::NextFrame();
+    if (Achievements* a = achievements.get()) a->CheckAreas();
     unlocking = false;
 }
