@@ -217,6 +217,46 @@ engine::Picture HintStop() {
     });
 }
 
+// Cards for the pipes and stacks the holes area brings in.
+
+// A T piece fed from the left: the water runs both ways, and both end pipes
+// it reaches are full.
+engine::Picture HintTee() {
+    return Paint(160, [](float x, float y, float pixel) {
+        Color c = Card(x, y, pixel);
+        const float pipe = std::min({Box(x, y, -0.3f, -0.25f, 0.45f, 0.14f), Box(x, y, 0.3f, -0.25f, 0.3f, 0.14f),
+                                     Box(x, y, 0, 0.15f, 0.14f, 0.4f)});
+        c = Over(Outlined(kPipe, pipe, pixel, 0.03f), c);
+        const float water = std::min({Box(x, y, -0.3f, -0.25f, 0.45f, 0.06f), Box(x, y, 0.3f, -0.25f, 0.3f, 0.06f),
+                                      Box(x, y, 0, 0.15f, 0.06f, 0.4f)});
+        c = Over(WithAlpha(kWater, Cover(water, pixel)), c);
+        // The start on the left, the two ends full of water at the top and the right.
+        c = Over(Outlined(Color(0.55f, 0.58f, 0.62f, 1), Circle(x, y, -0.72f, -0.25f, 0.16f), pixel, 0.03f), c);
+        for (const auto& [ex, ey] : {std::pair{0.0f, 0.62f}, std::pair{0.65f, -0.25f}})
+            c = Over(Outlined(kWater, Circle(x, y, ex, ey, 0.17f), pixel, 0.03f), c);
+        return c;
+    });
+}
+
+// A pipe resting on a pipe: pushed along together, the lower one drops into
+// the hole and the upper one lands on it, level with the floor.
+engine::Picture HintStack() {
+    return Paint(160, [](float x, float y, float pixel) {
+        Color c = Card(x, y, pixel);
+        const Color hole(0.2f, 0.17f, 0.14f, 1);
+        c = Over(WithAlpha(Color(0.8f, 0.7f, 0.55f, 1), Cover(Box(x, y, 0, -0.56f, 0.72f, 0.07f), pixel)), c);  // the floor
+        c = Over(WithAlpha(hole, Cover(Box(x, y, 0.42f, -0.7f, 0.27f, 0.21f), pixel)), c);
+        for (const auto& [px, py] : {std::pair{-0.45f, -0.36f}, std::pair{-0.45f, -0.08f},   // the stack
+                                     std::pair{0.42f, -0.64f}, std::pair{0.42f, -0.36f}}) {  // after the push
+            c = Over(Outlined(kPipe, Box(x, y, px, py, 0.16f, 0.13f), pixel, 0.03f), c);
+            c = Over(WithAlpha(kInk, Cover(Circle(x, y, px, py, 0.05f), pixel)), c);
+        }
+        const float arrow = std::min({Capsule(x, y, -0.25f, 0.45f, 0.35f, 0.45f, 0.05f), Capsule(x, y, 0.35f, 0.45f, 0.2f, 0.58f, 0.05f),
+                                      Capsule(x, y, 0.35f, 0.45f, 0.2f, 0.32f, 0.05f)});
+        return Over(WithAlpha(kInk, Cover(arrow, pixel)), c);
+    });
+}
+
 struct Look {
     const char* name;
     Color coat, hat;
@@ -344,6 +384,8 @@ void StoryPictures::Register() {
     RegisterShared(Hint("held"), HintHeld);
     RegisterShared(Hint("tip"), HintTip);
     RegisterShared(Hint("stop"), HintStop);
+    RegisterShared(Hint("tee"), HintTee);
+    RegisterShared(Hint("stack"), HintStack);
     for (const Look& look : kLookColours) {
         const Look* drawn = &look;
         RegisterShared(Front(look.name), [drawn] { return Citizen(*drawn, false); });

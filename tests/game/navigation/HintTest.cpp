@@ -90,7 +90,7 @@ TEST_P(HintTest, AHintFollowsAShortestSolutionFromTheBoardAsItStands) {
     };
     const Case cases[] = {
         {"1-last-one-out.json", "LU"},
-        {"3-sieve.json", "RRUUL"},
+        {"3-sinkhole.json", "RUD"},
         {"4-turntable.json", "LUUR"},
     };
     for (const Case& c : cases) {
