@@ -20,7 +20,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "  sluice-cli session [--script FILE] [--data DIR] [--seed N] [--solutions FILE] [--puzzle FILE]...\n"
+    "  sluice-cli session [--script FILE|-] [--data DIR] [--seed N] [--solutions FILE] [--puzzle FILE]...\n"
     "  commands, one a line ('#' starts a comment): wait S | until SCENE [S] | press NAME | tap X Y |\n"
     "  drag X1 Y1 X2 Y2 N | pinch X Y FROM TO N | key NAME | hold NAME S | slide NAME VALUE |\n"
     "  moves MOVES | solve | show";
@@ -143,7 +143,8 @@ int SessionCommand(const std::vector<std::string>& args, std::istream& in, std::
     if (!solutionsPath.empty())
         if (std::string problem = ReadSolutions(solutionsPath, options.solutions); !problem.empty()) return fail(problem);
     std::string script;
-    if (scriptPath.empty()) {
+    // "-" is standard input, as other tools spell it; no --script at all means the same.
+    if (scriptPath.empty() || scriptPath == "-") {
         script.assign(std::istreambuf_iterator<char>(in), {});
     } else if (auto text = engine::FileIO::ReadFile(scriptPath)) {
         script = std::move(*text);

@@ -1,5 +1,6 @@
 #include "engine/storage/FileIO.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,12 +69,59 @@ void SyncFolder([[maybe_unused]] const std::string& folder) {
 #endif
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
 std::string TemporaryNameFor(const std::string& path) {
     // The pid keeps two processes apart, the counter two writers in one
     // process; O_EXCL below catches anything left over from a crash.
     static std::atomic<unsigned> counter{0};
-    return path + ".tmp-" + std::to_string(static_cast<long>(::getpid())) + "-" +
+    return path + std::string(kTemporaryMark) + std::to_string(static_cast<long>(::getpid())) + "-" +
            std::to_string(counter.fetch_add(1));
+}
+
+// The writer's pid in a name TemporaryNameFor made; nullopt for any other name.
+std::optional<long> TemporaryWriter(const std::string& name) {
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return std::nullopt;
+    const std::string tail = name.substr(mark + kTemporaryMark.size());
+    const std::size_t dash = tail.find('-');
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && part.size() <= 18 &&
+               std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dash == std::string::npos || !digits(std::string_view(tail).substr(0, dash)) ||
+        !digits(std::string_view(tail).substr(dash + 1)))
+        return std::nullopt;
+    return std::stol(tail.substr(0, dash));
+}
+
+bool StillWriting([[maybe_unused]] long pid) {
+#ifdef __EMSCRIPTEN__
+    // One page, one writer, and nothing written yet when this is asked.
+    return false;
+#else
+    if (pid <= 0 || pid == static_cast<long>(::getpid())) return pid > 0;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+#endif
+}
+
+// A file-size limit (ulimit -f) would otherwise end the process with
+// SIGXFSZ at the write that crosses it; ignored, that write fails with EFBIG
+// like any other failed write. A handler someone else installed stays.
+void IgnoreFileSizeSignal() {
+#if defined(SIGXFSZ) && !defined(__EMSCRIPTEN__)
+    static const bool once = [] {
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            ::sigaction(SIGXFSZ, &ignore, nullptr);
+        }
+        return true;
+    }();
+    (void)once;
+#endif
 }
 
 }  // namespace
@@ -128,6 +177,7 @@ std::optional<std::string> FileIO::ReadFile(const std::string& path, std::size_t
 
 bool FileIO::WriteFileAtomic(const std::string& path, std::string_view bytes) {
     if (path.empty()) return false;
+    IgnoreFileSizeSignal();
     const std::string folder = ParentOf(path);
     if (!CreateDirectories(folder)) {
         Log::Warning("[FileIO] cannot create folder " + folder);
@@ -170,6 +220,27 @@ bool FileIO::WriteFileAtomic(const std::string& path, std::string_view bytes) {
     return true;
 }
 
+int FileIO::RemoveStaleTemporaries(const std::string& folder) {
+    int removed = 0;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return 0;
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        const std::optional<long> writer = TemporaryWriter(name);
+        if (!writer || StillWriting(*writer) || !entry.is_regular_file(error)) continue;
+        if (::unlink(entry.path().c_str()) == 0) {
+            Log::Info("[FileIO] removed " + entry.path().string() + ", left by a write cut short");
+            ++removed;
+        }
+    }
+    if (removed > 0) {
+        SyncFolder(folder);
+        Paths::RunAfterWriteHook();
+    }
+    return removed;
+}
+
 bool FileIO::Rename(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) {
         LogFailure("cannot rename", from, errno);
@@ -180,16 +251,20 @@ bool FileIO::Rename(const std::string& from, const std::string& to) {
     return true;
 }
 
+std::string FileIO::AsideName(const std::string& path, std::string_view tag, int n) {
+    std::string name = path + "." + std::string(tag);
+    return n > 1 ? name + "-" + std::to_string(n) : name;
+}
+
 std::optional<std::string> FileIO::MoveAside(const std::string& path, std::string_view tag) {
     if (!Exists(path)) return std::nullopt;
-    const std::string base = path + "." + std::string(tag);
-    std::string target = base;
+    std::string target = AsideName(path, tag, 1);
     for (int n = 2; Exists(target); ++n) {
         if (n > 1000) {
             Log::Warning("[FileIO] no free name to move aside " + path);
             return std::nullopt;
         }
-        target = base + "-" + std::to_string(n);
+        target = AsideName(path, tag, n);
     }
     if (!Rename(path, target)) return std::nullopt;
     return target;

@@ -20,11 +20,17 @@ inline constexpr std::size_t kDefaultMaxBytes = 64u * 1024u * 1024u;
 std::optional<std::string> ReadFile(const std::string& path,
                                            std::size_t maxBytes = kDefaultMaxBytes);
 
-// Writes a temporary file beside `path`, flushes it to disk and renames it
-// over `path`, so a reader sees either the old or the new content, never a
-// torn one. Creates missing parent folders. On failure the old file is
-// left as it was, the temporary file is removed, and false is returned.
+// Writes a temporary file beside `path` (`path.tmp-PID-N`), flushes it to
+// disk and renames it over `path`, so a reader sees either the old or the
+// new content, never a torn one. Creates missing parent folders. On failure
+// (a full disk, a file-size limit) the old file is left as it was, the
+// temporary file is removed, and false is returned.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// Removes the temporary files WriteFileAtomic leaves in `folder` when the
+// process writing them dies midway: those of processes no longer running.
+// Returns how many went.
+int RemoveStaleTemporaries(const std::string& folder);
 
 // Renames `from` to `to`, replacing `to`.
 bool Rename(const std::string& from, const std::string& to);
@@ -33,6 +39,8 @@ bool Rename(const std::string& from, const std::string& to);
 // renames `path` to `path.<tag>`, or `path.<tag>-2`, -3... when that name
 // is taken. Returns the new name, or nullopt when nothing was moved.
 std::optional<std::string> MoveAside(const std::string& path, std::string_view tag);
+// The n-th of those names: `path.<tag>` for 1, `path.<tag>-n` after.
+std::string AsideName(const std::string& path, std::string_view tag, int n);
 
 // True when the file was removed or was not there.
 bool RemoveFile(const std::string& path);

@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -17,8 +18,12 @@
 #include "game/progress/Unlocker.h"
 
 SLUICE_WORLD_STATIC(CitizenTrigger::sawIntro, false);
+SLUICE_WORLD_STATIC(CitizenTrigger::unfinished);
 
 namespace {
+
+// A new game owes no conversation.
+const SaveData::DeleteHook deleteUnfinished([] { CitizenTrigger::unfinished.reset(); });
 
 bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
 
@@ -80,12 +85,33 @@ void CitizenTrigger::Awake() {
 void CitizenTrigger::Start() {
     const auto& done = SaveData::completedPuzzles;
     const auto& won = Unlocker::newlyUnlockedLevel;
-    // A puzzle won again is already on the list: nothing new to talk about.
-    if (won && std::find(done.begin(), done.end(), *won) != done.end()) return;
+    // A puzzle won again is already on the list: nothing new to talk about,
+    // though a conversation cut before may come back.
+    if (won && std::find(done.begin(), done.end(), *won) != done.end() && unfinished != levelToBeat) return;
     StartSequence(WaitForUnlockerAndStart());
 }
 
+void CitizenTrigger::Update() {
+    engine::GameObject* bubble = Bubble();
+    if (!inConversation_ || !bubble) return;
+    const bool title = Shown(titlesUI);
+    if (title && bubble->activeSelf()) {
+        bubble->SetActive(false);
+        if (engine::AudioSource* voice = talkSound.get()) voice->Stop();
+    } else if (!title && !bubble->activeSelf()) {
+        ShowBubble();
+        Dialogue();
+    }
+}
+
+bool CitizenTrigger::SolvedRulesHold() const {
+    const auto& done = SaveData::completedPuzzles;
+    const auto solved = [&done](const std::string& name) { return std::find(done.begin(), done.end(), name) != done.end(); };
+    return (ifSolved.empty() || solved(ifSolved)) && (unlessSolved.empty() || !solved(unlessSolved));
+}
+
 bool CitizenTrigger::ShouldStart(std::size_t solved, const std::string& justWon) const {
+    if (!SolvedRulesHold()) return false;
     const bool all = levelToBeat == kAllButOne;
     if (!all && solved == kAllButOneCount) return false;
     if (!justWon.empty() && justWon == levelToBeat) return true;
@@ -93,15 +119,30 @@ bool CitizenTrigger::ShouldStart(std::size_t solved, const std::string& justWon)
     return all && !justWon.empty() && solved == kAllButOneCount;
 }
 
+bool CitizenTrigger::ShouldComeBack(std::size_t solved) const {
+    if (unfinished != levelToBeat || !SolvedRulesHold()) return false;
+    if (levelToBeat == kFirstVisit) return solved == 0;
+    return levelToBeat == kAllButOne || solved != kAllButOneCount;
+}
+
 engine::Sequence CitizenTrigger::WaitForUnlockerAndStart() {
     co_await engine::EndOfFrame();
     while (Shown(titlesUI) || Unlocker::unlocking) co_await engine::NextFrame();
-    if (ShouldStart(SaveData::completedPuzzles.size(), Unlocker::newlyUnlockedLevel.value_or("")))
+    const std::size_t solved = SaveData::completedPuzzles.size();
+    if (ShouldStart(solved, Unlocker::newlyUnlockedLevel.value_or(""))) {
         co_await StartDialogue();
+        co_return;
+    }
+    if (!ShouldComeBack(solved)) co_return;
+    // News comes first: a conversation this visit brings starts in this frame
+    // and takes the cut one's place.
+    co_await engine::NextFrame();
+    if (unfinished == levelToBeat && !Shown(titlesUI)) co_await StartDialogue();
 }
 
 engine::Sequence CitizenTrigger::StartDialogue() {
     sawIntro = true;
+    unfinished = levelToBeat;
     if (engine::Button* next = nextButton.get()) {
         const engine::Ref<CitizenTrigger> self(this);
         next->onClick.AddListener([self] {
@@ -110,9 +151,30 @@ engine::Sequence CitizenTrigger::StartDialogue() {
     }
     co_await engine::EndOfFrame();
     if (engine::GameObject* panel = levelNameUI.get()) panel->SetActive(false);
-    if (engine::GameObject* bubble = Bubble()) bubble->SetActive(true);
+    inConversation_ = true;
+    focusBefore_.Reset();
+    ShowBubble();
     currentIndex = 0;
     Dialogue();
+}
+
+void CitizenTrigger::ShowBubble() {
+    if (engine::GameObject* bubble = Bubble()) bubble->SetActive(true);
+    engine::EventSystem* events = engine::EventSystem::current();
+    engine::Button* next = nextButton.get();
+    if (!events || !next) return;
+    if (engine::GameObject* focused = events->currentSelectedGameObject(); focused && focused != &next->gameObject())
+        focusBefore_ = focused;
+    events->SetSelectedGameObject(&next->gameObject());
+}
+
+void CitizenTrigger::RestoreFocus() {
+    engine::EventSystem* events = engine::EventSystem::current();
+    engine::GameObject* before = focusBefore_.get();
+    const engine::Button* next = nextButton.get();
+    if (!events || !before || !before->activeInHierarchy()) return;
+    if (next && events->currentSelectedGameObject() != &next->gameObject()) return;
+    events->SetSelectedGameObject(before);
 }
 
 void CitizenTrigger::Dialogue() {
@@ -144,7 +206,10 @@ void CitizenTrigger::ButtonNext() {
         Dialogue();
     } else {
         currentIndex = 0;
+        inConversation_ = false;
+        unfinished.reset();
         if (engine::GameObject* bubble = Bubble()) bubble->SetActive(false);
+        RestoreFocus();
         if (engine::GameObject* panel = levelNameUI.get(); panel && ButtonLevel::selectedButton) panel->SetActive(true);
     }
     if (engine::AudioSource* submit = submitSound.get()) submit->Play();

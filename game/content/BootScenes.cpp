@@ -111,6 +111,7 @@ void BootScenes::BuildIntro() {
     intro->tolvaneLogo = tolvane;
     intro->myLogo = studio;
     intro->loadingText = loadingText;
+    intro->isPuzzle = [](const std::string& name) { return PuzzleScenes::PuzzleOf(name) != nullptr; };
 }
 
 void BootScenes::BuildStandIn() {

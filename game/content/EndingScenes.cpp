@@ -47,7 +47,7 @@ engine::AudioSource* ClickSource(GameObject* go) {
 }
 
 // A credits panel: a translated heading and lines shown as written (names
-// and licences are not translated).
+// are not translated), or translated where they say more than a name.
 GameObject* CreditsPanel(std::string name, GameObject* canvas, std::string heading, const std::vector<std::string>& lines,
                          bool translateLines = false) {
     GameObject* panel = Create(std::move(name), canvas);
@@ -146,12 +146,13 @@ void EndingScenes::BuildCredits() {
     GameObject* tolvane = CreditsPanel("Tolvane", canvas, "Published by", {"Tolvane"});
     GameObject* qa = CreditsPanel("QA", canvas, "Tested by", {"The Sluice team"}, true);
     GameObject* credits2 = CreditsPanel("Credits2", canvas, "Made with",
-                                        {"GLFW - zlib/libpng licence", "OpenAL Soft - GNU LGPL 2 or later"});
+                                        {"GLFW - zlib/libpng licence", "OpenAL Soft - GNU LGPL 2 or later"}, true);
     GameObject* credits3 = CreditsPanel("Credits3", canvas, "Made with",
                                         {"stb by Sean Barrett - public domain or MIT licence",
-                                         "nlohmann-json by Niels Lohmann - MIT licence"});
+                                         "nlohmann-json by Niels Lohmann - MIT licence"},
+                                        true);
     GameObject* credits4 = CreditsPanel("Credits4", canvas, "Fonts",
-                                        {"DejaVu Sans - Bitstream Vera licence", "Droid Sans Fallback - Apache License 2.0"});
+                                        {"DejaVu Sans - Bitstream Vera licence", "Droid Sans Fallback - Apache License 2.0"}, true);
     GameObject* credits5 = CreditsPanel("Credits5", canvas, "Thank you for playing!", {});
 
     GameObject* conductor = Create("LastLevelUI");

@@ -58,7 +58,8 @@ bool IsIslandButton(const IslandFile::Button& b) { return b.difficulty < 0 && (b
 
 class Scene {
 public:
-    explicit Scene(const IslandFile::Data& island) : island_(island) {}
+    Scene(const IslandFile::Data& island, const IslandBuilder::AchievementLists& achievements)
+        : island_(island), achievements_(achievements) {}
 
     void Build() {
         MapPictures::Register();
@@ -78,15 +79,16 @@ public:
         camera->GetComponent<WorldMapCamera>()->menuScript = menu;
 
         BuildTrails();
-        std::vector<GameObject*> buttons = BuildButtons(camera, levelText, menu);
+        BuildButtons(camera, levelText, menu);
         BuildSound();
-        BuildAchievements(buttons);
+        BuildAchievements();
         BuildUnlocker();
         IslandStoryBuilder::Build(island_, menu);
     }
 
 private:
     const IslandFile::Data& island_;
+    const IslandBuilder::AchievementLists& achievements_;
     SoundBank& sounds_ = SoundBank::Current();
 
     GameObject* BuildCamera() {
@@ -154,9 +156,8 @@ private:
         }
     }
 
-    std::vector<GameObject*> BuildButtons(GameObject* camera, engine::Text* levelText, Menu* menu) {
+    void BuildButtons(GameObject* camera, engine::Text* levelText, Menu* menu) {
         GameObject* parent = Create(IslandBuilder::kButtonsParent);
-        std::vector<GameObject*> out;
         const float size = IslandBuilder::kButtonSize;
         for (const IslandFile::Button& b : island_.buttons) {
             GameObject* go = Create(b.name, parent);
@@ -195,9 +196,7 @@ private:
                 if (map && map->panned()) return;
                 if (ButtonLevel* l = ref.get()) l->MoveCamToButton();
             });
-            out.push_back(go);
         }
-        return out;
     }
 
     void BuildSound() {
@@ -208,19 +207,12 @@ private:
         sound->submitSound = sounds_.startChime;
     }
 
-    void BuildAchievements(const std::vector<GameObject*>& buttons) {
-        const auto levels = [&](const std::vector<std::string>& names) {
-            Achievements::Levels out;
-            for (const std::string& n : names)
-                for (GameObject* b : buttons)
-                    if (b->name == n) out.emplace_back(b);
-            return out;
-        };
+    void BuildAchievements() {
         auto* a = Create(Achievements::kObjectName)->AddComponent<Achievements>();
         Achievements::Levels* areas[] = {&a->area1, &a->area2, &a->area3, &a->area4, &a->area5, &a->area6, &a->area7};
-        for (int k = 0; k < IslandFile::kAreaCount; ++k) *areas[k] = levels(island_.areas[static_cast<std::size_t>(k)]);
+        for (std::size_t k = 0; k < achievements_.areas.size(); ++k) *areas[k] = achievements_.areas[k];
         Achievements::Levels* sets[] = {&a->easyLevels, &a->mediumLevels, &a->hardLevels, &a->expertLevels};
-        for (std::size_t k = 0; k < IslandFile::kDifficulties.size(); ++k) *sets[k] = levels(island_.difficulty[k]);
+        for (std::size_t k = 0; k < achievements_.difficulty.size(); ++k) *sets[k] = achievements_.difficulty[k];
     }
 
     // Persistent: the first one made stays for the run, later copies go.
@@ -245,20 +237,39 @@ private:
 
 }  // namespace
 
-void IslandBuilder::Build(const IslandFile::Data& island) { Scene(island).Build(); }
+void IslandBuilder::Build(const IslandFile::Data& island, const AchievementLists& achievements) {
+    Scene(island, achievements).Build();
+}
 
-std::string IslandBuilder::RegisterIslandScene(const std::string& path) {
-    IslandFile::Result result = IslandFile::Load(path);
-    if (!result.ok()) return result.error;
-    auto data = std::make_shared<const IslandFile::Data>(std::move(*result.data));
-    engine::Scenes::Register(data->name, [data] { IslandBuilder::Build(*data); });
-    return "";
+IslandBuilder::AchievementLists IslandBuilder::ListsOf(const std::vector<IslandFile::Data>& maps) {
+    AchievementLists lists;
+    for (const IslandFile::Data& map : maps) {
+        for (std::size_t k = 0; k < lists.areas.size(); ++k)
+            lists.areas[k].insert(lists.areas[k].end(), map.areas[k].begin(), map.areas[k].end());
+        for (const IslandFile::Button& b : map.buttons)
+            if (b.difficulty >= 0) lists.difficulty[static_cast<std::size_t>(b.difficulty)].push_back(b.name);
+    }
+    return lists;
+}
+
+void IslandBuilder::Register(std::vector<IslandFile::Data> maps) {
+    const auto lists = std::make_shared<const AchievementLists>(ListsOf(maps));
+    for (IslandFile::Data& map : maps) {
+        auto data = std::make_shared<const IslandFile::Data>(std::move(map));
+        engine::Scenes::Register(data->name, [data, lists] { IslandBuilder::Build(*data, *lists); });
+    }
 }
 
 std::vector<std::string> IslandBuilder::RegisterIslandScenes(const std::string& contentDir) {
     std::vector<std::string> refused;
-    for (const char* file : {"Island.json", "IslandTwo.json"})
-        if (std::string problem = RegisterIslandScene(contentDir + "/islands/" + file); !problem.empty())
-            refused.push_back(problem);
+    std::vector<IslandFile::Data> maps;
+    for (const char* file : {"Island.json", "IslandTwo.json"}) {
+        IslandFile::Result result = IslandFile::Load(contentDir + "/islands/" + file);
+        if (result.ok())
+            maps.push_back(std::move(*result.data));
+        else
+            refused.push_back(result.error);
+    }
+    Register(std::move(maps));
     return refused;
 }

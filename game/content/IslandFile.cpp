@@ -32,9 +32,7 @@ public:
             } else if (key == "buttons") {
                 if (!ReadButtons(value, data.buttons)) return false;
             } else if (key == "areas") {
-                if (!ReadLists(value, "areas", data, true)) return false;
-            } else if (key == "difficulty") {
-                if (!ReadLists(value, "difficulty", data, false)) return false;
+                if (!ReadAreas(value, data)) return false;
             } else if (IslandStory::Handles(key)) {
                 if (!data.story.Read(key, value, error)) return false;
             } else {
@@ -151,19 +149,14 @@ private:
         return true;
     }
 
-    bool ReadLists(const json& v, const std::string& where, IslandFile::Data& data, bool areas) {
-        if (!v.is_object()) return Fail(where, "must be an object");
+    bool ReadAreas(const json& v, IslandFile::Data& data) {
+        if (!v.is_object()) return Fail("areas", "must be an object");
         for (const auto& [key, value] : v.items()) {
             std::vector<std::string>* list = nullptr;
-            if (areas) {
-                for (int k = 0; k < IslandFile::kAreaCount; ++k)
-                    if (key == "area" + std::to_string(k + 1)) list = &data.areas[static_cast<std::size_t>(k)];
-            } else {
-                for (std::size_t k = 0; k < IslandFile::kDifficulties.size(); ++k)
-                    if (key == IslandFile::kDifficulties[k]) list = &data.difficulty[k];
-            }
-            if (!list) return Fail(where, "unknown key '" + key + "'");
-            if (!Names(value, where + "." + key, *list)) return false;
+            for (int k = 0; k < IslandFile::kAreaCount; ++k)
+                if (key == "area" + std::to_string(k + 1)) list = &data.areas[static_cast<std::size_t>(k)];
+            if (!list) return Fail("areas", "unknown key '" + key + "'");
+            if (!Names(value, "areas." + key, *list)) return false;
         }
         return true;
     }
@@ -180,10 +173,6 @@ private:
         for (int k = 0; k < IslandFile::kAreaCount; ++k)
             for (const std::string& n : data.areas[static_cast<std::size_t>(k)])
                 if (!names.count(n)) return Fail("areas.area" + std::to_string(k + 1), "'" + n + "' names no button");
-        for (std::size_t k = 0; k < IslandFile::kDifficulties.size(); ++k)
-            for (const std::string& n : data.difficulty[k])
-                if (!names.count(n))
-                    return Fail(std::string("difficulty.") + IslandFile::kDifficulties[k], "'" + n + "' names no button");
         return true;
     }
 };

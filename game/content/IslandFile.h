@@ -1,7 +1,7 @@
 #pragma once
 // Reads an island map file (content/islands/*.json; docs/ISLANDS.md): the
-// map's buttons in child order, the achievement lists by button name and
-// the map camera's settings. A file is taken whole or refused with one
+// map's buttons in child order with their difficulty marks, the achievement
+// areas by button name and the map camera's settings. A file is taken whole or refused with one
 // message naming the file and the problem.
 #include <array>
 #include <optional>
@@ -17,7 +17,7 @@ public:
     IslandFile() = delete;
 
     static constexpr int kAreaCount = 7;
-    // The difficulty sets, in the achievements' order.
+    // The buttons' difficulty marks, in the order of the achievements named after them.
     static constexpr std::array<const char*, 4> kDifficulties = {"easy", "medium", "hard", "expert"};
 
     struct Button {
@@ -44,8 +44,7 @@ public:
         std::string name;
         Camera camera;
         std::vector<Button> buttons;  // child order: 0 the other island, 1 never a next choice
-        std::array<std::vector<std::string>, kAreaCount> areas;           // area1 .. area7
-        std::array<std::vector<std::string>, kDifficulties.size()> difficulty;
+        std::array<std::vector<std::string>, kAreaCount> areas;  // area1 .. area7
         IslandStory story;  // citizens, conversations, ambience
 
         const Button* Find(std::string_view buttonName) const;

@@ -79,6 +79,10 @@ bool ReadConversation(const json& v, const std::string& where, IslandStory::Conv
             if (!value.is_string() || value.get<std::string>().empty())
                 return Fail(error, where + ".levelToBeat", "must be \"None\", \"All\" or a button's name");
             c.levelToBeat = value.get<std::string>();
+        } else if (key == "ifSolved" || key == "unlessSolved") {
+            if (!value.is_string() || value.get<std::string>().empty())
+                return Fail(error, where + "." + key, "must be a button's name");
+            (key == "ifSolved" ? c.ifSolved : c.unlessSolved) = value.get<std::string>();
         } else if (key == "pages") {
             if (!List(value, where + ".pages", error)) return false;
             for (std::size_t i = 0; i < value.size(); ++i) {
@@ -177,9 +181,12 @@ bool IslandStory::Read(const std::string& key, const json& value, std::string& e
 
 bool IslandStory::Check(const std::set<std::string>& buttons, std::string& error) const {
     for (std::size_t i = 0; i < conversations.size(); ++i) {
-        const std::string& l = conversations[i].levelToBeat;
-        if (l != "None" && l != "All" && !buttons.count(l))
-            return Fail(error, "conversations[" + std::to_string(i) + "].levelToBeat", "'" + l + "' names no button");
+        const Conversation& c = conversations[i];
+        const std::string where = "conversations[" + std::to_string(i) + "].";
+        const std::string& l = c.levelToBeat;
+        if (l != "None" && l != "All" && !buttons.count(l)) return Fail(error, where + "levelToBeat", "'" + l + "' names no button");
+        for (const auto& [key, name] : {std::pair{"ifSolved", &c.ifSolved}, {"unlessSolved", &c.unlessSolved}})
+            if (!name->empty() && !buttons.count(*name)) return Fail(error, where + key, "'" + *name + "' names no button");
     }
     return true;
 }

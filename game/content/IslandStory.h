@@ -27,6 +27,9 @@ public:
     };
     struct Conversation {
         std::string levelToBeat;  // "None", "All" or a button's name
+        // Button names: talks only once this one is solved, or only while
+        // that one is not (empty: no such rule).
+        std::string ifSolved, unlessSolved;
         std::vector<Page> pages;
     };
     struct Prop {
@@ -45,7 +48,8 @@ public:
     static bool Handles(const std::string& key);
     // Reads one of them; false with the problem in `error` ("citizens[0].look: ...").
     bool Read(const std::string& key, const nlohmann::json& value, std::string& error);
-    // After the whole file: every conversation names a button, "None" or "All".
+    // After the whole file: every conversation names a button, "None" or
+    // "All", and its solved rules name buttons.
     bool Check(const std::set<std::string>& buttons, std::string& error) const;
     // The speaker's voice pitch: its own, or the look's.
     static float PitchOf(const Page& page);

@@ -26,6 +26,7 @@
 #include "game/ambience/DayNight.h"
 #include "game/ambience/EnableAfterTime.h"
 #include "game/ambience/EnableAtCount.h"
+#include "game/ambience/GroundTint.h"
 #include "game/ambience/MusicSong.h"
 #include "game/ambience/Perlinator.h"
 #include "game/ambience/RotateRepeatedly.h"
@@ -145,6 +146,8 @@ void BuildConversations(const IslandStory& story, Menu* menu) {
         trigger->nextButton = bubble.next;
         trigger->lineWidth = CitizenTrigger::kLabelWidth;
         trigger->levelToBeat = c.levelToBeat;
+        trigger->ifSolved = c.ifSolved;
+        trigger->unlessSolved = c.unlessSolved;
         trigger->titlesUI = menu->titleUI;
         trigger->levelNameUI = levelName;
         for (const IslandStory::Page& p : c.pages) {
@@ -234,7 +237,10 @@ void IslandStoryBuilder::Build(const IslandFile::Data& island, Menu* menu) {
 
     // The island picture and the props take the day's light.
     GameObject* huts = Create(kProps, nullptr);
-    if (GameObject* picture = GameObject::Find("IslandPicture")) picture->transform().SetParent(&huts->transform(), true);
+    if (GameObject* picture = GameObject::Find("IslandPicture")) {
+        picture->transform().SetParent(&huts->transform(), true);
+        picture->AddComponent<GroundTint>();
+    }
     BuildProps(story, huts);
     GameObject* citizens = Create(kCitizens, nullptr);
     BuildCitizens(story, citizens);

@@ -25,13 +25,7 @@ void Achievements::Start() {
     for (int i = 0; i < kAchievementCount; ++i) allAchievements.push_back(static_cast<AchievementNames>(i));
 }
 
-bool Achievements::AreaClear(const Levels& area) {
-    // A level whose button has gone cannot be told solved.
-    return std::all_of(area.begin(), area.end(), [](const engine::Ref<engine::GameObject>& level) {
-        const engine::GameObject* go = level.get();
-        return go && Solved(go->name);
-    });
-}
+bool Achievements::AreaClear(const Levels& area) { return std::all_of(area.begin(), area.end(), Solved); }
 
 bool Achievements::RuleMet(int index) const {
     switch (index) {

@@ -3,11 +3,10 @@
 // "Achievements" object. The unlock sequence asks for a check whenever the
 // island loads after a level; each rule met is reported once per run to the
 // game-services client. Nothing about achievements is saved by the game.
+#include <string>
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Object.h"
 #include "game/progress/AchievementNames.h"
 
 class Achievements : public engine::Component {
@@ -15,11 +14,13 @@ public:
     static constexpr const char* kObjectName = "Achievements";
     static constexpr const char* kLastPuzzle = "7-Apogee";
 
-    using Levels = std::vector<engine::Ref<engine::GameObject>>;
+    // Puzzles by scene name. Names rather than the map's buttons: a group
+    // may span both maps, and either map's check must be able to report it.
+    using Levels = std::vector<std::string>;
 
     // Filled on the first frame: entry i holds value i.
     std::vector<AchievementNames> allAchievements;
-    // The levels (map buttons, named as their scenes) of each group.
+    // The levels of each group.
     Levels area1, area2, area3, area4, area5, area6, area7;
     Levels easyLevels, mediumLevels, hardLevels, expertLevels;
     int achIndex = 0;

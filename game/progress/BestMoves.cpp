@@ -23,13 +23,9 @@ const engine::WorldResetHook resetBestMoves([] { table.reset(); }, [] {
 });
 
 // A deleted game forgets its best steps with its solves. They are kept aside
-// as the save is, so undoing a delete by hand brings both back.
-const SaveData::DeleteHook setAsideOnDelete([] {
-    const std::string path = BestMoves::FilePath();
-    if (engine::FileIO::Exists(path) && !engine::FileIO::Rename(path, path + "." + SaveData::kDeletedTag))
-        engine::FileIO::RemoveFile(path);
-    table.reset();
-});
+// with the save, under its number, so undoing a delete by hand brings both back.
+const SaveData::FileBeside keptWithTheSave([] { return BestMoves::FilePath(); }, true);
+const SaveData::DeleteHook forgetOnDelete([] { table.reset(); });
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/board/SuccessSound.h"
+#include "game/localisation/TextManager.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
 #include "game/scenes/Fading.h"
@@ -157,7 +158,9 @@ void ButtonLevel::Select() {
     selectedButton = this;
     transform().SetLocalScale(Scale(kSelectedScale));
     DrawOnTop();
-    if (engine::Text* label = levelText.get()) label->text = levelName;
+    // The islands' names are words of the game; the puzzles' names have no
+    // entry and show as they stand.
+    if (engine::Text* label = levelText.get()) label->text = TextManager::GetText(levelName);
 }
 
 void ButtonLevel::Deselect() {
@@ -197,6 +200,14 @@ engine::Sequence ButtonLevel::SelectPuzzle() {
     if (WorldMapSound* sound = WorldMapSound::Find()) sound->PlaySelectSound();
 
     Select();
+    // Keys or a pad resting on another map button would choose it again
+    // (see Update), undoing a selection made for the player, such as the
+    // unlock's move to the next puzzle; the focus comes along instead.
+    if (engine::EventSystem* events = engine::EventSystem::current()) {
+        engine::GameObject* focused = events->currentSelectedGameObject();
+        if (focused && focused != &gameObject() && focused->GetComponent<ButtonLevel>())
+            events->SetSelectedGameObject(&gameObject());
+    }
 
     engine::GameObject* camera = cam.get();
     if (!camera) co_return;

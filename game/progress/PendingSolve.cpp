@@ -12,7 +12,7 @@
 namespace {
 
 // A win noted before a delete must not come back on the next boot.
-const SaveData::DeleteHook forgetOnDelete([] { engine::FileIO::RemoveFile(PendingSolve::FilePath()); });
+const SaveData::FileBeside droppedWithTheSave([] { return PendingSolve::FilePath(); }, false);
 
 }  // namespace
 
@@ -43,10 +43,13 @@ std::optional<PendingSolve::Win> PendingSolve::Read() {
     return win;
 }
 
-bool PendingSolve::Settle() {
+bool PendingSolve::Settle(const std::function<bool(const std::string&)>& isPuzzle) {
     const std::optional<Win> noted = Read();
-    if (!noted) {
-        // Nothing readable: a damaged note is dropped rather than read again at every boot.
+    // Nothing readable (a damaged note is dropped rather than read again at
+    // every boot), or nothing the game has: the file comes from outside, and
+    // a made-up name would count toward the solved total and the rules.
+    if (!noted || !isPuzzle || !isPuzzle(noted->puzzle)) {
+        if (noted) engine::Log::Info("[PendingSolve] dropped a note naming no puzzle of the game");
         engine::FileIO::RemoveFile(FilePath());
         return false;
     }

@@ -5,6 +5,7 @@
 // so the win is noted at once in a small file of its own beside the save
 // ("pending.json"; the save file's format is shared and stays as it is) and
 // settled on the next boot when the normal path never recorded it.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,9 +26,10 @@ public:
     static void Note(const std::string& puzzle, int steps);
     // The solve of `puzzle` has been recorded and saved the normal way.
     static void Recorded(const std::string& puzzle);
-    // After the save is read at boot: a noted win the save does not hold yet
-    // is recorded and saved now. True when it recorded one.
-    static bool Settle();
+    // After the save is read at boot: a noted win of a puzzle the game has
+    // (`isPuzzle`) that the save does not hold yet is recorded and saved now;
+    // any other note is dropped. True when it recorded one.
+    static bool Settle(const std::function<bool(const std::string&)>& isPuzzle);
     // What is noted, if anything (a damaged file counts as nothing).
     static std::optional<Win> Read();
 };

@@ -18,8 +18,10 @@ public:
     static constexpr const char* kFileName = "/pipe.dat";
     // Where a save file we cannot read is kept: pipe.dat.damaged.
     static constexpr const char* kDamagedTag = "damaged";
-    // Where a deleted save is kept, replacing an older one: pipe.dat.deleted.
+    // Where a deleted save is kept: pipe.dat.deleted, then pipe.dat.deleted-2, -3...
     static constexpr const char* kDeletedTag = "deleted";
+    // A delete under way notes its number here, inside the data folder.
+    static constexpr const char* kDeleteNoteName = "/deleting.json";
     static constexpr const char* kFirstIsland = "Island";
 
     // The surviving instance.
@@ -39,16 +41,20 @@ public:
 
     // Takes over the three fields from the save file when there is one. A file
     // that cannot be read is logged, moved aside as pipe.dat.damaged and the
-    // defaults are used, so a bad file never blocks the game.
+    // defaults are used, so a bad file never blocks the game. First it
+    // finishes a delete that was cut short.
     static void LoadGame();
     // Writes the three fields to the save file, replacing it atomically.
     // False (and a log line) when the file could not be written.
     static bool SaveGame();
     // Records a solve once; does not save.
     static void SolvedPuzzle(const std::string& puzzleName);
-    // Only when a save file exists: moves it aside as pipe.dat.deleted (the
-    // one copy kept, for undoing a mistake by hand), resets progress to a fresh
-    // game and runs the delete hooks (the main menu shows its title again).
+    // Only when a save file exists: moves it aside for undoing a mistake by
+    // hand, with the files kept beside it under the same number (the first
+    // delete pipe.dat.deleted and best.json.deleted, the next .deleted-2...,
+    // so no delete replaces what an earlier one kept), drops the files that
+    // go with progress, resets progress to a fresh game and runs the delete
+    // hooks (the main menu shows its title again).
     static void DeleteGame();
     // "12 / 50"; the 50 is fixed.
     static std::string PuzzleCount();
@@ -62,5 +68,10 @@ public:
     //   static const SaveData::DeleteHook hook([] { Menu::seenIt = false; });
     struct DeleteHook {
         explicit DeleteHook(std::function<void()> onDelete);
+    };
+    // A file of progress beside the save, by its path: a delete keeps it
+    // aside with the save (`kept`) or removes it. Registered like DeleteHook.
+    struct FileBeside {
+        FileBeside(std::function<std::string()> path, bool kept);
     };
 };

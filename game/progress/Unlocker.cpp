@@ -18,6 +18,7 @@
 #include "game/progress/ButtonLevel.h"
 #include "game/progress/PendingSolve.h"
 #include "game/progress/SaveData.h"
+#include "game/scenes/Menu.h"
 
 SLUICE_WORLD_STATIC(Unlocker::instance);
 SLUICE_WORLD_STATIC(Unlocker::newlyUnlockedLevel);
@@ -30,6 +31,12 @@ constexpr const char* kLastPuzzle = "7-Apogee";
 bool Solved(const std::string& name) {
     const auto& done = SaveData::completedPuzzles;
     return std::find(done.begin(), done.end(), name) != done.end();
+}
+
+// The title screen covers the map (after an ending, or after Escape).
+bool TitleShown() {
+    const Menu* menu = Menu::Find();
+    return menu && menu->onTitle();
 }
 
 ButtonLevel* LevelAt(const engine::Transform& parent, int index) {
@@ -59,7 +66,14 @@ void Unlocker::OnDisable() {
 }
 
 void Unlocker::OnLevelFinishedLoading(const std::string& scene) {
-    if (newlyUnlockedLevel && SaveData::currentIsland == scene) StartSequence(CompleteLevel());
+    if (!newlyUnlockedLevel) return;
+    // A solve still to record is animated on the island it came from. One
+    // already recorded needs only the achievements' check, on whichever map
+    // loads: the second ending records the last solve itself and always goes
+    // back to the first island, also after a solve on the second.
+    const bool onItsIsland = SaveData::currentIsland == scene;
+    if (onItsIsland || (Solved(*newlyUnlockedLevel) && engine::GameObject::Find(Achievements::kObjectName)))
+        StartSequence(CompleteLevel());
 }
 
 ButtonLevel* Unlocker::NextButton(const engine::Transform& solved) {
@@ -87,6 +101,18 @@ ButtonLevel* Unlocker::NextButton(const engine::Transform& solved) {
     return nullptr;
 }
 
+// The solve is saved at once; what the map shows of it waits until the
+// title is gone, so the player sees it and its closing selection shows
+// nothing through the title.
+engine::Sequence Unlocker::WhileTitleShown() {
+    while (TitleShown()) co_await engine::NextFrame();
+}
+
+engine::Sequence Unlocker::Pause(double seconds) {
+    co_await engine::Seconds(seconds);
+    co_await WhileTitleShown();
+}
+
 engine::Sequence Unlocker::CompleteLevel() {
     unlocking = true;
     const std::string solvedName = newlyUnlockedLevel.value_or("");
@@ -98,6 +124,7 @@ engine::Sequence Unlocker::CompleteLevel() {
         co_await engine::Seconds(0.5);
         SaveData::SolvedPuzzle(solvedName);
         if (SaveData::SaveGame()) PendingSolve::Recorded(solvedName);
+        co_await WhileTitleShown();
 
         engine::GameObject* solvedObject = engine::GameObject::Find(solvedName);
         ButtonLevel* solved = solvedObject ? solvedObject->GetComponent<ButtonLevel>() : nullptr;
@@ -114,7 +141,7 @@ engine::Sequence Unlocker::CompleteLevel() {
                 const float r = engine::Random::Range(-1.5f, 1.5f);
                 b->transform().SetPosition(engine::Vec3(p.x + r, p.y + r, p.z));
                 b->transform().SetLocalScale(b->transform().localScale() - engine::Vec3(0.01f, 0.01f, 0.01f));
-                co_await engine::Seconds(0.01);
+                co_await Pause(0.01);
             }
             if (ButtonLevel* b = solvedRef.get()) {
                 b->CompleteIt();
@@ -124,7 +151,7 @@ engine::Sequence Unlocker::CompleteLevel() {
             if (engine::AudioSource* rattle = unlockVibrate.get()) rattle->Stop();
             if (engine::AudioSource* pop = popAudio.get()) pop->Play();
             ButtonLevel::Deselect();
-            co_await engine::Seconds(0.5);
+            co_await Pause(0.5);
 
             float pitch = kFirstPitch;
             std::vector<engine::Ref<ButtonLevel>> buttons;
@@ -142,7 +169,7 @@ engine::Sequence Unlocker::CompleteLevel() {
                     tone->SetPitch(pitch);
                     tone->Play();
                 }
-                co_await engine::Seconds(0.1);
+                co_await Pause(0.1);
             }
 
             ButtonLevel* next = solvedRef ? NextButton(solvedRef->transform()) : nullptr;
@@ -150,7 +177,11 @@ engine::Sequence Unlocker::CompleteLevel() {
             if (next) next->MoveCamToButton();
         }
     }
-    if (engine::GameObject* go = engine::GameObject::Find(Achievements::kObjectName))
-        if (auto* achievements = go->GetComponent<Achievements>()) achievements->CheckAreas();
+    engine::GameObject* go = engine::GameObject::Find(Achievements::kObjectName);
+    engine::Ref<Achievements> achievements(go ? go->GetComponent<Achievements>() : nullptr);
+    // They fill their list on their first frame, which comes after the load
+    // that started this sequence; a replay gets here before it.
+    if (achievements && achievements->allAchievements.empty()) co_await engine::NextFrame();
+    if (Achievements* a = achievements.get()) a->CheckAreas();
     unlocking = false;
 }

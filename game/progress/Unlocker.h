@@ -49,5 +49,9 @@ public:
     static ButtonLevel* NextButton(const engine::Transform& solved);
 
 private:
+    // Holds the animation while the title screen covers the map.
+    engine::Sequence WhileTitleShown();
+    engine::Sequence Pause(double seconds);
+
     int listener_ = -1;
 };

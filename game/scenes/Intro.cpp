@@ -7,6 +7,8 @@
 #include "engine/scene/Scenes.h"
 #include "engine/scene/World.h"
 #include "engine/services/GameServices.h"
+#include "engine/storage/FileIO.h"
+#include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "game/localisation/TextManager.h"
 #include "game/progress/PendingSolve.h"
@@ -62,8 +64,12 @@ void Intro::Start() {
     }
     TextManager::LoadLanguage(TextManager::BootLanguage(language));
 
+    // Writes killed midway (the game closed during a save) leave their
+    // temporary files behind; nothing else ever clears them.
+    engine::FileIO::RemoveStaleTemporaries(engine::Paths::DataFolder());
+    engine::FileIO::RemoveStaleTemporaries(engine::Paths::ConfigFolder());
     SaveData::LoadGame();
-    PendingSolve::Settle();
+    PendingSolve::Settle(isPuzzle);
 
     StartSequence(LogoSequence());
 

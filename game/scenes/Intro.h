@@ -3,6 +3,7 @@
 // language table, loads the save file, signs in to the game services and
 // shows the two logos while the island the player was last on loads behind
 // them. The island is let in only once the logos are done.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,9 @@ public:
     engine::Ref<engine::GameObject> loadingText;
     // The logos are still showing; the island waits for this to clear.
     bool isAnimating = true;
+    // Whether a scene name is one of the game's puzzles: a win noted before
+    // the game closed is settled only for those. Unset, none is settled.
+    std::function<bool(const std::string&)> isPuzzle;
 
     // Boot, on the first frame.
     void Start() override;

@@ -135,6 +135,8 @@ void Menu::Update() {
     Show(mainUI, false);
     Show(menuButton, false);
     Show(menu, false);
+    // The panel opens on its main page again, as it does after closing.
+    ShowMainPage();
     if (menuIcon) menuIcon->sprite = hamburgerSprite;
     PlaySubmitSound();
     FocusFirstControl(titleUI);
@@ -178,10 +180,14 @@ void Menu::ToggleMenu() {
     FocusFirstControl(menuMain);
 }
 
-void Menu::ButtonBack() {
+void Menu::ShowMainPage() {
     Show(menuMain, true);
     Show(menuSettings, false);
     Show(menuDelete, false);
+}
+
+void Menu::ButtonBack() {
+    ShowMainPage();
     PlaySubmitSound();
     FocusFirstControl(menuMain);
 }

@@ -126,6 +126,7 @@ private:
     void SetVolume(const engine::Ref<engine::Slider>& slider, const char* key);
     void ChangeLanguage(int step);
     void ShowMapOverlayIfSelected();
+    void ShowMainPage();
     // Keys and a pad reach the map's buttons only while no page covers them.
     static void SetMapNavigable(bool navigable);
 

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/storage/FileIO.h"
@@ -58,6 +61,43 @@ TEST_F(FileIOTest, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(ReadRaw(data + "/plain"), "old");
     EXPECT_EQ(writes, 0);
 }
+
+#ifndef __EMSCRIPTEN__
+// Under a file-size limit (ulimit -f) the write that crosses it is a failed
+// write, not the end of the process. Run in a child, which takes the limit.
+TEST_F(FileIOTest, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
+    const std::string path = data + "/pipe.dat";
+    WriteRaw(path, "old");
+    const auto limitedWrite = [&] {
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = 64;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool written = FileIO::WriteFileAtomic(path, std::string(4096, 'x'));
+        const bool kept = ReadRaw(path) == "old" && Names(data) == std::vector<std::string>{"pipe.dat"};
+        std::_Exit(!written && kept ? 0 : 1);
+    };
+    EXPECT_EXIT(limitedWrite(), ::testing::ExitedWithCode(0), "");
+}
+
+// What a write killed midway leaves goes once its writer is gone; a live
+// writer's file and anything not of that form stay.
+TEST_F(FileIOTest, StaleTemporaryFilesOfDeadWritersAreRemoved) {
+    const pid_t child = ::fork();
+    if (child == 0) std::_Exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child), live = std::to_string(::getpid());
+    for (const std::string& name : std::vector<std::string>{"pipe.dat", "pipe.dat.tmp-" + dead + "-0", "best.json.tmp-" + dead + "-17",
+                                    "pipe.dat.tmp-" + live + "-2", "notes.tmp-old", "pipe.dat.tmp-" + dead + "-1.deleted"})
+        WriteRaw(data + "/" + name, "x");
+    EXPECT_EQ(FileIO::RemoveStaleTemporaries(data), 2);
+    std::vector<std::string> kept = {"notes.tmp-old", "pipe.dat", "pipe.dat.tmp-" + dead + "-1.deleted",
+                                     "pipe.dat.tmp-" + live + "-2"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(Names(data), kept);
+    EXPECT_EQ(FileIO::RemoveStaleTemporaries(data + "/missing"), 0);
+}
+#endif
 
 TEST_F(FileIOTest, ReadFileRefusesWhatItShouldNotRead) {
     EXPECT_EQ(FileIO::ReadFile(data + "/missing"), std::nullopt);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,11 +27,13 @@
 #include "game/ambience/DayNight.h"
 #include "game/ambience/EnableAfterTime.h"
 #include "game/ambience/EnableAtCount.h"
+#include "game/ambience/GroundTint.h"
 #include "game/ambience/MusicSong.h"
 #include "game/ambience/Perlinator.h"
 #include "game/ambience/RotateRepeatedly.h"
 #include "game/ambience/SafeArea.h"
 #include "game/ambience/WaterSurface.h"
+#include "game/content/BootScenes.h"
 #include "game/progress/PreferenceKeys.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
@@ -264,6 +267,25 @@ TEST_F(AmbienceTest, AButterflyFlapsEveryFourSecondsOnScreen) {
         if (seen.empty() || seen.back() != renderer->sprite->name) seen.push_back(renderer->sprite->name);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"open", "closed", "open", "closed", "open", "closed", "open"}));
+}
+
+// Each map marks its ground, the picture of the island, which the day tints
+// with the props.
+TEST_F(AmbienceTest, EachMapsGroundIsMarkedAndTakesTheDaysLight) {
+    ASSERT_TRUE(BootScenes::RegisterGameScenes(SLUICE_CONTENT_DIR).empty());
+    for (const char* island : {"Island", "IslandTwo"}) {
+        SCOPED_TRACE(island);
+        engine::World::Current().LoadSceneNow(island);
+        Frame();
+        const std::vector<GroundTint*> grounds = engine::World::Current().FindObjectsOfType<GroundTint>();
+        ASSERT_EQ(grounds.size(), 1u);
+        EXPECT_EQ(grounds[0]->gameObject().name, "IslandPicture");
+        auto* ground = grounds[0]->GetComponent<engine::SpriteRenderer>();
+        const std::vector<DayNight*> days = engine::World::Current().FindObjectsOfType<DayNight>();
+        ASSERT_EQ(days.size(), 1u);
+        const auto& tinted = days[0]->NPCs;
+        EXPECT_NE(std::find(tinted.begin(), tinted.end(), engine::Ref<engine::SpriteRenderer>(ground)), tinted.end());
+    }
 }
 
 TEST_F(AmbienceTest, WaterWavesRunOnScreenUnlessTheWaterIsOff) {

@@ -26,7 +26,6 @@ TEST(IslandFileTest, RefusalsAreOneMessageNamingTheProblem) {
          "map.json: buttons '1-A'.unlockLevels: '1-Z' names no button"},
         {R"({"name": "Island", "areas": {"area3": ["1-Z"]}, )" + ok + "}", "map.json: areas.area3: '1-Z' names no button"},
         {R"({"name": "Island", "areas": {"area8": []}, )" + ok + "}", "map.json: areas: unknown key 'area8'"},
-        {R"({"name": "Island", "difficulty": {"easy": ["1-Q"]}, )" + ok + "}", "map.json: difficulty.easy: '1-Q' names no button"},
         {R"({"name": "Island", "buttons": [{"name": "1-A", "levelName": "A", "at": [0, 0], "difficulty": "tricky"}]})",
          "map.json: buttons[0] '1-A'.difficulty: 'tricky' is not easy, medium, hard or expert"},
         {R"({"name": "Island", "buttons": [{"name": "1-A", "levelName": "A"}]})", "map.json: buttons[0] '1-A': 'at' is missing"},
@@ -80,7 +79,7 @@ TEST(IslandFileTest, TheShippedMapsHoldEveryButtonOfTheGame) {
         ASSERT_TRUE(level.ok()) << level.error;
         EXPECT_TRUE(puzzles.count(level.data->name)) << level.data->name;
     }
-    // Area 7 is the second island; the six others and the difficulty sets cover the first.
+    // Area 7 is the second island; the six others cover the first.
     EXPECT_EQ(two.data->areas[6].size(), 16u);
     std::size_t inAreas = 0;
     for (int k = 0; k < 6; ++k) inAreas += island.data->areas[static_cast<std::size_t>(k)].size();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "apps/sluice-cli/SaveCommand.h"
 #include "apps/sluice-cli/SessionCommand.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SystemLocale.h"
@@ -57,6 +58,17 @@ protected:
             EXPECT_FALSE(outcome.shows.back().is_discarded()) << line;
         }
         return outcome;
+    }
+
+    // A save in the data folder, written as `sluice-cli save write` does.
+    void WriteSave(const std::vector<std::string>& completed, const std::string& last = "") {
+        std::string joined;
+        for (const std::string& name : completed) joined += (joined.empty() ? "" : ",") + name;
+        std::vector<std::string> args = {"write", data + "/pipe.dat", "--completed", joined, "--island", "Island"};
+        if (!last.empty()) args.insert(args.end(), {"--last", last});
+        std::filesystem::create_directories(data);
+        std::ostringstream out, err;
+        ASSERT_EQ(SaveCommand(args, out, err), 0) << err.str();
     }
 
     static std::vector<std::string> Names(const nlohmann::json& list) {

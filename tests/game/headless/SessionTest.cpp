@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "apps/sluice-cli/SaveCommand.h"
 #include "apps/sluice-cli/SessionCommand.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SystemLocale.h"
@@ -35,17 +34,6 @@ namespace {
 
 class SessionTest : public SessionFixture {
 protected:
-    // A save in the data folder, written as `sluice-cli save write` does.
-    void WriteSave(const std::vector<std::string>& completed, const std::string& last = "") {
-        std::string joined;
-        for (const std::string& name : completed) joined += (joined.empty() ? "" : ",") + name;
-        std::vector<std::string> args = {"write", data + "/pipe.dat", "--completed", joined, "--island", "Island"};
-        if (!last.empty()) args.insert(args.end(), {"--last", last});
-        fs::create_directories(data);
-        std::ostringstream out, err;
-        ASSERT_EQ(SaveCommand(args, out, err), 0) << err.str();
-    }
-
     // A puzzle file of the test's own, in the scratch folder.
     std::string WritePuzzle(const std::string& name, const std::string& text) {
         const std::string path = root + "/" + name;
@@ -550,6 +538,72 @@ TEST_F(SessionTest, TheLastPuzzlesLeadToTheEndings) {
     EXPECT_EQ(saved.back(), "1-Door Mat");
     const Outcome next = Session("wait 0.1\nshow\n");
     EXPECT_EQ(next.shows[0]["save"]["completed"], saved);
+}
+
+// Leaving the first ending with the back key opens the map on its title.
+// The solve is saved at once, but the unlock waits behind the title: the
+// player sees it, and its move on to the second island's button shows no
+// overlay through the title.
+TEST_F(SessionTest, TheUnlockAfterTheFirstEndingWaitsUntilTheTitleIsGone) {
+    WriteSave({"6-Solenoid"}, "7-Apogee");
+    const Outcome run = Session(
+        "until Island\nwait 0.1\npress PlayButton\npress 7-Apogee\nuntil 7-Apogee 5\nsolve\nuntil Ending 10\n"
+        "wait 0.5\nhold Escape 0.2\nuntil Island 5\nwait 3\nshow\npress PlayButton\nwait 0.2\nshow\nwait 3\nshow\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.shows.size(), 3u);
+    const json& title = run.shows[0];
+    EXPECT_EQ(Text(title, "GameName"), "Sluice");
+    EXPECT_EQ(title["save"]["completed"], (json{"6-Solenoid", "7-Apogee"}));
+    EXPECT_EQ(Button(title, "7-Apogee")["state"], "unlocked");
+    EXPECT_EQ(Button(title, "IslandTwo")["state"], "locked");
+    EXPECT_EQ(title["selected"], nullptr);
+    EXPECT_EQ(Text(title, "LevelName"), "(not shown)");
+    EXPECT_TRUE(title["unlocking"]);
+
+    EXPECT_TRUE(run.shows[1]["unlocking"]) << "it plays once the title is gone";
+    const json& after = run.shows[2];
+    EXPECT_FALSE(after["unlocking"]);
+    EXPECT_EQ(Button(after, "7-Apogee")["state"], "completed");
+    EXPECT_EQ(Button(after, "IslandTwo")["state"], "unlocked");
+    EXPECT_EQ(after["selected"], "IslandTwo");
+    EXPECT_EQ(Text(after, "LevelName"), "SECOND ISLAND");
+}
+
+// The 49th solve brings the last talk on whichever map it is made, and on
+// the first island the child knows whether the summit is done.
+TEST_F(SessionTest, TheFortyNinthSolveBringsTheLastTalkOnEitherIsland) {
+    std::vector<std::string> island = PuzzlesOf("Island");
+    std::erase(island, "7-Apogee");
+    std::erase(island, "1-Door Mat");
+    ASSERT_EQ(island.size(), 48u);
+    const std::string onTheMain = "until Island\nwait 0.1\npress PlayButton\npress 1-Door Mat\nuntil 1-Door Mat 5\n"
+                                  "solve\nuntil Island 20\nwait 5\nshow\n";
+    const std::string onTheSecond =
+        "until Island\nwait 0.1\npress PlayButton\npress IslandTwo\nuntil IslandTwo 5\npress 8-Elbow Room\nwait 1\n"
+        "press 8-Elbow Room\nuntil 8-Elbow Room 5\nsolve\nuntil IslandTwo 20\nwait 5\nshow\n";
+    const struct {
+        const char* name;
+        bool summitSolved, onTheSecondIsland;
+        const char* talk;
+    } cases[] = {
+        {"the summit left", false, false, "Every puzzle is open now! Only the one on the summit is left."},
+        {"the summit done", true, false, "Every puzzle is open now! You have even been up to the summit."},
+        {"on the second island", true, true, "Every puzzle is open now, on both islands!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        std::vector<std::string> solved = island;
+        if (c.summitSolved) solved.back() = "7-Apogee";
+        WriteSave(solved, c.onTheSecondIsland ? "IslandTwo" : "1-Door Mat");
+        const Outcome run = Session(c.onTheSecondIsland ? onTheSecond : onTheMain);
+        ASSERT_EQ(run.code, 0) << run.err;
+        ASSERT_EQ(run.shows.size(), 1u);
+        EXPECT_EQ(run.shows[0]["save"]["completed"].size(), 49u);
+        std::string talk = Text(run.shows[0], "TalkText");
+        std::replace(talk.begin(), talk.end(), '\n', ' ');
+        EXPECT_EQ(talk, c.talk);
+    }
 }
 
 // The solve before the second ending is saved on the completion screen, not

@@ -39,10 +39,9 @@ protected:
         {"name": "1-B", "levelName": "B", "unlockLevels": ["1-Door Mat"], "at": [-80, 40], "difficulty": "easy"},
         {"name": "1-C", "levelName": "C", "unlockLevels": ["1-Door Mat"], "at": [-40, 40], "difficulty": "medium"},
         {"name": "1-D", "levelName": "D", "unlockLevels": ["1-B", "1-C"], "at": [0, 40], "difficulty": "hard"},
-        {"name": "1-E", "levelName": "E", "unlockLevels": ["1-D"], "at": [40, 40], "difficulty": "hard"}
+        {"name": "1-E", "levelName": "E", "unlockLevels": ["1-D"], "at": [40, 40], "difficulty": "expert"}
       ],
-      "areas": {"area1": ["1-Door Mat", "1-B"], "area2": ["1-C", "1-D"]},
-      "difficulty": {"easy": ["1-Door Mat", "1-B"], "hard": ["1-D", "1-B"]}
+      "areas": {"area1": ["1-Door Mat", "1-B"], "area2": ["1-C", "1-D"]}
     })";
     static constexpr const char* kIslandTwo = R"({
       "name": "IslandTwo",
@@ -50,24 +49,22 @@ protected:
       "buttons": [
         {"name": "Island", "levelName": "MAIN ISLAND", "unlockLevels": [], "at": [-100, 0]},
         {"name": "8-Last", "levelName": "LAST", "unlockLevels": ["8-Elbow Room"], "at": [0, 100]},
-        {"name": "8-Elbow Room", "levelName": "ELBOW ROOM", "unlockLevels": [], "at": [60, 20]}
+        {"name": "8-Elbow Room", "levelName": "ELBOW ROOM", "unlockLevels": [], "at": [60, 20], "difficulty": "easy"}
       ],
       "areas": {"area7": ["8-Elbow Room", "8-Last"]}
     })";
 
     void SetUp() override {
         BootFixture::SetUp();
-        Register(kIsland);
-        Register(kIslandTwo);
+        std::vector<IslandFile::Data> maps;
+        for (const char* text : {kIsland, kIslandTwo}) {
+            IslandFile::Result island = IslandFile::Parse(text, "fixture.json");
+            ASSERT_TRUE(island.ok()) << island.error;
+            maps.push_back(std::move(*island.data));
+        }
+        IslandBuilder::Register(std::move(maps));
         for (const char* puzzle : {"1-Door Mat", "1-B", "1-C", "1-D", "7-Apogee", "8-Elbow Room"})
             engine::Scenes::Register(puzzle, &BootScenes::BuildStandIn);
-    }
-
-    static void Register(const char* text) {
-        IslandFile::Result island = IslandFile::Parse(text, "fixture.json");
-        ASSERT_TRUE(island.ok()) << island.error;
-        auto data = std::make_shared<IslandFile::Data>(std::move(*island.data));
-        engine::Scenes::Register(data->name, [data] { IslandBuilder::Build(*data); });
     }
 
     // Loads the island past its title screen and runs its first frame.

@@ -21,9 +21,10 @@ protected:
     static std::vector<std::string> Reboot() {
         engine::World::Reset();
         SaveData::LoadGame();
-        PendingSolve::Settle();
+        PendingSolve::Settle(Shipped);
         return SaveData::completedPuzzles;
     }
+    static bool Shipped(const std::string& name) { return name == "1-Door Mat" || name == "1-Coupling" || name == "1-Gutter"; }
     static bool Noted() { return engine::FileIO::Exists(PendingSolve::FilePath()); }
 };
 
@@ -59,6 +60,9 @@ TEST_F(PendingSolveTest, NotesThatChangeNothingAreDropped) {
         {"already solved (a replay)", R"({"puzzle": "1-Door Mat", "steps": 3})", {"1-Door Mat"}},
         {"damaged", "{\"puzzle\": ", {"1-Door Mat"}},
         {"not a name", R"({"puzzle": 7})", {"1-Door Mat"}},
+        // Only a puzzle the game has may count toward "N / 50" and the rules.
+        {"no such puzzle", R"({"puzzle": "No Such Puzzle", "steps": 3})", {"1-Door Mat"}},
+        {"a scene that is no puzzle", R"({"puzzle": "Island", "steps": 3})", {"1-Door Mat"}},
         {"steps unusable: the solve still counts", R"({"puzzle": "1-Gutter", "steps": -2})", {"1-Door Mat", "1-Gutter"}},
     };
     for (const Case& c : cases) {
@@ -72,6 +76,7 @@ TEST_F(PendingSolveTest, NotesThatChangeNothingAreDropped) {
         EXPECT_EQ(Reboot(), c.expected);
         EXPECT_FALSE(Noted());
         EXPECT_FALSE(BestMoves::Best("1-Gutter").has_value());
+        EXPECT_FALSE(BestMoves::Best("No Such Puzzle").has_value());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scenes.h"
 #include "engine/storage/FileIO.h"
+#include "game/progress/BestMoves.h"
 #include "game/progress/PuzzleData.h"
 #include "game/progress/SaveData.h"
 #include "tests/game/progress/SaveFixture.h"
@@ -148,22 +149,80 @@ TEST_F(SaveDataTest, ASaveThatCannotBeWrittenIsReported) {
     EXPECT_EQ(ReadRaw(root + "/blocker"), "x");
 }
 
-TEST_F(SaveDataTest, DeleteWithAFileStartsANewGameAndKeepsTheOldFileAside) {
-    // An older kept copy gives way to the newer one.
+// Each delete keeps its own numbered pair: a later one (here of a save with
+// nothing solved, written by choosing a puzzle) never replaces the progress an
+// earlier one kept, and each save lies beside its own best steps.
+TEST_F(SaveDataTest, DeleteStartsANewGameAndKeepsEachOldSaveAsideWithItsBestSteps) {
     SetProgress({"1-Door Mat"}, "1-Door Mat", "Island");
     ASSERT_TRUE(SaveData::SaveGame());
+    ASSERT_TRUE(BestMoves::Record("1-Door Mat", 3));
+    const std::string solved = ReadRaw(SavePath()), best = ReadRaw(BestMoves::FilePath());
     SaveData::DeleteGame();
-    SetProgress({"1-Door Mat", "2-Elbow"}, "2-Elbow", "IslandTwo");
+    SaveData::lastPuzzlePlayed = "1-Coupling";
     ASSERT_TRUE(SaveData::SaveGame());
-    const std::string saved = ReadRaw(SavePath());
+    const std::string empty = ReadRaw(SavePath());
     SaveData::DeleteGame();
+
     EXPECT_FALSE(std::filesystem::exists(SavePath()));
-    EXPECT_EQ(ReadRaw(SavePath() + ".deleted"), saved);
+    EXPECT_FALSE(std::filesystem::exists(BestMoves::FilePath()));
+    EXPECT_EQ(ReadRaw(SavePath() + ".deleted"), solved);
+    EXPECT_EQ(ReadRaw(BestMoves::FilePath() + ".deleted"), best);
+    EXPECT_EQ(ReadRaw(SavePath() + ".deleted-2"), empty);
+    EXPECT_FALSE(std::filesystem::exists(BestMoves::FilePath() + ".deleted-2"));
+    EXPECT_FALSE(std::filesystem::exists(data + SaveData::kDeleteNoteName));
     EXPECT_TRUE(SaveData::completedPuzzles.empty());
     EXPECT_EQ(SaveData::lastPuzzlePlayed, std::optional<std::string>(""));
     EXPECT_EQ(SaveData::currentIsland, std::optional<std::string>("Island"));
     EXPECT_EQ(deletesSeen, 2);
     EXPECT_EQ(SaveData::PuzzleCount(), "0 / 50");
+
+    // A third takes the next free number of the pair, past a gap left by hand.
+    std::filesystem::rename(SavePath() + ".deleted-2", SavePath() + ".deleted-3");
+    ASSERT_TRUE(SaveData::SaveGame());
+    SaveData::DeleteGame();
+    EXPECT_TRUE(std::filesystem::exists(SavePath() + ".deleted-2"));
+}
+
+// A delete killed at any point leaves, by the next boot, either the game as it
+// was or the delete done: the save and its best steps both live, or both aside
+// under one number.
+TEST_F(SaveDataTest, ADeleteCutShortIsFinishedOrUndoneWholeAtTheNextBoot) {
+    struct Case {
+        const char* killed;
+        bool noted, saveMoved, bestMoved;
+        bool deleted;  // what the boot finds
+    } cases[] = {
+        {"before anything", false, false, false, false},
+        {"after the note", true, false, false, false},
+        {"after the save went aside", true, true, false, true},
+        {"after the best steps went too", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.killed);
+        std::filesystem::remove_all(data);
+        engine::World::Reset();
+        SetProgress({"1-Door Mat"}, "1-Door Mat", "Island");
+        ASSERT_TRUE(SaveData::SaveGame());
+        ASSERT_TRUE(BestMoves::Record("1-Door Mat", 3));
+        // An earlier delete's pair, which this one must not touch.
+        WriteRaw(SavePath() + ".deleted", "older");
+        WriteRaw(BestMoves::FilePath() + ".deleted", "{}");
+        if (c.noted) WriteRaw(data + SaveData::kDeleteNoteName, R"({"number": 2})");
+        if (c.saveMoved) std::filesystem::rename(SavePath(), SavePath() + ".deleted-2");
+        if (c.bestMoved) std::filesystem::rename(BestMoves::FilePath(), BestMoves::FilePath() + ".deleted-2");
+
+        engine::World::Reset();
+        SaveData::LoadGame();
+        EXPECT_EQ(SaveData::completedPuzzles.empty(), c.deleted);
+        EXPECT_EQ(std::filesystem::exists(SavePath()), !c.deleted);
+        EXPECT_EQ(std::filesystem::exists(BestMoves::FilePath()), !c.deleted);
+        EXPECT_EQ(std::filesystem::exists(SavePath() + ".deleted-2"), c.deleted);
+        EXPECT_EQ(std::filesystem::exists(BestMoves::FilePath() + ".deleted-2"), c.deleted);
+        EXPECT_EQ(BestMoves::Best("1-Door Mat").has_value(), !c.deleted);
+        EXPECT_EQ(ReadRaw(SavePath() + ".deleted"), "older");
+        EXPECT_EQ(ReadRaw(BestMoves::FilePath() + ".deleted"), "{}");
+        EXPECT_FALSE(std::filesystem::exists(data + SaveData::kDeleteNoteName));
+    }
 }
 
 TEST_F(SaveDataTest, DeleteWithoutAFileChangesNothing) {

@@ -6,6 +6,7 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/Button.h"
 #include "game/art/MapPictures.h"
+#include "game/progress/Achievements.h"
 #include "tests/game/progress/MapFixture.h"
 
 namespace {
@@ -89,13 +90,13 @@ TEST_F(UnlockerTest, AReplayOnlyChecksTheAchievementsAndTheSolvedButtonStaysStil
     Solve({"1-Door Mat", "1-B"});
     SaveData::lastPuzzlePlayed = "1-B";
     ReturnFrom("1-B");
-    // The check comes at once, before the achievements' first frame, so it
-    // reports nothing; the rules met were reported when they were met.
+    // The first check of this run reports what the earlier solves met.
     EXPECT_FALSE(Unlocker::unlocking);
-    EXPECT_EQ(LogCount("unlocked achievement #"), 0);
+    EXPECT_EQ(Achievements::completedIndexes, std::vector<int>{0});
     // The preselection stays off after a solve; the solved button neither wobbles nor shakes.
     EXPECT_EQ(ButtonLevel::selectedButton.get(), nullptr);
     Run(1.0);
+    EXPECT_EQ(LogCount("unlocked achievement #"), 1);
     EXPECT_EQ(Button("1-B")->transform().localRotation(), engine::Quat::identity());
     EXPECT_EQ(Button("1-B")->transform().localScale(), Vec3::one());
     EXPECT_EQ(SaveData::completedPuzzles.size(), 2u);

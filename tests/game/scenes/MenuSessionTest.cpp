@@ -146,6 +146,36 @@ TEST_F(MenuSessionTest, EscapeQuitsOnTheTitleAndReturnsToItElsewhere) {
     EXPECT_FALSE(run.shows[0]["quit"]);
 }
 
+// Escape leaves the panel from any page; the menu opens on its main page again.
+TEST_F(MenuSessionTest, AfterEscapeOnAPageTheMenuReopensOnItsMainPage) {
+    for (const auto& [page, control] : {std::pair{"DeleteButton", "YesDeleteButton"}, {"SettingsButton", "MusicSlider"}}) {
+        SCOPED_TRACE(page);
+        std::filesystem::remove_all(data);
+        const Outcome run = Expect(kToMenu + "press " + page + "\nkey Escape\npress PlayButton\npress MenuButton\nshow\n", 1);
+        if (run.shows.empty()) continue;
+        EXPECT_FALSE(HasControl(run.shows[0], control));
+        EXPECT_TRUE(HasControl(run.shows[0], "SettingsButton"));
+        EXPECT_EQ(run.shows[0]["focus"], "SettingsButton");
+    }
+}
+
+// The islands' names on the map's band and the credits' licences are words
+// of the game, in the player's language; the names in them stay as they are.
+TEST_F(MenuSessionTest, IslandNamesAndLicencesShowInThePlayersLanguage) {
+    engine::SystemLocale::SetOverride("fr_FR.UTF-8");
+    WriteSave({"7-Apogee"}, "IslandTwo");
+    const Outcome run = Expect("until Island\nwait 0.1\npress PlayButton\nshow\npress IslandTwo\nuntil IslandTwo\n"
+                               "wait 0.1\nshow\npress MenuButton\npress CreditsButton\nuntil Credits\nwait 18\nshow\n",
+                               3);
+    if (run.shows.size() != 3) return;
+    EXPECT_EQ(Text(run.shows[0], "LevelName"), "DEUXIÈME ÎLE");
+    EXPECT_EQ(Text(run.shows[1], "LevelName"), "ÎLE PRINCIPALE");
+    std::vector<std::string> lines;
+    for (const json& text : run.shows[2]["texts"])
+        if (text["name"] == "Line") lines.push_back(text["text"]);
+    EXPECT_EQ(lines, (std::vector<std::string>{"GLFW - licence zlib/libpng", "OpenAL Soft - GNU LGPL 2 ou ultérieure"}));
+}
+
 TEST_F(MenuSessionTest, ATouchDuringTheCreditsReturnsToTheIsland) {
     const Outcome run = Expect(kToMenu + "press CreditsButton\nuntil Credits\nwait 5\nshow\ntap 640 360\nwait 0.1\nshow\n", 2);
     if (run.shows.size() != 2) return;
@@ -155,14 +185,17 @@ TEST_F(MenuSessionTest, ATouchDuringTheCreditsReturnsToTheIsland) {
 }
 
 TEST_F(MenuSessionTest, KeyboardAloneOpensTheSettings) {
-    const Outcome run = Expect("until Island\nwait 0.1\nkey Return\nkey Return\nkey Return\nshow\n", 1);
+    // Play, the welcome's three pages, the menu, the settings.
+    const Outcome run =
+        Expect("until Island\nwait 0.1\nkey Return\nwait 0.2\nkey Return\nkey Return\nkey Return\nkey Return\nkey Return\nshow\n", 1);
     if (run.shows.empty()) return;
     EXPECT_TRUE(HasControl(run.shows[0], "MusicSlider"));
     EXPECT_EQ(run.shows[0]["focus"], "MusicSlider");
 }
 
 TEST_F(MenuSessionTest, KeysAloneChooseALevelOnTheMapAndPlayIt) {
-    const Outcome run = Expect(kFirstPuzzle + "wait 10\nkey RightArrow\nwait 1\nkey RightArrow\nwait 1\nshow\n"
+    // The fisher's two pages first: "next" has the keys while he talks.
+    const Outcome run = Expect(kFirstPuzzle + "wait 10\nkey Return\nkey Return\nkey RightArrow\nwait 1\nkey RightArrow\nwait 1\nshow\n"
                                               "key Return\nuntil 1-Coupling\n",
                                1);
     if (run.shows.empty()) return;
@@ -172,6 +205,18 @@ TEST_F(MenuSessionTest, KeysAloneChooseALevelOnTheMapAndPlayIt) {
     if (std::filesystem::exists(SLUICE_BUILT_CONTENT_DIR "/screenshots/1-Coupling.png")) {
         EXPECT_EQ(run.shows[0]["levelPicture"], "screenshots/1-Coupling");
     }
+}
+
+// Keys left on the solved button during the unlock do not take the selection
+// back from the next puzzle the map moves on to.
+TEST_F(MenuSessionTest, TheUnlockMovesOnToTheNextPuzzleWithTheKeysFocusOnTheSolvedOne) {
+    const Outcome run = Expect(kFirstPuzzle + "wait 0.1\nkey RightArrow\nshow\nwait 5\nshow\n", 2);
+    if (run.shows.size() != 2) return;
+    EXPECT_TRUE(run.shows[0]["unlocking"]);
+    EXPECT_EQ(run.shows[0]["focus"], "1-Door Mat");
+    EXPECT_FALSE(run.shows[1]["unlocking"]);
+    EXPECT_EQ(run.shows[1]["selected"], "1-Coupling");
+    EXPECT_EQ(run.shows[1]["camera"]["pos"][0], -280.0);
 }
 
 // The fewest steps go to their own file beside the save when the map takes

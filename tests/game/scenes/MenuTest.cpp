@@ -246,6 +246,10 @@ TEST_F(MenuTest, KeyboardAloneReachesEveryPage) {
     EXPECT_EQ(Selected(), "PlayButton");
     Key(KeyCode::Return);
     EXPECT_FALSE(Shown("TitleUI"));
+    // A new game's welcome takes the keys until its three pages are read.
+    Run(0.2);
+    EXPECT_EQ(Selected(), "NextButton");
+    for (int page = 0; page < 3; ++page) Key(KeyCode::Return);
     EXPECT_EQ(Selected(), "MenuButton");
     Key(KeyCode::Return);
     EXPECT_EQ(Selected(), "SettingsButton");

@@ -1,0 +1,3 @@
+#include "game/ambience/GroundTint.h"
+
+// An empty marker: the header is the whole component.
