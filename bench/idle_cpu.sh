@@ -7,15 +7,19 @@
 # Counts every thread of the game's process (the drawing of the sounds, the
 # GL driver's), from five seconds after it starts (the boot and the first
 # frames) to SECONDS later. The game runs on one core (SLUICE_BENCH_CORE,
-# default 2), as Mesa's software GL would otherwise spread over all of them.
+# default 2), as Mesa's software GL would otherwise spread over all of them;
+# SLUICE_BENCH_CORE=all lets it.
 set -eu
 sluice=${1:-build/release/apps/sluice}
 seconds=${2:-20}
 [ $# -ge 2 ] && shift 2 || shift $#
+core=${SLUICE_BENCH_CORE:-2}
+pin="taskset -c $core"
+[ "$core" = all ] && pin=
 pidfile=$(mktemp)
 trap 'rm -f "$pidfile"' EXIT
 xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '"$@" & echo $! > "'"$pidfile"'"; wait' sh \
-    taskset -c "${SLUICE_BENCH_CORE:-2}" "$sluice" --level Island "$@" >/dev/null 2>&1 &
+    $pin "$sluice" --level Island "$@" >/dev/null 2>&1 &
 runner=$!
 sleep 5
 pid=$(cat "$pidfile")
