@@ -5,7 +5,7 @@
 
 #include "engine/scene/World.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleMeasures.h"
+#include "game/hints/PuzzleMeasures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/content/PuzzleLikeness.h"
+#include "game/hints/PuzzleLikeness.h"
 
 #include <algorithm>
 #include <functional>

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleLikeness.h"
+#include "game/hints/PuzzleLikeness.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/content/PuzzleMeasures.h"
+#include "game/hints/PuzzleMeasures.h"
 
 #include <algorithm>
 #include <chrono>
