@@ -109,17 +109,19 @@ Grid GridOf(const LevelFile::Data& level) {
     return grid;
 }
 
-std::size_t CodeOf(char base, std::vector<Item> items, PuzzleLikeness::Symmetry s) {
+std::uint64_t CodeOf(char base, std::vector<Item> items, PuzzleLikeness::Symmetry s) {
     for (Item& item : items) {
         // Only open sides and the exit's facing turn; the rest is what it is.
         std::get<1>(item) = TurnBits(std::get<1>(item), s);
     }
     std::sort(items.begin(), items.end());
-    std::size_t code = std::hash<char>{}(base);
+    // Mixed in 64 bits whatever the platform's size_t, so the web's 32-bit
+    // build gives every cell the code a desktop build does.
+    std::uint64_t code = static_cast<unsigned char>(base);
     for (const auto& [kind, bits, extra] : items) {
-        const std::size_t part = (static_cast<std::size_t>(static_cast<unsigned char>(kind)) << 40) ^
-                                 (static_cast<std::size_t>(bits) << 20) ^ static_cast<std::size_t>(extra + 512);
-        code ^= std::hash<std::size_t>{}(part) + 0x9e3779b97f4a7c15ull + (code << 6) + (code >> 2);
+        const std::uint64_t part = (static_cast<std::uint64_t>(static_cast<unsigned char>(kind)) << 40) ^
+                                   (static_cast<std::uint64_t>(bits) << 20) ^ static_cast<std::uint64_t>(extra + 512);
+        code ^= part + 0x9e3779b97f4a7c15ull + (code << 6) + (code >> 2);
     }
     return code;
 }
@@ -157,7 +159,7 @@ PuzzleLikeness::Board PuzzleLikeness::Turned(const LevelFile::Data& level, Symme
     if (s.quarters % 2 == 1) std::swap(width, height);
     // Cropped to the cells inside the outer walls: the box round every cell that is not wall.
     int left = width, top = height, right = -1, bottom = -1;
-    std::vector<std::size_t> codes(static_cast<std::size_t>(width * height), 0);
+    std::vector<std::uint64_t> codes(static_cast<std::size_t>(width * height), 0);
     for (int row = 0; row < grid.height; ++row)
         for (int col = 0; col < grid.width; ++col) {
             const auto i = static_cast<std::size_t>(row * grid.width + col);

@@ -3,6 +3,7 @@
 // compared under the eight turns and mirrors of the square, and one
 // solution found inside another under the same maps of its moves.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ public:
     // the exit by its facing), cropped to the cells inside its outer walls.
     struct Board {
         int width = 0, height = 0;
-        std::vector<std::size_t> cells;  // row * width + col
+        std::vector<std::uint64_t> cells;  // row * width + col; 64 bits on every platform
     };
     static Board BoardOf(const LevelFile::Data& level);
     // The same board turned or mirrored, its codes turned with it.
