@@ -14,9 +14,23 @@ const FILES = @SLUICE_FILES@;
 // stands for the files under that folder.
 const LATER = @SLUICE_LATER@;
 const SCOPE = new URL(self.registration.scope).pathname;
+// A later folder holds files named by a puzzle, as the game asks for them
+// (apps/web/LazyFiles): one plain name each, no deeper folder, and once
+// decoded no separator, NUL, "." or "..".
+const isPlainFileName = (encoded) => {
+  let name;
+  try {
+    name = decodeURIComponent(encoded);
+  } catch {
+    return false;
+  }
+  return name !== '' && name !== '.' && name !== '..' && !/[/\\\0]/.test(name);
+};
 const isLater = (url) => {
   const path = new URL(url, self.registration.scope).pathname;
-  return path.startsWith(SCOPE) && LATER.some((f) => f.endsWith('/') ? path.startsWith(SCOPE + f) : path === SCOPE + f);
+  if (!path.startsWith(SCOPE)) return false;
+  const file = path.slice(SCOPE.length);
+  return LATER.some((f) => (f.endsWith('/') ? file.startsWith(f) && isPlainFileName(file.slice(f.length)) : file === f));
 };
 
 self.addEventListener('install', (event) => {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/OptionParser.h"
+#include "engine/core/PrintableText.h"
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
 #include "game/content/LevelFile.h"
@@ -39,6 +40,13 @@ Made MakeTable(const fs::path& path, const std::string& to, const PuzzleSolver::
         return made;
     }
     const LevelFile::Data& level = *loaded.data;
+    // The table is named by the puzzle, and must land in --out itself.
+    if (!engine::FileIO::IsPlainFileName(level.name)) {
+        made.error = path.filename().string() + ": name: '" + engine::PrintableText(level.name) +
+                     "' is not a plain file name; no table\n";
+        made.status = 2;
+        return made;
+    }
     const PuzzleSolver::Result found = PuzzleSolver::Solve(level, options);
     if (found.distances.empty()) {
         err << level.name << ": more than " << options.maxStates << " boards; no table\n";

@@ -17,12 +17,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <stdlib.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/OptionParser.h"
+#include "engine/core/PrintableText.h"
 #include "engine/platform/desktop/DesktopApp.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -124,13 +126,29 @@ int LevelPictures(engine::DesktopOptions options, const std::string& folder) {
         std::cerr << "sluice: no shipped puzzles under " << engine::Resources::Root() << "\n";
         return 2;
     }
-    engine::DesktopApp app(options);
-    if (!app.Open()) return 1;
+    // Each picture is named by its puzzle and must land in the folder itself;
+    // what is refused is said before a window opens.
     int failures = 0;
+    std::vector<std::pair<std::string, std::string>> pictures;  // puzzle file, picture
     for (const std::string& path : files) {
         const LevelFile::Result level = LevelFile::Load(path);
+        if (!level.ok()) {
+            std::cerr << "sluice: " << level.error << "\n";
+            ++failures;
+        } else if (!engine::FileIO::IsPlainFileName(level.data->name)) {
+            std::cerr << "sluice: " << std::filesystem::path(path).filename().string() << ": name: '"
+                      << engine::PrintableText(level.data->name) << "' is not a plain file name; no picture\n";
+            ++failures;
+        } else {
+            pictures.emplace_back(path, folder + "/" + level.data->name + ".png");
+        }
+    }
+    if (pictures.empty()) return 1;
+    engine::DesktopApp app(options);
+    if (!app.Open()) return 1;
+    for (const auto& [path, picture] : pictures) {
         PuzzleRun run;
-        if (std::string problem = level.ok() ? run.Open(path) : level.error; !problem.empty()) {
+        if (std::string problem = run.Open(path); !problem.empty()) {
             std::cerr << "sluice: " << problem << "\n";
             ++failures;
             continue;
@@ -142,7 +160,7 @@ int LevelPictures(engine::DesktopOptions options, const std::string& folder) {
             app.Step(1.0f / 60.0f);
             if (i + 1 < kPictureFrames) app.Present();
         }
-        if (!app.WriteScreenshot(folder + "/" + level.data->name + ".png")) ++failures;
+        if (!app.WriteScreenshot(picture)) ++failures;
     }
     return failures == 0 ? 0 : 1;
 }

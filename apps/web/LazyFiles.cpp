@@ -10,6 +10,7 @@
 
 #include "apps/web/OfflineCopy.h"
 #include "engine/core/Log.h"
+#include "engine/storage/FileIO.h"
 #include "engine/storage/Resources.h"
 
 namespace {
@@ -68,7 +69,8 @@ std::string LazyFiles::Url(const std::string& name) const {
 }
 
 void LazyFiles::Fetch(const std::string& name) {
-    if (name.empty() || absent_.count(name) || inFlight_.count(name)) return;
+    // The name is a puzzle's, from its file: stored under it, it must stay in the folder.
+    if (!engine::FileIO::IsPlainFileName(name) || absent_.count(name) || inFlight_.count(name)) return;
     std::error_code ignored;
     if (std::filesystem::exists(LocalPath(name), ignored)) return;
     inFlight_.insert(name);

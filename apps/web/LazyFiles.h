@@ -21,7 +21,8 @@ public:
     LazyFiles& operator=(const LazyFiles&) = delete;
 
     std::string Url(const std::string& name) const;
-    // Starts the fetch unless it is on its way, stored already, or not on the site.
+    // Starts the fetch unless it is on its way, stored already, or not on the
+    // site; never for a name that is not a plain file name.
     void Fetch(const std::string& name);
 
 private:

@@ -304,6 +304,10 @@ bool FileIO::IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool FileIO::IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
 bool FileIO::CreateDirectories(const std::string& path) {
     if (path.empty()) return false;
     std::error_code error;

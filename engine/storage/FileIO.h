@@ -53,6 +53,11 @@ std::optional<std::size_t> RegularFileSize(const std::string& path);
 // The folder a path names its file in ("." for a bare name).
 std::string ParentFolder(const std::string& path);
 
+// A name that stays inside the folder it is joined to: not empty, not "."
+// or "..", no separator ('/' or '\\', so never absolute) and no NUL. For
+// names that come from data (a puzzle's name, a file list).
+bool IsPlainFileName(std::string_view name);
+
 // mkdir -p; true when the folder exists afterwards.
 bool CreateDirectories(const std::string& path);
 

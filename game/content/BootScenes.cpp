@@ -55,6 +55,10 @@ GameObject* Logo(std::string name, std::string text, GameObject* canvas) {
 
 }  // namespace
 
+bool BootScenes::IsOwnScene(std::string_view name) {
+    return name == kIntro || std::find(kSceneFlow.begin(), kSceneFlow.end(), name) != kSceneFlow.end();
+}
+
 void BootScenes::RegisterBootScenes() {
     engine::Scenes::Register(kIntro, &BootScenes::BuildIntro);
     for (std::string_view name : kSceneFlow) {

@@ -24,6 +24,10 @@ public:
         "Island", "IslandTwo", "Complete", "Ending", "EndingTwo", "Credits", "menu-letterbox", "all_scenes-withDLC",
     };
 
+    // "Intro" or a scene of kSceneFlow: the game's own scenes, which no
+    // puzzle may be named as.
+    static bool IsOwnScene(std::string_view name);
+
     // Registers "Intro" (replacing any earlier builder) and a stand-in for
     // each scene of kSceneFlow that is not registered yet. Call it first in a
     // new world so "Intro" gets position 0.

@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/PrintableText.h"
 #include "engine/storage/FileIO.h"
+#include "game/content/JsonValues.h"
 
 namespace {
 
@@ -187,18 +189,34 @@ const IslandFile::Button* IslandFile::Data::Find(std::string_view buttonName) co
 
 IslandFile::Result IslandFile::Parse(std::string_view text, std::string_view nameForMessages) {
     const std::string file(nameForMessages);
+    // Names and keys are the file's own text: the line stays short and printable.
+    const auto refuse = [&](const std::string& problem) {
+        return Result{std::nullopt, engine::PrintableText(file + ": " + problem, JsonValues::kLongestMessage)};
+    };
+    // The parser needs no call stack for depth, but whatever walks the
+    // document afterwards would: a list or object deeper than the limit is
+    // dropped as it is parsed, and the file refused.
+    bool tooDeep = false;
+    const json::parser_callback_t depthLimit = [&tooDeep](int depth, json::parse_event_t event, json&) {
+        const bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+        if (opens && static_cast<std::size_t>(depth) >= JsonValues::kDeepest) tooDeep = true;
+        return !tooDeep;
+    };
     json root;
     try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
+        root = json::parse(text, depthLimit);
+    } catch (const json::exception& e) {
+        // A parse error or a number out of range:
         // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+        const std::string what = e.what();
         const std::size_t at = what.find("] ");
-        return Result{std::nullopt, file + ": not valid JSON: " + (at == std::string::npos ? what : what.substr(at + 2))};
+        return refuse("not valid JSON: " + (at == std::string::npos ? what : what.substr(at + 2)));
     }
+    if (tooDeep)
+        return refuse("lists and objects nested more than " + std::to_string(JsonValues::kDeepest) + " deep");
     Data data;
     Reader reader;
-    if (!reader.Read(root, data)) return Result{std::nullopt, file + ": " + reader.error};
+    if (!reader.Read(root, data)) return refuse(reader.error);
     return Result{std::move(data), {}};
 }
 

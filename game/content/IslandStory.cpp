@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/art/StoryPictures.h"
+#include "game/content/JsonValues.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool Seconds(const json& v, const std::string& where, float& out, std::string& e
 
 bool Look(const json& v, const std::string& where, std::string& out, std::string& error) {
     out = v.is_string() ? v.get<std::string>() : "";
-    if (!StoryPictures::KnownLook(out)) return Fail(error, where, v.dump() + " is not \"keeper\", \"fisher\" or \"child\"");
+    if (!StoryPictures::KnownLook(out)) return Fail(error, where, JsonValues::Shown(v) + " is not \"keeper\", \"fisher\" or \"child\"");
     return true;
 }
 
@@ -125,7 +126,7 @@ bool ReadProp(const json& v, const std::string& where, IslandStory::Prop& p, std
             p.kind = value.is_string() ? value.get<std::string>() : "";
             if (std::none_of(std::begin(IslandStory::kPropKinds), std::end(IslandStory::kPropKinds),
                              [&](const char* k) { return p.kind == k; }))
-                return Fail(error, where + ".kind", value.dump() + " is not boat, buoy, mill, butterfly or hut");
+                return Fail(error, where + ".kind", JsonValues::Shown(value) + " is not boat, buoy, mill, butterfly or hut");
         } else if (key == "at") {
             if (!Point(value, where + ".at", p.at, error)) return false;
             hasAt = true;

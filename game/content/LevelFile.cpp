@@ -5,16 +5,17 @@
 #include <cstdlib>
 #include <cstdio>
 #include <set>
-#include <limits>
 #include <map>
 #include <tuple>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/PrintableText.h"
 #include "engine/core/Utf8.h"
 #include "engine/storage/FileIO.h"
 #include "game/board/Board.h"
+#include "game/content/JsonValues.h"
 #include "game/content/LevelStory.h"
 #include "game/board/Symbols.h"
 #include "game/headless/PuzzleRun.h"
@@ -106,6 +107,12 @@ private:
     }
 
     bool Open(json container) {
+        if (stack_.size() >= JsonValues::kDeepest) {
+            const std::string path = Path();
+            error = (path.empty() ? "" : path + ": ") + "lists and objects nested more than " +
+                    std::to_string(JsonValues::kDeepest) + " deep";
+            return false;
+        }
         auto [slot, label] = Slot();
         *slot = std::move(container);
         stack_.push_back(slot);
@@ -332,33 +339,17 @@ private:
         }
         if (const auto it = root.find("par"); it != root.end()) {
             int par = 0;
-            if (!ToInt(*it, par) || par < 1) return Fail("par", "must be a whole number of steps, 1 or more");
+            if (!JsonValues::ToInt(*it, par) || par < 1) return Fail("par", "must be a whole number of steps, 1 or more");
             data_->par = par;
         }
         return true;
     }
 
-    static bool ToInt(const json& value, int& out) {
-        if (value.is_number_unsigned()) {
-            const auto v = value.get<std::uint64_t>();
-            if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
-            out = static_cast<int>(v);
-            return true;
-        }
-        if (value.is_number_integer()) {
-            const auto v = value.get<std::int64_t>();
-            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-            out = static_cast<int>(v);
-            return true;
-        }
-        return false;
-    }
-
     // [col, row] or [col, row, level], on the board.
     bool ReadCell(const json& value, const std::string& where, LevelFile::Cell& cell) {
         const bool shaped = value.is_array() && (value.size() == 2 || value.size() == 3);
-        if (!shaped || !ToInt(value[0], cell.col) || !ToInt(value[1], cell.row) ||
-            (value.size() == 3 && !ToInt(value[2], cell.level)))
+        if (!shaped || !JsonValues::ToInt(value[0], cell.col) || !JsonValues::ToInt(value[1], cell.row) ||
+            (value.size() == 3 && !JsonValues::ToInt(value[2], cell.level)))
             return Fail(where, "must be [col, row] or [col, row, level] in whole numbers");
         if (value.size() == 2) cell.level = 0;
         if (!OnBoard(cell.col, cell.row))
@@ -535,7 +526,7 @@ private:
         }
 
         if (const auto origin = value.find("origin"); origin != value.end()) {
-            if (!ToInt(*origin, piece.origin) || piece.origin < 0 ||
+            if (!JsonValues::ToInt(*origin, piece.origin) || piece.origin < 0 ||
                 static_cast<std::size_t>(piece.origin) >= piece.cells.size())
                 return Fail(where + ".origin", "must be the index of one of its " +
                                                    std::to_string(piece.cells.size()) + " cells");
@@ -622,10 +613,10 @@ private:
                 }
             }
             if (!known)
-                return Fail(where + ".open", "unknown side " + side.dump() +
+                return Fail(where + ".open", "unknown side " + JsonValues::Shown(side) +
                                                  " (left, right, top, bottom, back or forward)");
             for (const auto s : cell.open) {
-                if (s == found) return Fail(where + ".open", "side " + side.dump() + " is given twice");
+                if (s == found) return Fail(where + ".open", "side " + JsonValues::Shown(side) + " is given twice");
             }
             cell.open.push_back(found);
         }
@@ -742,7 +733,10 @@ TileTypes LevelFile::Data::TypeAt(int col, int row) const {
 
 LevelFile::Result LevelFile::Parse(std::string_view text, std::string_view nameForMessages) {
     const std::string file(nameForMessages);
-    const auto refuse = [&](const std::string& problem) { return Result{std::nullopt, file + ": " + problem}; };
+    // Keys and names are the file's own text: the line stays short and printable.
+    const auto refuse = [&](const std::string& problem) {
+        return Result{std::nullopt, engine::PrintableText(file + ": " + problem, JsonValues::kLongestMessage)};
+    };
 
     DocumentBuilder builder;
     if (!json::sax_parse(text, &builder)) return refuse(builder.error.empty() ? "not valid JSON" : builder.error);

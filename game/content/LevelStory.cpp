@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/art/StoryPictures.h"
+#include "game/content/JsonValues.h"
+
 namespace {
 
 using json = nlohmann::json;
@@ -33,7 +36,7 @@ public:
                     const std::string name = p.is_string() ? p.get<std::string>() : "";
                     if (std::none_of(std::begin(LevelStory::kPictures), std::end(LevelStory::kPictures),
                                      [&](const char* k) { return name == k; }))
-                        return Fail("tutorial.pictures", p.dump() + " is not \"push\", \"water\", \"undo\" or \"walk\"");
+                        return Fail("tutorial.pictures", JsonValues::Shown(p) + " is not \"push\", \"water\", \"undo\" or \"walk\"");
                     out.pictures.push_back(name);
                 }
             } else if (key == "labels") {
@@ -54,8 +57,10 @@ public:
                 if (!Cell(value, where + ".at", out.at)) return false;
                 hasAt = true;
             } else if (key == "look") {
-                if (!value.is_string() || value.get<std::string>().empty()) return Fail(where + ".look", "must be a name");
-                out.look = value.get<std::string>();
+                // The looks a map's citizens have; there is no other to draw.
+                out.look = value.is_string() ? value.get<std::string>() : "";
+                if (!StoryPictures::KnownLook(out.look))
+                    return Fail(where + ".look", JsonValues::Shown(value) + " is not \"keeper\", \"fisher\" or \"child\"");
             } else if (key == "enableNum" || key == "disableNum") {
                 int n = 0;
                 if (!Count(value, where + "." + key, n)) return false;
@@ -87,9 +92,9 @@ private:
         return true;
     }
     bool Cell(const json& v, const std::string& where, LevelFile::Cell& cell) {
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer())
+        cell = {};
+        if (!v.is_array() || v.size() != 2 || !JsonValues::ToInt(v[0], cell.col) || !JsonValues::ToInt(v[1], cell.row))
             return Fail(where, "must be [col, row]");
-        cell = {v[0].get<int>(), v[1].get<int>(), 0};
         if (cell.col < 0 || cell.row < 0 || cell.col >= data_.Width() || cell.row >= data_.Height())
             return Fail(where, "[" + std::to_string(cell.col) + ", " + std::to_string(cell.row) + "] is off the board");
         return true;
@@ -131,8 +136,7 @@ private:
                 if (!Cell(value, where + ".at", out.at)) return false;
                 hasAt = true;
             } else if (key == "finger") {
-                if (!value.is_number_integer()) return Fail(where + ".finger", "must be a finger's index");
-                out.finger = value.get<int>();
+                if (!JsonValues::ToInt(value, out.finger)) return Fail(where + ".finger", "must be a finger's index");
             } else if (key == "undo") {
                 if (!value.is_boolean()) return Fail(where + ".undo", "must be true or false");
                 out.undo = value.get<bool>();

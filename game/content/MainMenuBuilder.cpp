@@ -18,6 +18,7 @@
 #include "game/art/SoundBank.h"
 #include "game/content/UiBuilder.h"
 #include "game/progress/PreferenceKeys.h"
+#include "game/progress/StoredVolume.h"
 #include "game/scenes/ButtonDeselect.h"
 #include "game/scenes/Menu.h"
 #include "game/scenes/MuteAudio.h"
@@ -38,7 +39,6 @@ using UiBuilder::Stretch;
 
 const Color kPanelColour(0.05f, 0.1f, 0.14f, 0.94f);
 const Color kTitleBackdrop(0.04f, 0.12f, 0.18f, 0.82f);
-constexpr float kVolumeTop = 0.0f;  // decibels at the sliders' right end
 
 // Press handlers reach the menu through a Ref, never a raw pointer.
 template <class Handler>
@@ -59,9 +59,9 @@ engine::AudioSource* ClickSource(GameObject* parent, const char* name) {
 engine::Slider* VolumeSlider(const char* name, GameObject* page, const char* label, float y, const char* key,
                              float fallback) {
     LabelObject(std::string(name) + "Label", page, label, 34, Vec2(220, 60), Vec2(-200, y));
-    engine::Slider* slider = MakeSlider(name, page, PreferenceKeys::kSliderLowest, kVolumeTop, Vec2(300, 24), Vec2(90, y));
+    engine::Slider* slider = MakeSlider(name, page, PreferenceKeys::kSliderLowest, PreferenceKeys::kLoudestVolume, Vec2(300, 24), Vec2(90, y));
     // Shown where the stored value puts it; opening the page sets it again.
-    slider->SetValueWithoutNotify(engine::Preferences::GetFloat(key, fallback));
+    slider->SetValueWithoutNotify(StoredVolume(key).value_or(fallback));
     return slider;
 }
 
@@ -203,7 +203,7 @@ engine::Text* MainMenuBuilder::Build(GameObject* mainUI, Menu* menu) {
     FitWidth(LabelObject("Heading", settings, "Settings", 52, Vec2(600, 70), Vec2(0, 220)), 600);
     engine::Slider* music = VolumeSlider("MusicSlider", settings, "Music", 120, PreferenceKeys::kVolumeMusic,
                                          PreferenceKeys::kVolumeMusicDefault);
-    engine::Slider* fx = VolumeSlider("FxSlider", settings, "Effects", 30, PreferenceKeys::kVolumeFX, kVolumeTop);
+    engine::Slider* fx = VolumeSlider("FxSlider", settings, "Effects", 30, PreferenceKeys::kVolumeFX, PreferenceKeys::kLoudestVolume);
     FitWidth(LabelObject("LanguageLabel", settings, "Language", 34, Vec2(600, 60), Vec2(0, -50)), 600);
     engine::Button* down = MakeButton("LanguageDown", settings, "<", Vec2(70, 70), Vec2(-210, -120), OnMenu(menu, &Menu::LanguageDown), false);
     GameObject* language = LabelObject("CurrentLanguage", settings, "", 36, Vec2(320, 70), Vec2(0, -120), false);

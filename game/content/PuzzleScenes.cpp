@@ -10,6 +10,8 @@
 #include "engine/scene/Scenes.h"
 #include "engine/storage/FileIO.h"
 #include "game/content/BoardBuilder.h"
+#include "game/content/BootScenes.h"
+#include "game/content/JsonValues.h"
 
 namespace {
 
@@ -22,9 +24,7 @@ engine::WorldResetHook resetPuzzleScenes([] { puzzleScenes.clear(); }, [] {
 });
 
 bool SafeFileName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find('\0') == std::string::npos && name != "." && name != ".." && name.size() > 5 &&
-           name.compare(name.size() - 5, 5, ".json") == 0;
+    return engine::FileIO::IsPlainFileName(name) && name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0;
 }
 
 }  // namespace
@@ -34,11 +34,13 @@ std::string PuzzleScenes::Register(const std::string& path, std::string* sceneNa
     LevelFile::Result loaded = LevelFile::Load(path);
     if (!loaded.ok()) return loaded.error;
     auto data = std::make_shared<const LevelFile::Data>(std::move(*loaded.data));
-    if (!replace && engine::Scenes::Exists(data->name)) {
-        const auto slash = path.find_last_of('/');
-        return (slash == std::string::npos ? path : path.substr(slash + 1)) + ": name: the scene '" + data->name +
-               "' already exists";
-    }
+    const auto slash = path.find_last_of('/');
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    // A puzzle opened by hand may take a shipped one's place, never that of
+    // the boot scene, a map or another scene of the game's own.
+    if (BootScenes::IsOwnScene(data->name)) return file + ": name: '" + data->name + "' is one of the game's own scenes";
+    if (!replace && engine::Scenes::Exists(data->name))
+        return file + ": name: the scene '" + data->name + "' already exists";
     engine::Scenes::Register(data->name, [data, firstPuzzle] { BoardBuilder::Build(*data, firstPuzzle); });
     puzzleScenes[data->name] = data;
     if (sceneName) *sceneName = data->name;
@@ -68,7 +70,7 @@ void VisitListed(const std::string& contentDir, std::vector<std::string>* proble
     for (const auto& entry : index["puzzles"]) {
         // Names come from a data file: only plain file names inside the folder.
         if (!entry.is_string() || !SafeFileName(entry.get<std::string>())) {
-            complain("levels/index.json: " + entry.dump() + " is not a puzzle file name");
+            complain("levels/index.json: " + JsonValues::Shown(entry) + " is not a puzzle file name");
             continue;
         }
         visit(folder + entry.get<std::string>());

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/WorldReset.h"
 #include "engine/scene/GameObject.h"
+#include "engine/storage/FileIO.h"
 #include "engine/storage/Resources.h"
 
 SLUICE_WORLD_STATIC(TextManager::instance);
@@ -25,9 +26,9 @@ std::string Quoted(std::string_view line, std::size_t prefix) {
 }
 
 // A language name is one file name inside Languages/; a stored preference
-// must not reach other folders.
+// must not reach other folders (and the resources take no ".." at all).
 bool IsPlainName(const std::string& name) {
-    return name.find('/') == std::string::npos && engine::Resources::IsSafePath(name);
+    return engine::FileIO::IsPlainFileName(name) && engine::Resources::IsSafePath(name);
 }
 
 std::string Printable(std::string text) {

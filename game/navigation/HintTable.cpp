@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/storage/FileIO.h"
 #include "engine/storage/Resources.h"
 
 std::function<void(const std::string& levelName)> HintTable::missing;
@@ -13,6 +14,7 @@ namespace {
 constexpr char kMagic[4] = {'S', 'L', 'H', 'T'};
 constexpr std::size_t kHeaderBytes = 4 + 4 + 8 + 4;
 constexpr std::size_t kKeyBytes = 6;
+constexpr std::size_t kChecksumBytes = 8;
 constexpr std::uint64_t kKeyMask = (std::uint64_t{1} << (kKeyBytes * 8)) - 1;
 // The largest table we take: far above any shipped puzzle's boards, and a
 // count in a damaged file cannot ask for more than this.
@@ -49,6 +51,12 @@ private:
 
 void Put(std::string& out, std::uint64_t value, std::size_t bytes) {
     for (std::size_t i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+std::uint64_t Checksum(std::string_view bytes) {
+    Fnv fnv;
+    fnv.Bytes(bytes);
+    return fnv.value();
 }
 
 std::uint64_t Get(std::string_view in, std::size_t at, std::size_t bytes) {
@@ -126,9 +134,10 @@ std::string HintTable::Bytes() const {
     Put(out, kVersion, 4);
     Put(out, fingerprint_, 8);
     Put(out, keys_.size(), 4);
-    out.reserve(kHeaderBytes + keys_.size() * (kKeyBytes + 1));
+    out.reserve(kHeaderBytes + keys_.size() * (kKeyBytes + 1) + kChecksumBytes);
     for (const std::uint64_t key : keys_) Put(out, key, kKeyBytes);
     out.append(reinterpret_cast<const char*>(steps_.data()), steps_.size());
+    Put(out, Checksum(out), kChecksumBytes);
     return out;
 }
 
@@ -145,10 +154,10 @@ std::optional<HintTable> HintTable::Parse(std::string_view bytes, const LevelFil
     if (Get(bytes, 8, 8) != Fingerprint(level)) return refuse("made for another version of the puzzle");
     const std::uint64_t count = Get(bytes, 16, 4);
     if (count > kMostBoards) return refuse(std::to_string(count) + " boards, more than a table holds");
-    if (bytes.size() != kHeaderBytes + count * (kKeyBytes + 1))
-        return refuse(std::to_string(bytes.size()) + " bytes, not the " +
-                      std::to_string(kHeaderBytes + count * (kKeyBytes + 1)) + " its " + std::to_string(count) +
-                      " boards take");
+    const std::size_t bodyEnd = kHeaderBytes + count * (kKeyBytes + 1);
+    if (bytes.size() != bodyEnd + kChecksumBytes)
+        return refuse(std::to_string(bytes.size()) + " bytes, not the " + std::to_string(bodyEnd + kChecksumBytes) +
+                      " its " + std::to_string(count) + " boards take");
     HintTable table;
     table.fingerprint_ = Fingerprint(level);
     table.keys_.resize(count);
@@ -160,6 +169,8 @@ std::optional<HintTable> HintTable::Parse(std::string_view bytes, const LevelFil
         table.steps_[i] = static_cast<std::uint8_t>(bytes[stepsAt + i]);
         if (table.steps_[i] == 0) return refuse("a board at distance 0");
     }
+    if (Get(bytes, bodyEnd, kChecksumBytes) != Checksum(bytes.substr(0, bodyEnd)))
+        return refuse("its checksum does not match its boards");
     return table;
 }
 
@@ -172,7 +183,7 @@ std::shared_ptr<const HintTable> HintTable::Load(const LevelFile::Data& level, F
     };
     const std::string path = PathFor(level.name);
     // A name that cannot be a resource path has no table (and is not logged each time it is asked for).
-    if (level.name.empty() || !engine::Resources::IsSafePath(path)) return tell(Found::Absent);
+    if (!engine::FileIO::IsPlainFileName(level.name) || !engine::Resources::IsSafePath(path)) return tell(Found::Absent);
     const std::optional<std::string> bytes = engine::Resources::LoadText(path);
     if (!bytes) return tell(Found::Absent);
     std::optional<HintTable> table = Parse(*bytes, level, path);

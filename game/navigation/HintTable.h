@@ -8,7 +8,9 @@
 //
 // Layout, little-endian: "SLHT", version (u32), the puzzle's fingerprint
 // (u64), the board count (u32), the boards' keys (48 bits each, strictly
-// rising), then one distance byte per board (1..254 steps, 255 a dead end).
+// rising), one distance byte per board (1..254 steps, 255 a dead end), then
+// the checksum (u64): the FNV-1a hash of every byte before it, so that a
+// body damaged under a good header is refused too.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,7 +25,7 @@
 
 class HintTable {
 public:
-    static constexpr std::uint32_t kVersion = 1;
+    static constexpr std::uint32_t kVersion = 2;  // 1 had no checksum
     static constexpr const char* kFolder = "hints/";
     static constexpr const char* kExtension = ".hints";
     static constexpr int kLongest = 254;  // longer distances are left out
@@ -52,7 +54,9 @@ public:
     static std::optional<HintTable> Parse(std::string_view bytes, const LevelFile::Data& level,
                                           std::string_view shownName);
 
-    // Where a puzzle's table lives below the content folders.
+    // Where a puzzle's table lives below the content folders. A puzzle whose
+    // name is not a plain file name (engine::FileIO::IsPlainFileName) has no
+    // table: none is written for it, and none looked for.
     static std::string PathFor(const std::string& levelName);
     enum class Found { Loaded, Absent, Refused };
     // The table of `level` through engine::Resources, or why there is none.

@@ -20,5 +20,7 @@ inline constexpr const char* kWaterOn = "waterOn";
 // the group.
 inline constexpr float kSliderLowest = -35.0f;
 inline constexpr float kSilencedVolume = -80.0f;
+// The sliders' highest position: the mixer's level, no louder.
+inline constexpr float kLoudestVolume = 0.0f;
 
 }  // namespace PreferenceKeys

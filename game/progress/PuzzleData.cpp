@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 
+#include "engine/core/PrintableText.h"
 #include "engine/storage/nrbf/NrbfReader.h"
 #include "engine/storage/nrbf/NrbfStringList.h"
 #include "engine/storage/nrbf/NrbfValue.h"
@@ -63,7 +64,9 @@ std::optional<PuzzleData> PuzzleData::Deserialize(std::string_view bytes, std::s
     const engine::NrbfObject* data = read.root.AsObject(kClassName);
     if (!data) {
         const engine::NrbfObject* other = read.root.AsObject();
-        Fail(error, other ? "the root object is a " + other->className + ", not a PuzzleData"
+        // The name is the file's own bytes: shown escaped, so a damaged file
+        // cannot put a line break or a terminal's control into a message.
+        Fail(error, other ? "the root object is a " + engine::PrintableText(other->className) + ", not a PuzzleData"
                           : std::string("the root is not a PuzzleData object"));
         return std::nullopt;
     }

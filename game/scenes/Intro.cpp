@@ -13,6 +13,7 @@
 #include "game/localisation/TextManager.h"
 #include "game/progress/PendingSolve.h"
 #include "game/progress/PreferenceKeys.h"
+#include "game/progress/StoredVolume.h"
 #include "game/progress/SaveData.h"
 
 namespace {
@@ -40,19 +41,19 @@ void Intro::Start() {
 
     Preferences::DeleteKey(kMenuHasAnimated);
 
-    // Stored volumes go to the mixer as they are: -80 is how the settings
-    // page silences a group, so no clamping here. The mixer parameters are
-    // named as the keys.
-    if (Preferences::HasKey(kVolumeMusic)) {
-        mixer.SetFloat(kVolumeMusic, Preferences::GetFloat(kVolumeMusic, kVolumeMusicDefault));
+    // Stored volumes go to the mixer in the range the settings page sets:
+    // -80 is how it silences a group, so that stays. One that is no number
+    // is as good as none, and the store is put right to what is used. The
+    // mixer parameters are named as the keys.
+    const std::optional<float> music = StoredVolume(kVolumeMusic);
+    mixer.SetFloat(kVolumeMusic, music.value_or(kVolumeMusicDefault));
+    if (!music || *music != Preferences::GetFloat(kVolumeMusic, kVolumeMusicDefault))
+        Preferences::SetFloat(kVolumeMusic, music.value_or(kVolumeMusicDefault));
+    if (const std::optional<float> fx = StoredVolume(kVolumeFX)) {
+        mixer.SetFloat(kVolumeFX, *fx);
+        if (*fx != Preferences::GetFloat(kVolumeFX, *fx)) Preferences::SetFloat(kVolumeFX, *fx);
     } else {
-        mixer.SetFloat(kVolumeMusic, kVolumeMusicDefault);
-        Preferences::SetFloat(kVolumeMusic, kVolumeMusicDefault);
-    }
-    if (Preferences::HasKey(kVolumeFX)) {
-        float current = 0;
-        mixer.GetFloat(kVolumeFX, current);
-        mixer.SetFloat(kVolumeFX, Preferences::GetFloat(kVolumeFX, current));
+        Preferences::DeleteKey(kVolumeFX);
     }
 
     std::string language;

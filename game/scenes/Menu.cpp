@@ -24,6 +24,7 @@
 #include "game/progress/BestMoves.h"
 #include "game/progress/ButtonLevel.h"
 #include "game/progress/PreferenceKeys.h"
+#include "game/progress/StoredVolume.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
 #include "game/scenes/BackKey.h"
@@ -200,14 +201,13 @@ void Menu::ButtonDelete() {
 }
 
 void Menu::ButtonSettings() {
-    using engine::Preferences;
     Show(menuMain, false);
     Show(menuSettings, true);
     // Setting a slider runs its handler, which stores the value it shows.
-    if (Preferences::HasKey(PreferenceKeys::kVolumeMusic) && musicSlider)
-        musicSlider->SetValue(Preferences::GetFloat(PreferenceKeys::kVolumeMusic, 0));
-    if (Preferences::HasKey(PreferenceKeys::kVolumeFX) && fxSlider)
-        fxSlider->SetValue(Preferences::GetFloat(PreferenceKeys::kVolumeFX, 0));
+    if (const std::optional<float> music = StoredVolume(PreferenceKeys::kVolumeMusic); music && musicSlider)
+        musicSlider->SetValue(*music);
+    if (const std::optional<float> fx = StoredVolume(PreferenceKeys::kVolumeFX); fx && fxSlider)
+        fxSlider->SetValue(*fx);
     // Below the first language (a stored name we do not offer) there is
     // nothing to go down to either.
     if (languageIndex <= 0) SetInteractable(langDownButton, false);

@@ -17,8 +17,8 @@ os.makedirs(tmp, exist_ok=True)
 door_mat = os.path.join(levels, "1-door-mat.json")
 
 
-def level(name, board, exit_at, facing="up", **extras):
-    path = os.path.join(tmp, name)
+def level(file, board, exit_at, facing="up", **extras):
+    path = os.path.join(tmp, file)
     with open(path, "w", encoding="utf-8") as f:
         json.dump(dict(board=board, exit={"at": exit_at, "facing": facing}, **extras), f, ensure_ascii=False)
     return path
@@ -37,6 +37,20 @@ apart = level("apart.json", small, [2, 3], pieces=[{"cells": [{"at": [1, 2]}, {"
 on_line = level("on-line.json", small, [2, 3], pieces=[{"cells": [{"at": [1, 2]}, {"at": [1, 2, -1]},
                                                                    {"at": [2, 2, -1]}]}])
 accented = level("accented.json", ["$$$$$", "$a*A$", "$*é*$", "$$*$$"], [2, 3])
+# Puzzles named so that a file made from the name would land outside its
+# folder, or over one of the game's own scenes.
+escaping = os.path.join(tmp, "escaping")
+os.makedirs(os.path.join(escaping, "levels"), exist_ok=True)
+escaped = os.path.join(os.path.dirname(tmp), "escaped")  # where the names below lead from tmp/*-out
+for stale in (escaped + ".hints", escaped + ".png"):
+    if os.path.exists(stale):
+        os.remove(stale)
+with open(os.path.join(escaping, "levels", "escape.json"), "w", encoding="utf-8") as f:
+    json.dump(dict(name="../../escaped", board=small, exit={"at": [2, 3], "facing": "up"}, solution="U", par=1), f)
+with open(os.path.join(escaping, "levels", "index.json"), "w", encoding="utf-8") as f:
+    json.dump({"puzzles": ["escape.json"]}, f)
+intro = level("intro.json", small, [2, 3], name="Intro")
+island = level("island.json", small, [2, 3], name="Island")
 fifo = os.path.join(tmp, "fifo.json")
 if not os.path.exists(fifo):
     os.mkfifo(fifo)
@@ -71,6 +85,10 @@ cases = [
     ([cli, "play", door_mat, "--moves", "Ux"], 2, "err", "--moves: bad step 'x' at position 2", ONE_LINE),
     ([cli, "save", "show", fifo], 2, "err", "is not a regular file", ONE_LINE),
     ([cli, "save", "write", os.path.join(missing_folder, "x.dat")], 2, "err", "no folder " + missing_folder, ONE_LINE),
+    ([cli, "hints", os.path.join(escaping, "levels"), "--out", os.path.join(tmp, "hints-out")], 2, "err",
+     "escape.json: name: '../../escaped' is not a plain file name; no table", ONE_LINE),
+    ([cli, "session", "--puzzle", intro], 2, "err", "intro.json: name: 'Intro' is one of the game's own scenes", False),
+    ([cli, "session", "--puzzle", island], 2, "err", "island.json: name: 'Island' is one of the game's own scenes", False),
 ]
 if sluice:
     shot = os.path.join(tmp, "shot.png")
@@ -82,13 +100,17 @@ if sluice:
         ([sluice, "--level", os.path.join(tmp, "nothing.json")], 2, "err", "sluice: nothing.json: no such file", ONE_LINE),
         ([sluice, "--level", big], 2, "err", "big.json: board: has 30 rows", ONE_LINE),
         ([sluice, "--level", "1-door mat"], 2, "err", 'no level named "1-door mat"; closest: "1-Door Mat"', ONE_LINE),
+        # every listed puzzle refused: no window is opened
+        ([sluice, "--level-pictures", os.path.join(tmp, "pictures-out")], 1, "err",
+         "escape.json: name: '../../escaped' is not a plain file name; no picture", ONE_LINE,
+         {"SLUICE_CONTENT_DIR": escaping}),
     ]
 
 failures = 0
-for argv, status, stream, text, one_line in cases:
+for argv, status, stream, text, one_line, *more in cases:
+    env = dict(os.environ, ALSOFT_DRIVERS="null", **(more[0] if more else {}))
     try:
-        run = subprocess.run(argv, capture_output=True, timeout=60, stdin=subprocess.DEVNULL,
-                             env=dict(os.environ, ALSOFT_DRIVERS="null"))
+        run = subprocess.run(argv, capture_output=True, timeout=60, stdin=subprocess.DEVNULL, env=env)
     except subprocess.TimeoutExpired:
         print(f"FAIL {argv[1:]}: still running after 60 s")
         failures += 1
@@ -106,6 +128,10 @@ for argv, status, stream, text, one_line in cases:
     if problems:
         failures += 1
         print(f"FAIL {argv[1:]}: " + "; ".join(problems))
+for outside in (escaped + ".hints", escaped + ".png"):
+    if os.path.exists(outside):
+        failures += 1
+        print(f"FAIL a puzzle's name wrote {outside}, outside the folder asked for")
 if os.path.exists(missing_folder):
     failures += 1
     print(f"FAIL a refused write made the folder {missing_folder}")

@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Perlin.h"
+#include "engine/core/PrintableText.h"
 #include "engine/core/Random.h"
 #include "engine/core/WorldReset.h"
 
@@ -167,6 +168,33 @@ TEST_F(CoreLog, EachThreadKeepsItsOwnLines) {
     EXPECT_EQ(Log::Lines(), std::vector<std::string>{"main world"});
 }
 #endif
+
+TEST(CorePrintableText, OutsideTextIsShownOnOneLineWithoutControls) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        std::size_t most;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"1-Door Mat", 64, "1-Door Mat"},
+        {"caf\xc3\xa9 \xe6\xb0\xb4", 64, "caf\xc3\xa9 \xe6\xb0\xb4"},             // UTF-8 kept
+        {"a\x1b[2Jb\nc\x7f"s, 64, "a\\x1b[2Jb\\x0ac\\x7f"},           // controls escaped
+        {"a\0b"s, 64, "a\\x00b"},
+        {"\xc2\x9b"s, 64, "\\u009b"},                                // a C1 control
+        {"bad\xff\xc3"s, 64, "bad\\xff\\xc3"},                       // not UTF-8
+        {"abcdefghij", 10, "abcdefghij"},
+        {"abcdefghijk", 10, "abcdefg..."},
+        {"ab\xc3\xa9\xc3\xa9xyz", 8, "ab\xc3\xa9..."},                // never half a character
+        {"\x01\x02\x03", 10, "\\x01..."},                          // nor half an escape
+        {std::string(100000, 'x'), 12, "xxxxxxxxx..."},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = PrintableText(c.text, c.most);
+        EXPECT_EQ(shown, c.shown) << c.text;
+        EXPECT_LE(shown.size(), c.most);
+    }
+}
 
 }  // namespace
 }  // namespace engine

@@ -152,6 +152,14 @@ private:
     std::optional<std::string> old_;
 };
 
+TEST(FileIO, APlainFileNameStaysInItsFolder) {
+    using namespace std::string_literals;
+    for (const std::string& name : {"1-Door Mat"s, "a..b"s, ".hidden"s, "é"s, "..."s})
+        EXPECT_TRUE(engine::FileIO::IsPlainFileName(name)) << name;
+    for (const std::string& name : {""s, "."s, ".."s, "../escaped"s, "/abs"s, "a/b"s, "a\\b"s, "a\0b"s, "dir/"s})
+        EXPECT_FALSE(engine::FileIO::IsPlainFileName(name)) << name;
+}
+
 TEST(PathsTest, OverrideThenEnvironmentThenXdg) {
     Paths::SetConfigFolder("");
     Paths::SetDataFolder("");

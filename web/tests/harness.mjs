@@ -12,7 +12,7 @@ import { chromium } from 'playwright-core';
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const sourceDir = process.env.SLUICE_SOURCE_DIR || join(here, '..', '..');
-export const siteDir = process.env.SLUICE_SITE_DIR || join(sourceDir, 'build', 'web', 'apps', 'web');
+export const siteDir = process.env.SLUICE_SITE_DIR || join(sourceDir, 'build', 'web', 'apps', 'web', 'site');
 
 export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 

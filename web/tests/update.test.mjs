@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { basename, join } from 'node:path';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { launch, openPhone, siteDir, startServer, waitForAsync, waitForScene } from './harness.mjs';
@@ -12,8 +12,7 @@ let server, browser, copy;
 before(async () => {
   // A copy of the site, so the test can publish a "new build" over it.
   copy = mkdtempSync(join(tmpdir(), 'sluice-site-'));
-  // All of it but the build's own records: a folder missing from the copy would be a 404 there only.
-  cpSync(siteDir, copy, { recursive: true, filter: (path) => basename(path) !== 'CMakeFiles' });
+  cpSync(siteDir, copy, { recursive: true });
   server = await startServer(copy);
   browser = await launch();
 });

@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "engine/core/PrintableText.h"
+
 namespace engine {
 namespace {
 
@@ -52,7 +54,7 @@ std::optional<std::vector<std::string>> NrbfStringList::Read(const NrbfValue& va
     const NrbfObject* list = value.AsObject();
     if (!list) return Refuse(error, "not a list object");
     if (list->className.compare(0, kPrefix.size(), kPrefix) != 0) {
-        return Refuse(error, "class " + list->className + " is not a list of strings");
+        return Refuse(error, "class " + PrintableText(list->className) + " is not a list of strings");
     }
     const NrbfValue* itemsValue = list->Find("_items");
     const NrbfValue* sizeValue = list->Find("_size");

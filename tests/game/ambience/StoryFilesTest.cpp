@@ -52,6 +52,14 @@ TEST(StoryFiles, APuzzlesMistakesAreRefused) {
         {R"("tutorial": {"hints": []})", "t.json: tutorial: unknown key 'hints'"},
         {R"("citizens": [{"at": [2, 3]}])", "t.json: citizens[0].at: a citizen stands on a wall or beside the board, not in the play"},
         {R"("citizens": [{"at": [0, 3], "enableNum": -1}])", "t.json: citizens[0].enableNum: must be a whole number from 0 to 1000"},
+        // a number beyond an int is refused, not narrowed (2^32 would be finger 0, 2^32 + 2 column 2)
+        {R"("tutorial": {"fingers": [{"at": [2, 2], "points": "up"}], "volumes": [{"at": [2, 2], "finger": 4294967296}]})",
+         "t.json: tutorial.volumes[0].finger: must be a finger's index"},
+        {R"("tutorial": {"fingers": [{"at": [4294967298, 2], "points": "up"}]})", "t.json: tutorial.fingers[0].at: must be [col, row]"},
+        {R"("citizens": [{"at": [4294967296, 3]}])", "t.json: citizens[0].at: must be [col, row]"},
+        // the looks a map's citizens may have
+        {R"("citizens": [{"at": [0, 3], "look": "pirate"}])",
+         "t.json: citizens[0].look: \"pirate\" is not \"keeper\", \"fisher\" or \"child\""},
     };
     for (const auto& c : cases) {
         const auto r = LevelFile::Parse(Level(c.extras), "t.json");
@@ -88,6 +96,8 @@ TEST(StoryFiles, AMapsMistakesAreRefused) {
         {R"("ambience": {"props": [{"kind": "boat", "at": [0, 0], "showAfter": 5, "hideAfter": 2}]})",
          "map.json: ambience.props[0]: hideAfter must come after showAfter"},
         {R"("ambience": {"minutesInDay": 0})", "map.json: ambience.minutesInDay: must be from 0.1 to 1440"},
+        // a number too large for a double is a refusal, not an abort
+        {R"("citizens": [{"look": "fisher", "at": [1e400, 10]}])", "map.json: not valid JSON: number overflow parsing '1e400'"},
     };
     for (const auto& c : cases) {
         const IslandFile::Result r = IslandFile::Parse(Map(c.extras), "map.json");

@@ -38,6 +38,7 @@
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
+#include "game/content/BootScenes.h"
 #include "game/content/LevelFile.h"
 #include "game/content/PuzzleScenes.h"
 #include "game/localisation/StringLocalizer.h"
@@ -626,14 +627,20 @@ TEST(PuzzleScenes, UnsafeOrDuplicateIndexEntriesAreRefused) {
                                   "exit": {"at": [2, 2], "facing": "up"}})";
     ASSERT_TRUE(engine::FileIO::WriteFileAtomic(dir + "/levels/a.json", level));
     ASSERT_TRUE(engine::FileIO::WriteFileAtomic(dir + "/levels/b.json", level));
+    // Entries the message quotes short: a deep list (quoting it whole once
+    // ran out of stack) and a long name.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     ASSERT_TRUE(engine::FileIO::WriteFileAtomic(
-        dir + "/levels/index.json", R"({"puzzles": ["a.json", "../a.json", "b.json", 7, "missing.json"]})"));
+        dir + "/levels/index.json", R"({"puzzles": ["a.json", "../a.json", "b.json", 7, "missing.json", )" + deep +
+                                        ", \"" + std::string(5000, 'x') + "/.json\"]}"));
     const auto problems = PuzzleScenes::RegisterListed(dir);
-    ASSERT_EQ(problems.size(), 4u);
+    ASSERT_EQ(problems.size(), 6u);
     EXPECT_NE(problems[0].find("\"../a.json\" is not a puzzle file name"), std::string::npos) << problems[0];
     EXPECT_NE(problems[1].find("b.json: name: the scene '9-Twin' already exists"), std::string::npos) << problems[1];
     EXPECT_NE(problems[2].find("7 is not a puzzle file name"), std::string::npos) << problems[2];
     EXPECT_NE(problems[3].find("missing.json: no such file"), std::string::npos) << problems[3];
+    EXPECT_EQ(problems[4], "levels/index.json: [...] is not a puzzle file name");
+    EXPECT_LT(problems[5].size(), 100u) << problems[5];
     EXPECT_TRUE(engine::Scenes::Exists("9-Twin"));
 
     // A file opened by hand takes the shipped scene's place and position.
@@ -647,6 +654,18 @@ TEST(PuzzleScenes, UnsafeOrDuplicateIndexEntriesAreRefused) {
     EXPECT_EQ(engine::Scenes::BuildIndexOf("9-Twin"), position);
     World::Current().LoadSceneNow("9-Twin");
     EXPECT_NE(GameObject::Find("end-4-1"), nullptr);  // the edited board, one cell wider
+
+    // ...but never the place of one of the game's own scenes.
+    BootScenes::RegisterBootScenes();
+    for (const char* reserved : {"Intro", "Island", "Complete"}) {
+        ASSERT_TRUE(engine::FileIO::WriteFileAtomic(dir + "/reserved.json",
+                                                    R"({"name": ")" + std::string(reserved) +
+                                                        R"(", "board": ["$$$$$", "$d*D$", "$$*$$"], "exit": {"at": [2, 2], "facing": "up"}})"));
+        EXPECT_EQ(PuzzleScenes::Register(dir + "/reserved.json", nullptr, true),
+                  "reserved.json: name: '" + std::string(reserved) + "' is one of the game's own scenes")
+            << reserved;
+        EXPECT_EQ(PuzzleScenes::PuzzleOf(reserved), nullptr);
+    }
     World::Reset();
 }
 

@@ -32,12 +32,36 @@ TEST(IslandFileTest, RefusalsAreOneMessageNamingTheProblem) {
         {R"({"name": "Island", "camera": {"zoom": 3}, )" + ok + "}", "map.json: camera: unknown key 'zoom'"},
         {R"({"name": "Island", "camera": {"maxZoomOut": 120}, )" + ok + "}", "map.json: camera.maxZoomOut: must be from 140 to below 179"},
         {R"({"name": "Island", )", "map.json: not valid JSON: "},
+        {"[1e400]", "map.json: not valid JSON: number overflow parsing '1e400'"},
     };
     for (const Case& c : cases) {
         IslandFile::Result r = IslandFile::Parse(c.text, "map.json");
         EXPECT_FALSE(r.ok()) << c.message;
         EXPECT_EQ(r.error.substr(0, c.message.size()), c.message);
         EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    }
+}
+
+// A value quoted in a refusal is short, however deep or long it is in the file.
+TEST(IslandFileTest, DeepOrLongValuesAreRefusedInOneShortLine) {
+    const std::string map = R"({"name": "Island", "buttons": [{"name": "1-A", "levelName": "A", "at": [0, 0]}], )";
+    const std::string deep = std::string(120000, '[') + std::string(120000, ']');
+    struct Case {
+        std::string text, starts;
+    } cases[] = {
+        {map + R"("citizens": [{"at": [0, 0], "look": )" + deep + "}]}", "map.json: lists and objects nested more than 32 deep"},
+        {map + R"("citizens": [{"at": [0, 0], "look": ")" + std::string(60000, 'x') + "\"}]}",
+         "map.json: citizens[0].look: \"xxxxx"},
+        {map + R"("ambience": {"props": [{"kind": [1, 2], "at": [0, 0]}]}})",
+         "map.json: ambience.props[0].kind: [...] is not boat"},
+        {"[" + std::string(60000, '1') + "e400]", "map.json: not valid JSON: number overflow parsing '111"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.starts);
+        const IslandFile::Result r = IslandFile::Parse(c.text, "map.json");
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.error.substr(0, c.starts.size()), c.starts);
+        EXPECT_LE(r.error.size(), 400u);
     }
 }
 

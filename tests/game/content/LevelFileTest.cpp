@@ -384,6 +384,45 @@ TEST(LevelFile, RefusesEachFaultWithOneMessage) {
     }
 }
 
+// What a file brings may be deep or long; the refusal stays one short line
+// (a value quoted whole once ran out of stack, or filled 120 KB).
+TEST(LevelFile, DeepOrLongValuesAreRefusedInOneShortLine) {
+    const std::string deep = std::string(120000, '[') + std::string(120000, ']');
+    std::string wide = "[1";
+    for (int i = 0; i < 30000; ++i) wide += ", 1";
+    wide += "]";
+    const std::string longText = "\"" + std::string(60000, 'x') + "\"";
+    struct Case {
+        std::string text;
+        std::string starts;  // the message's beginning
+    } cases[] = {
+        {Small(R"("pieces": [{"cells": [{"at": [1, 2], "open": )" + deep + "}]}]"),
+         "t.json: pieces[0].cells[0].open[0][0][0]"},
+        {Small(R"("tutorial": {"pictures": )" + deep + "}"), "t.json: tutorial.pictures[0]"},
+        {Small(R"("pieces": [{"cells": [{"at": [1, 2], "open": [)" + wide + "]}]}]"),
+         "t.json: pieces[0].cells[0].open: unknown side [...] (left"},
+        {Small(R"("pieces": [{"cells": [{"at": [1, 2], "open": [)" + longText + "]}]}]"),
+         "t.json: pieces[0].cells[0].open: unknown side \"xxxxxxxx"},
+        {Small(R"("tutorial": {"pictures": [)" + longText + "]}"), "t.json: tutorial.pictures: \"xxxxx"},
+        {Small(R"("tutorial": {"pictures": [{"a": 1}]})"), "t.json: tutorial.pictures: {...} is not \"push\""},
+        {Small(longText + ": 1"), "t.json: unknown extra 'xxxxx"},
+    };
+    for (const Case& c : cases) {
+        const auto result = LevelFile::Parse(c.text, "t.json");
+        SCOPED_TRACE(c.starts);
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.error.substr(0, c.starts.size()), c.starts);
+        EXPECT_LE(result.error.size(), 400u);
+        EXPECT_EQ(result.error.find('\n'), std::string::npos);
+    }
+    // Nesting as deep as the limit, and not deeper, is only a wrong value.
+    const auto nested = [](int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); };
+    EXPECT_EQ(LevelFile::Parse(Small(R"("tutorial": {"pictures": )" + nested(30) + "}"), "t.json").error,
+              "t.json: tutorial.pictures: [...] is not \"push\", \"water\", \"undo\" or \"walk\"");
+    EXPECT_EQ(LevelFile::Parse(Small(R"("tutorial": {"pictures": )" + nested(31) + "}"), "t.json").error.substr(0, 52),
+              "t.json: tutorial.pictures[0][0][0][0][0][0][0][0][0]");
+}
+
 TEST(LevelFile, BrokenJsonNamesTheLineAndColumn) {
     const auto result = LevelFile::Parse("{\n  \"board\": [\"$$\",\n  \"final\": true\n}", "3-Broken.json");
     ASSERT_FALSE(result.ok());

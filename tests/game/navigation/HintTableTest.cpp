@@ -140,6 +140,8 @@ TEST_F(HintTableTest, ADamagedOrForeignTableIsRefusedWithOneLine) {
         bytes[at] = byte;
         return bytes;
     };
+    std::string deadEnds = good;
+    std::fill(deadEnds.end() - 8 - static_cast<std::ptrdiff_t>(count), deadEnds.end() - 8, static_cast<char>(255));
     std::string swapped = good;
     std::swap_ranges(swapped.begin() + 20, swapped.begin() + 26, swapped.begin() + 26);
     struct Case {
@@ -152,11 +154,15 @@ TEST_F(HintTableTest, ADamagedOrForeignTableIsRefusedWithOneLine) {
         {"short", good.substr(0, good.size() - 1), "bytes, not the"},
         {"long", good + "x", "bytes, not the"},
         {"magic", with(0, 'X'), "not a hint table"},
-        {"version", with(4, 2), "version 2, not 1"},
+        {"version", with(4, 1), "version 1, not 2"},
         {"count", with(16, static_cast<char>(count + 1)), "bytes, not the"},
         {"huge count", with(19, 0x7f), "more than a table holds"},
         {"order", swapped, "out of order"},
-        {"distance 0", with(good.size() - 1, 0), "distance 0"},
+        {"distance 0", with(good.size() - 9, 0), "distance 0"},
+        // the right header over a body that is not the one written
+        {"every board a dead end", deadEnds, "checksum"},
+        {"a key changed", with(20, static_cast<char>(good[20] ^ 1)), "checksum"},
+        {"the checksum changed", with(good.size() - 1, static_cast<char>(good.back() ^ 1)), "checksum"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,6 +231,30 @@ TEST_F(HintTableTest, TheHintsCommandWritesEveryPuzzlesTableOrSaysWhy) {
     const std::optional<HintTable> table = HintTable::Parse(*bytes, level, "Pocket.hints");
     ASSERT_TRUE(table);
     EXPECT_EQ(table->size(), Everything(level).reachable);
+
+    // A table is named by its puzzle; a name that is not a plain file name
+    // would put it outside --out (or make folders there), so it gets none.
+    const fs::path unsafe = root / "unsafe";
+    const std::string pocket = kPocket;
+    const auto named = [&](const std::string& name) {
+        std::string text = pocket;
+        return text.replace(text.find("Pocket"), 6, name);
+    };
+    const std::string absolute = (root / "absolute").string();
+    fs::create_directories(unsafe);
+    ASSERT_TRUE(engine::FileIO::WriteFileAtomic((unsafe / "a.json").string(), named("../escaped")));
+    ASSERT_TRUE(engine::FileIO::WriteFileAtomic((unsafe / "b.json").string(), named(absolute)));
+    ASSERT_TRUE(engine::FileIO::WriteFileAtomic((unsafe / "c.json").string(), named("deeper/Pocket")));
+    ASSERT_TRUE(engine::FileIO::WriteFileAtomic((unsafe / "d.json").string(), named("..")));
+    fs::remove_all(out);
+    std::ostringstream said, err;
+    EXPECT_EQ(HintsCommand({unsafe.string(), "--out", o}, said, err), 2);
+    for (const std::string& name : {std::string("../escaped"), absolute, std::string("deeper/Pocket"), std::string("..")})
+        EXPECT_NE(err.str().find("name: '" + name + "' is not a plain file name; no table"), std::string::npos)
+            << name << "\n" << err.str();
+    EXPECT_FALSE(fs::exists(root / "escaped.hints"));
+    EXPECT_FALSE(fs::exists(absolute + ".hints"));
+    EXPECT_FALSE(fs::exists(out / "deeper"));
     fs::remove_all(root);
 }
 

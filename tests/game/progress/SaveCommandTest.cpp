@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/sluice-cli/SaveCommand.h"
+#include "engine/core/Log.h"
 #include "game/progress/PuzzleData.h"
 #include "tests/game/progress/SaveFixture.h"
 
@@ -73,6 +74,30 @@ TEST_F(SaveCommandTest, NamesThatAreNotUtf8AreShownReplaced) {
     ASSERT_EQ(Run({"write", file, "--last", "bad\xff"}), 0) << err.str();
     ASSERT_EQ(Run({"show", file}), 0) << err.str();
     EXPECT_EQ(Shown()["lastPuzzlePlayed"], "bad\xEF\xBF\xBD");
+}
+
+// A damaged file's own bytes in a message (here a class name with a
+// terminal's escape sequence, a bell and a line break) are shown escaped,
+// on one line, by `save show` and by the warning at boot.
+TEST_F(SaveCommandTest, ADamagedFilesBytesAreShownEscapedOnOneLine) {
+    savetest::FileShape shape;
+    shape.rootClass = "Puzzle\x1b]0;owned\x07\nData\x9b";
+    const std::string file = root + "/odd-class.dat";
+    WriteRaw(file, savetest::DotNetSave(shape).b);
+    const auto escapedOnOneLine = [](const std::string& text) {
+        EXPECT_NE(text.find("Puzzle\\x1b]0;owned\\x07\\x0aData\\x9b, not a PuzzleData"), std::string::npos) << text;
+        EXPECT_EQ(text.find_first_of("\x1b\x07"), std::string::npos);
+        EXPECT_EQ(text.find('\n'), text.size() - 1);
+    };
+
+    EXPECT_EQ(Run({"show", file}), 2);
+    escapedOnOneLine(err.str());
+
+    WriteRaw(SaveData::SaveFilePath(), savetest::DotNetSave(shape).b);
+    engine::Log::Clear();
+    SaveData::LoadGame();
+    ASSERT_EQ(engine::Log::Lines().size(), 1u);
+    escapedOnOneLine(engine::Log::Lines()[0] + "\n");
 }
 
 TEST_F(SaveCommandTest, BadCommandLinesAreRefused) {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,17 +45,23 @@ private:
     std::function<void(bool)>* pending_;
 };
 
-TEST_F(IntroTest, StoredVolumesGoToTheMixerUnclampedAndAbsentMusicBecomesMinusSeven) {
+TEST_F(IntroTest, StoredVolumesGoToTheMixerInTheSlidersRangeAndAbsentMusicBecomesMinusSeven) {
     struct Case {
         std::optional<float> music, fx;
         float expectMusic, expectFx;
+        bool fxKept;  // the effects key is still there after boot
     };
     // The mixer's own effects level stands at -3 before boot.
     const Case cases[] = {
-        {std::nullopt, std::nullopt, -7.0f, -3.0f},
-        {-80.0f, -80.0f, -80.0f, -80.0f},  // a silenced slider stays silent
-        {-20.5f, 0.0f, -20.5f, 0.0f},
-        {5.0f, std::nullopt, 5.0f, -3.0f},
+        {std::nullopt, std::nullopt, -7.0f, -3.0f, false},
+        {-80.0f, -80.0f, -80.0f, -80.0f, true},  // a silenced slider stays silent
+        {-20.5f, 0.0f, -20.5f, 0.0f, true},
+        // A stored volume the sliders cannot give is held to their range
+        // (-80, silent, to 0); one that is no number counts as none.
+        {5.0f, std::nullopt, 0.0f, -3.0f, false},
+        {1e38f, -1e38f, 0.0f, -80.0f, true},
+        {NAN, NAN, -7.0f, -3.0f, false},
+        {INFINITY, -INFINITY, -7.0f, -3.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expectMusic);
@@ -68,7 +75,10 @@ TEST_F(IntroTest, StoredVolumesGoToTheMixerUnclampedAndAbsentMusicBecomesMinusSe
         EXPECT_EQ(MixerValue("VolumeMusic"), c.expectMusic);
         EXPECT_EQ(MixerValue("VolumeFX"), c.expectFx);
         EXPECT_EQ(Preferences::GetFloat("VolumeMusic", 999), c.expectMusic);
-        EXPECT_EQ(Preferences::HasKey("VolumeFX"), c.fx.has_value());
+        EXPECT_EQ(Preferences::HasKey("VolumeFX"), c.fxKept);
+        if (c.fxKept) {
+            EXPECT_EQ(Preferences::GetFloat("VolumeFX", 999), c.expectFx);
+        }
         EXPECT_FALSE(Preferences::HasKey("MenuHasAnimated"));
     }
 }

@@ -1,5 +1,6 @@
 // The island's main menu, driven as a player would: named controls pressed,
 // sliders moved, keys tapped, on the island scene headless.
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -126,6 +127,30 @@ TEST_F(MenuTest, SettingsPageShowsTheStoredVolumes) {
     EXPECT_EQ(Object("MusicSlider")->GetComponent<engine::Slider>()->value(), -35);
     EXPECT_EQ(Object("FxSlider")->GetComponent<engine::Slider>()->value(), -20);
     EXPECT_EQ(Preferences::GetFloat("VolumeMusic", 999), -80);
+}
+
+// A preferences file edited by hand may hold any number: the sliders show
+// what the game can set, and what they store is a volume again.
+TEST_F(MenuTest, StoredVolumesOutsideTheSlidersAreHeldToThem) {
+    struct Case {
+        float stored;
+        std::optional<float> shown;  // nullopt: the slider keeps its place
+    };
+    const Case cases[] = {{NAN, std::nullopt}, {INFINITY, std::nullopt}, {1e38f, 0.0f}, {-1e38f, -35.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Restart();
+        Preferences::SetFloat("VolumeMusic", c.stored);
+        Preferences::SetFloat("VolumeFX", c.stored);
+        OpenSettings();
+        for (const char* slider : {"MusicSlider", "FxSlider"}) {
+            const float value = Object(slider)->GetComponent<engine::Slider>()->value();
+            EXPECT_TRUE(std::isfinite(value)) << slider;
+            if (c.shown) {
+                EXPECT_EQ(value, *c.shown) << slider;
+            }
+        }
+    }
 }
 
 TEST_F(MenuTest, LanguageArrowsStopAtTheEndsOfTheList) {
