@@ -203,7 +203,7 @@ BENCHMARK(BM_HintFromDeadEnd)->DenseRange(0, std::size(kDeadEndPuzzles) - 1)->Un
 // walk down the table from the start to the first push (a world built, up to
 // four steps per step of the stretch), and from a dead end the wander meets
 // first (one look-up). Reading the table is counted too (once per puzzle in
-// play); the largest, 8-Landfall's, on its own.
+// play); one of the largest, 8-Landfall's, on its own.
 void BM_TableHint(benchmark::State& state) {
     static const std::vector<std::string> files = ShippedFiles();
     const std::string& file = files[static_cast<std::size_t>(state.range(0))];

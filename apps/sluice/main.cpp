@@ -306,8 +306,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The sounds are drawn while the window opens.
-    SoundBank::DrawAhead();
+    // The sounds are drawn while the window opens; with sound off no thread
+    // draws them, and clips keep only the lengths the game keeps time by.
+    if (options.sound) SoundBank::DrawAhead();
+    else SoundBank::KeepLengthsOnly();
     for (const std::string& refused : BootScenes::RegisterGameScenes(engine::Resources::Root()))
         engine::Log::Warning(refused);
     if (!options.screenshotPath.empty() && (playMoves || IsPuzzleFile(level))) {

@@ -3,12 +3,15 @@
 // (the GPU is waited for outside the timing, so frames never pile up).
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/desktop/DesktopApp.h"
+#include "bench/desktop/CullingDevice.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GLRenderDevice.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -93,5 +96,20 @@ void BM_LargestPuzzleUpdate(benchmark::State& state) {
     state.SetLabel(run.level().name);
 }
 BENCHMARK(BM_LargestPuzzleUpdate)->Unit(benchmark::kMicrosecond);
+
+// The game's own share of a drawn frame: the same headless frame, culled as
+// the GL device culls it.
+void BM_LargestPuzzleOwnFrame(benchmark::State& state) {
+    int cells = 0;
+    PuzzleRun run;
+    if (!OpenLargestPuzzle(run, cells, state)) return;
+    auto device = std::make_unique<CullingDevice>();
+    CullingDevice& culling = *device;
+    World::Current().Get<RenderSystem>().SetDevice(std::move(device));
+    for (auto _ : state) World::Current().Frame(1.0f / 60.0f);
+    state.counters["inView"] = static_cast<double>(culling.inView);
+    state.SetLabel(run.level().name);
+}
+BENCHMARK(BM_LargestPuzzleOwnFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

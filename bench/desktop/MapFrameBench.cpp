@@ -4,9 +4,12 @@
 // draw submission, without the buffer swap. And the game's part alone, headless.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
+#include "bench/desktop/CullingDevice.h"
 #include "engine/platform/desktop/DesktopApp.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GLRenderDevice.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Paths.h"
@@ -65,5 +68,20 @@ void BM_MapUpdate(benchmark::State& state) {
     state.counters["buttons"] = static_cast<double>(World::Current().FindObjectsOfType<ButtonLevel>().size());
 }
 BENCHMARK(BM_MapUpdate)->Unit(benchmark::kMicrosecond);
+
+// The map's own share of a drawn frame: the same headless frame, culled as
+// the GL device culls it.
+void BM_MapOwnFrame(benchmark::State& state) {
+    World::Reset();
+    if (!OpenMap(state)) return;
+    auto device = std::make_unique<CullingDevice>();
+    CullingDevice& culling = *device;
+    World::Current().Get<RenderSystem>().SetDevice(std::move(device));
+    for (int i = 0; i < 30; ++i) World::Current().Frame(1.0f / 60.0f);
+    for (auto _ : state) World::Current().Frame(1.0f / 60.0f);
+    state.counters["inView"] = static_cast<double>(culling.inView);
+    state.counters["renderers"] = static_cast<double>(World::Current().Get<RenderSystem>().BuildFrame().renderers.size());
+}
+BENCHMARK(BM_MapOwnFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -64,6 +64,20 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 s) const {
     return transform().position() + transform().rotation() * local;
 }
 
+namespace {
+// Shared by every camera of the thread, so no two views ever carry one number.
+thread_local uint64_t viewVersions = 0;
+}  // namespace
+
+uint64_t Camera::viewVersion() const {
+    const View now{transform().poseStamp(), fieldOfView, nearClipPlane, farClipPlane, aspect()};
+    if (viewVersion_ == 0 || !(now == view_)) {
+        view_ = now;
+        viewVersion_ = ++viewVersions;
+    }
+    return viewVersion_;
+}
+
 bool Camera::InView(const Bounds& b) const {
     Quat inv = Quat::Inverse(transform().rotation());
     Vec3 eye = transform().position();

@@ -1,6 +1,7 @@
 #pragma once
 // A perspective camera looking along its object's +z, y up, drawing to the
 // whole screen. Screen points are pixels from the bottom-left corner.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Bounds.h"
@@ -39,6 +40,10 @@ public:
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
     // Whether any part of a world box may lie inside the view volume.
     bool InView(const Bounds& worldBounds) const;
+    // Changes exactly when what InView answers may change (the camera's pose,
+    // field of view, clip planes or the screen's aspect); unique on this
+    // thread, so a kept answer names the camera and the view it holds for.
+    uint64_t viewVersion() const;
 
     // The perspective projection for a view of this aspect (width / height),
     // column-major as GL takes it: camera space (+z ahead) to clip space, depth
@@ -50,6 +55,14 @@ public:
 
 private:
     float TanHalfFov() const;
+
+    struct View {
+        uint64_t pose = ~uint64_t{0};
+        float fieldOfView = 0, nearClipPlane = 0, farClipPlane = 0, aspect = 0;
+        bool operator==(const View&) const = default;
+    };
+    mutable View view_;
+    mutable uint64_t viewVersion_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <cstring>
+
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
@@ -25,9 +27,15 @@ const std::shared_ptr<Material>& Renderer::material() {
     return material_;
 }
 
-Bounds Renderer::bounds() const {
-    Bounds local = localBounds();
+namespace {
+bool SameBits(const Bounds& a, const Bounds& b) { return std::memcmp(&a, &b, sizeof(Bounds)) == 0; }
+}  // namespace
+
+const Bounds& Renderer::bounds() const {
     const Transform& t = transform();
+    const uint64_t pose = t.poseStamp();
+    const Bounds local = localBounds();
+    if (boundsVersion_ != 0 && pose == keptPose_ && SameBits(local, keptLocal_)) return keptWorld_;
     Vec3 lo = local.min(), hi = local.max();
     Vec3 wmin, wmax;
     for (int i = 0; i < 8; ++i) {
@@ -36,13 +44,29 @@ Bounds Renderer::bounds() const {
         wmin = i == 0 ? w : Vec3::Min(wmin, w);
         wmax = i == 0 ? w : Vec3::Max(wmax, w);
     }
-    return Bounds::FromMinMax(wmin, wmax);
+    keptLocal_ = local;
+    keptPose_ = pose;
+    keptWorld_ = Bounds::FromMinMax(wmin, wmax);
+    ++boundsVersion_;
+    return keptWorld_;
+}
+
+bool Renderer::InViewOf(const Camera& camera) const {
+    bounds();
+    const uint64_t view = camera.viewVersion();
+    if (cullCamera_ != &camera || cullView_ != view || cullBounds_ != boundsVersion_) {
+        cullInView_ = camera.InView(keptWorld_);
+        cullCamera_ = &camera;
+        cullView_ = view;
+        cullBounds_ = boundsVersion_;
+    }
+    return cullInView_;
 }
 
 bool Renderer::isVisible() const {
     if (!isActiveAndEnabled()) return false;
     Camera* camera = Camera::main();
-    return camera && camera->InView(bounds());
+    return camera && InViewOf(*camera);
 }
 
 }  // namespace engine

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class Camera;
+
 class Renderer : public Component {
 public:
     Renderer() = default;
@@ -27,8 +29,14 @@ public:
     bool hasOwnMaterial() const { return ownMaterial_; }
 
     // In the object's space, and as a world box around the transformed corners.
+    // The world box is kept until this object's transform (or a parent's)
+    // changes or the local box does: most of a scene stands still while a few
+    // things move, and every frame culls every renderer.
     virtual Bounds localBounds() const = 0;
-    Bounds bounds() const;
+    const Bounds& bounds() const;
+    // Whether the world box may lie in the camera's view (Camera::InView),
+    // kept while neither the box nor the camera's view changes.
+    bool InViewOf(const Camera& camera) const;
     // Enabled, on an active object, and inside the main camera's view.
     bool isVisible() const;
 
@@ -40,6 +48,17 @@ protected:
 private:
     std::shared_ptr<Material> material_;
     bool ownMaterial_ = false;
+
+    // What the world box was worked out from; boundsVersion_ 0 is none yet.
+    mutable Bounds keptLocal_;
+    mutable Bounds keptWorld_;
+    mutable uint64_t keptPose_ = 0;
+    mutable uint64_t boundsVersion_ = 0;
+    // The last cull: for which box and which view of which camera.
+    mutable const Camera* cullCamera_ = nullptr;
+    mutable uint64_t cullView_ = 0;
+    mutable uint64_t cullBounds_ = 0;
+    mutable bool cullInView_ = false;
 };
 
 }  // namespace engine

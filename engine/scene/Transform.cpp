@@ -42,8 +42,14 @@ void Transform::ClearChanged() {
     changedTransforms().clear();
 }
 
+uint64_t Transform::poseStamp() const {
+    uint64_t stamp = ownChange_;
+    for (const Transform* t = parent_; t; t = t->parent_) stamp = std::max(stamp, t->ownChange_);
+    return stamp;
+}
+
 void Transform::Touch() {
-    ++transformChanges;
+    ownChange_ = ++transformChanges;
     ++poseVersion;
     if (changedSlot_ >= 0 || changedListGone) return;
     auto& list = changedTransforms();
@@ -154,7 +160,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         Vec3 ps = newParent ? newParent->lossyScale() : Vec3::one();
         auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
         localScale_ = {safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)};
-        ++poseVersion;
+        Touch();
     }
     gameObject_->OnHierarchyActiveMaybeChanged(wasActive);
 }

@@ -68,6 +68,11 @@ public:
     static void ClearChanged();
     // Advances whenever a parent or a sibling order changes on this thread.
     static uint64_t hierarchyVersion();
+    // The change count at which this transform's world pose last may have
+    // changed: its own pose or parent, or an ancestor's. Something placed by
+    // this transform (a renderer's world box) stays good while it is the same,
+    // however much the rest of the world moves.
+    uint64_t poseStamp() const;
 
     // Hierarchy.
     Transform* parent() const { return parent_; }
@@ -107,6 +112,7 @@ private:
     Quat localRotation_ = Quat::identity();
     Vec3 localScale_ = Vec3::one();
     int32_t changedSlot_ = -1;  // index in changed(), or -1
+    uint64_t ownChange_ = 0;    // changeCount() at this transform's last own change
 
     // World pose as last worked out, good while no transform of the thread has
     // changed since: boards read the poses of deep hierarchies far more often

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "engine/core/Color.h"
 #include "game/art/Painting.h"
@@ -120,6 +121,139 @@ engine::Picture HintWalk() {
         }
         // A fingertip tapping the far cell.
         return Over(WithAlpha(Color(0.95f, 0.3f, 0.3f, 0.8f), Cover(std::fabs(Circle(x, y, 0.55f, 0.45f, 0.18f)) - 0.03f, pixel)), c);
+    });
+}
+
+// Seen from the side: a two-cell pipe lying half on the floor and half over a
+// hole stays up, and water runs through it. The rule is not obvious from play:
+// a one-cell pipe pushed there drops in.
+engine::Picture HintHeld() {
+    return Paint(160, [](float x, float y, float pixel) {
+        Color c = Card(x, y, pixel);
+        const Color floor(0.55f, 0.5f, 0.42f, 1), hole(0.2f, 0.2f, 0.24f, 1);
+        c = Over(WithAlpha(floor, Cover(Box(x, y, -0.35f, -0.45f, 0.35f, 0.2f), pixel)), c);
+        c = Over(WithAlpha(hole, Cover(Box(x, y, 0.35f, -0.45f, 0.35f, 0.2f), pixel)), c);
+        c = Over(Outlined(kPipe, Box(x, y, 0, -0.07f, 0.62f, 0.16f), pixel, 0.04f), c);
+        c = Over(WithAlpha(kInk, Cover(Capsule(x, y, 0, -0.23f, 0, 0.09f, 0.015f), pixel)), c);  // the seam between its halves
+        c = Over(WithAlpha(kWater, Cover(Box(x, y, 0, -0.07f, 0.55f, 0.06f), pixel)), c);
+        // A tick above the half over the hole: it holds.
+        const float tick = std::min(Capsule(x, y, 0.18f, 0.45f, 0.3f, 0.33f, 0.05f), Capsule(x, y, 0.3f, 0.33f, 0.55f, 0.62f, 0.05f));
+        return Over(WithAlpha(Color(0.25f, 0.65f, 0.3f, 1), Cover(tick, pixel)), c);
+    });
+}
+
+// Teaching cards for the tilting pieces and the pipe stops.
+constexpr Color kStopFloor(0.25f, 0.26f, 0.3f, 1);
+constexpr Color kPost(0.98f, 0.8f, 0.15f, 1);
+constexpr Color kNo(0.9f, 0.25f, 0.2f, 1);
+
+// One cell of a pipe piece, h its half size.
+Color PipeCell(Color under, float x, float y, float cx, float cy, float h, float pixel) {
+    return Over(Outlined(kPipe, Box(x, y, cx, cy, h, h) - 0.015f, pixel, 0.03f), under);
+}
+
+// A small figure at (cx, cy), drawn at scale k.
+Color SmallFigure(Color under, float x, float y, float cx, float cy, float k, float pixel) {
+    return Over(WithAlpha(Color(0.3f, 0.45f, 0.8f, 1), Cover(Figure((x - cx) / k, (y - cy) / k) * k, pixel)), under);
+}
+
+// A straight arrow from (ax, ay) to (bx, by) along x or y.
+float StraightArrow(float x, float y, float ax, float ay, float bx, float by) {
+    const float len = std::hypot(bx - ax, by - ay), ux = (bx - ax) / len, uy = (by - ay) / len;
+    const float wing = 0.11f;
+    return std::min({Capsule(x, y, ax, ay, bx, by, 0.035f),
+                     Capsule(x, y, bx, by, bx - wing * (ux + uy), by - wing * (uy - ux), 0.035f),
+                     Capsule(x, y, bx, by, bx - wing * (ux - uy), by - wing * (uy + ux), 0.035f)});
+}
+
+// A flat L pushed from outside its bend slides (above); pushed from inside
+// the bend it tips and the arm by the player stands up (below).
+engine::Picture HintTip() {
+    return Paint(160, [](float x, float y, float pixel) {
+        Color c = Card(x, y, pixel);
+        const float h = 0.1f, step = 0.22f;
+        // Slides: the arm ahead of the pushed cell goes first.
+        c = SmallFigure(c, x, y, -0.62f, 0.42f, 0.32f, pixel);
+        for (const auto& [cx, cy] : {std::pair{-0.3f, 0.38f}, {-0.3f + step, 0.38f}, {-0.3f, 0.38f + step}})
+            c = PipeCell(c, x, y, cx, cy, h, pixel);
+        c = Over(WithAlpha(kInk, Cover(StraightArrow(x, y, 0.1f, 0.45f, 0.62f, 0.45f), pixel)), c);
+        // Tips: the player stands in the bend; the arm beside it rises over the turn.
+        const float by = -0.45f;
+        for (const auto& [cx, cy] : {std::pair{-0.3f, by}, {-0.3f + step, by}, {-0.3f + step, by + step}})
+            c = PipeCell(c, x, y, cx, cy, h, pixel);
+        c = SmallFigure(c, x, y, -0.3f, by + step, 0.3f, pixel);
+        const float r = std::hypot(x - 0.32f, y - (by - 0.05f));
+        float arc = std::fabs(r - 0.3f) - 0.035f;
+        if (y < by - 0.05f || x > 0.6f) arc = std::max(arc, 0.5f);
+        const float head = std::min(Capsule(x, y, 0.62f, by - 0.05f, 0.52f, by + 0.06f, 0.035f),
+                                    Capsule(x, y, 0.62f, by - 0.05f, 0.7f, by + 0.07f, 0.035f));
+        return Over(WithAlpha(kInk, Cover(std::min(arc, head), pixel)), c);
+    });
+}
+
+// A pipe stop: the player walks over it (above), a pipe pushed at it does not move (below).
+engine::Picture HintStop() {
+    return Paint(160, [](float x, float y, float pixel) {
+        Color c = Card(x, y, pixel);
+        const auto stop = [&](Color under, float cx, float cy) {
+            Color s = Over(Outlined(kStopFloor, Box(x, y, cx, cy, 0.17f, 0.17f), pixel, 0.03f), under);
+            for (float px : {-0.12f, 0.12f})
+                for (float py : {-0.12f, 0.12f}) s = Over(Outlined(kPost, Circle(x, y, cx + px, cy + py, 0.04f), pixel, 0.02f), s);
+            return s;
+        };
+        c = stop(c, 0.1f, 0.45f);
+        c = stop(c, 0.1f, -0.42f);
+        // Footprints across the upper stop.
+        for (int k = 0; k < 4; ++k) {
+            const float fx = -0.5f + 0.32f * static_cast<float>(k), fy = 0.45f + (k % 2 ? 0.06f : -0.06f);
+            c = Over(WithAlpha(Color(0.45f, 0.35f, 0.25f, 1), Cover(Capsule(x, y, fx - 0.05f, fy, fx + 0.05f, fy, 0.045f), pixel)), c);
+        }
+        c = SmallFigure(c, x, y, 0.68f, 0.45f, 0.3f, pixel);
+        // A pipe stopped at the lower stop, its push crossed out.
+        c = Over(Outlined(kPipe, Box(x, y, -0.3f, -0.42f, 0.2f, 0.1f), pixel, 0.03f), c);
+        c = Over(WithAlpha(kInk, Cover(StraightArrow(x, y, -0.72f, -0.2f, -0.3f, -0.2f), pixel)), c);
+        const float cross = std::min(Capsule(x, y, 0.42f, -0.3f, 0.66f, -0.54f, 0.045f), Capsule(x, y, 0.42f, -0.54f, 0.66f, -0.3f, 0.045f));
+        return Over(WithAlpha(kNo, Cover(cross, pixel)), c);
+    });
+}
+
+// Cards for the pipes and stacks the holes area brings in.
+
+// A T piece fed from the left: the water runs both ways, and both end pipes
+// it reaches are full.
+engine::Picture HintTee() {
+    return Paint(160, [](float x, float y, float pixel) {
+        Color c = Card(x, y, pixel);
+        const float pipe = std::min({Box(x, y, -0.3f, -0.25f, 0.45f, 0.14f), Box(x, y, 0.3f, -0.25f, 0.3f, 0.14f),
+                                     Box(x, y, 0, 0.15f, 0.14f, 0.4f)});
+        c = Over(Outlined(kPipe, pipe, pixel, 0.03f), c);
+        const float water = std::min({Box(x, y, -0.3f, -0.25f, 0.45f, 0.06f), Box(x, y, 0.3f, -0.25f, 0.3f, 0.06f),
+                                      Box(x, y, 0, 0.15f, 0.06f, 0.4f)});
+        c = Over(WithAlpha(kWater, Cover(water, pixel)), c);
+        // The start on the left, the two ends full of water at the top and the right.
+        c = Over(Outlined(Color(0.55f, 0.58f, 0.62f, 1), Circle(x, y, -0.72f, -0.25f, 0.16f), pixel, 0.03f), c);
+        for (const auto& [ex, ey] : {std::pair{0.0f, 0.62f}, std::pair{0.65f, -0.25f}})
+            c = Over(Outlined(kWater, Circle(x, y, ex, ey, 0.17f), pixel, 0.03f), c);
+        return c;
+    });
+}
+
+// A pipe resting on a pipe: pushed along together, the lower one drops into
+// the hole and the upper one lands on it, level with the floor.
+engine::Picture HintStack() {
+    return Paint(160, [](float x, float y, float pixel) {
+        Color c = Card(x, y, pixel);
+        const Color hole(0.2f, 0.17f, 0.14f, 1);
+        c = Over(WithAlpha(Color(0.8f, 0.7f, 0.55f, 1), Cover(Box(x, y, 0, -0.56f, 0.72f, 0.07f), pixel)), c);  // the floor
+        c = Over(WithAlpha(hole, Cover(Box(x, y, 0.42f, -0.7f, 0.27f, 0.21f), pixel)), c);
+        for (const auto& [px, py] : {std::pair{-0.45f, -0.36f}, std::pair{-0.45f, -0.08f},   // the stack
+                                     std::pair{0.42f, -0.64f}, std::pair{0.42f, -0.36f}}) {  // after the push
+            c = Over(Outlined(kPipe, Box(x, y, px, py, 0.16f, 0.13f), pixel, 0.03f), c);
+            c = Over(WithAlpha(kInk, Cover(Circle(x, y, px, py, 0.05f), pixel)), c);
+        }
+        const float arrow = std::min({Capsule(x, y, -0.25f, 0.45f, 0.35f, 0.45f, 0.05f), Capsule(x, y, 0.35f, 0.45f, 0.2f, 0.58f, 0.05f),
+                                      Capsule(x, y, 0.35f, 0.45f, 0.2f, 0.32f, 0.05f)});
+        return Over(WithAlpha(kInk, Cover(arrow, pixel)), c);
     });
 }
 
@@ -247,6 +381,11 @@ void StoryPictures::Register() {
     RegisterShared(Hint("water"), HintWater);
     RegisterShared(Hint("undo"), HintUndo);
     RegisterShared(Hint("walk"), HintWalk);
+    RegisterShared(Hint("held"), HintHeld);
+    RegisterShared(Hint("tip"), HintTip);
+    RegisterShared(Hint("stop"), HintStop);
+    RegisterShared(Hint("tee"), HintTee);
+    RegisterShared(Hint("stack"), HintStack);
     for (const Look& look : kLookColours) {
         const Look* drawn = &look;
         RegisterShared(Front(look.name), [drawn] { return Citizen(*drawn, false); });

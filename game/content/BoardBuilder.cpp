@@ -118,38 +118,6 @@ constexpr float kPlateTriggerBottom = 0.5f;
 // How far an opening's marker stands towards its open side.
 constexpr float kOpeningReach = 0.4f;
 
-// The fixed pipe or movable piece a symbol stands for, by its open sides.
-struct SymbolPipe {
-    enum class Kind { None, Start, End, Movable } kind = Kind::None;
-    std::vector<Side> open;
-};
-
-SymbolPipe PipeOf(TileTypes type) {
-    using K = SymbolPipe::Kind;
-    switch (type) {
-        case TileTypes::P_StartUp: return {K::Start, {Side::Top}};
-        case TileTypes::P_StartDown: return {K::Start, {Side::Bottom}};
-        case TileTypes::P_StartLeft: return {K::Start, {Side::Left}};
-        case TileTypes::P_StartRight: return {K::Start, {Side::Right}};
-        case TileTypes::P_EndUp: return {K::End, {Side::Top}};
-        case TileTypes::P_EndDown: return {K::End, {Side::Bottom}};
-        case TileTypes::P_EndRight: return {K::End, {Side::Right}};
-        case TileTypes::P_EndLeft: return {K::End, {Side::Left}};
-        case TileTypes::P_Horizontal: return {K::Movable, {Side::Left, Side::Right}};
-        case TileTypes::P_Vertical: return {K::Movable, {Side::Top, Side::Bottom}};
-        case TileTypes::P_90DownRight: return {K::Movable, {Side::Bottom, Side::Right}};
-        case TileTypes::P_90LeftDown: return {K::Movable, {Side::Left, Side::Bottom}};
-        case TileTypes::P_90LeftUp: return {K::Movable, {Side::Left, Side::Top}};
-        case TileTypes::P_90UpRight: return {K::Movable, {Side::Top, Side::Right}};
-        case TileTypes::P_3WayDown: return {K::Movable, {Side::Left, Side::Right, Side::Bottom}};
-        case TileTypes::P_3WayLeft: return {K::Movable, {Side::Left, Side::Top, Side::Bottom}};
-        case TileTypes::P_3WayRight: return {K::Movable, {Side::Right, Side::Top, Side::Bottom}};
-        case TileTypes::P_3WayUp: return {K::Movable, {Side::Left, Side::Right, Side::Top}};
-        case TileTypes::P_4Way: return {K::Movable, {Side::Left, Side::Right, Side::Top, Side::Bottom}};
-        default: return {};
-    }
-}
-
 bool HasFloor(TileTypes type) {
     return type != TileTypes::Empty && type != TileTypes::Wall && type != TileTypes::WallPlayer;
 }
@@ -369,17 +337,17 @@ private:
         // Board symbols first, row by row, then the shaped pieces in file order.
         for (int row = 0; row < level_.Height(); ++row) {
             for (int col = 0; col < level_.Width(); ++col) {
-                const SymbolPipe pipe = PipeOf(level_.TypeAt(col, row));
-                if (pipe.kind == SymbolPipe::Kind::None) continue;
+                const LevelFile::SymbolPipe pipe = LevelFile::PipeOf(level_.TypeAt(col, row));
+                if (pipe.kind == LevelFile::SymbolPipe::Kind::None) continue;
                 const LevelFile::Cell cell{col, row, 0};
                 const bool magnetic = MagneticAt(col, row);
                 const Color colour = magnetic ? kMagnetColour : kPipeColour;
-                if (pipe.kind == SymbolPipe::Kind::Movable) {
+                if (pipe.kind == LevelFile::SymbolPipe::Kind::Movable) {
                     GameObject* root = Movable(BoardBuilder::PieceName("piece", cell), CellCentre(cell), magnetic);
                     PipeCell(root, Vec3::zero(), pipe.open, colour, BoardLook::PipeKind::Movable, magnetic);
                     continue;
                 }
-                const bool start = pipe.kind == SymbolPipe::Kind::Start;
+                const bool start = pipe.kind == LevelFile::SymbolPipe::Kind::Start;
                 GameObject* root = Root(BoardBuilder::PieceName(start ? "start" : "end", cell),
                                         start ? Tag::PipeStart : Tag::PipeEnd, CellCentre(cell));
                 auto* water = root->AddComponent<WaterController>();

@@ -7,6 +7,7 @@
 #include "engine/core/Quat.h"
 #include "engine/core/WorldReset.h"
 #include "engine/scene/World.h"
+#include "game/board/Board.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
 #include "game/board/STilePosition.h"
@@ -150,6 +151,28 @@ int BoardSnapshot::WetPieces() {
     for (const auto& water : hud->waters)
         if (water && water->isFlowing) ++wet;
     return wet;
+}
+
+std::vector<Vec3> BoardSnapshot::CoveredCells() {
+    std::vector<Vec3> cells;
+    const Sokoban::GameHud* hud = Hud();
+    const Sokoban::PlayerController* player = hud ? hud->player.get() : nullptr;
+    if (!player) return cells;
+    cells.push_back(player->transform().position());
+    // A piece may carry another under it for a while (a rider): every cell
+    // below the level's pipes counts, however deep.
+    std::vector<const engine::Transform*> open;
+    if (const engine::GameObject* pipes = hud->levelPipes.get()) open.push_back(&pipes->transform());
+    while (!open.empty()) {
+        const engine::Transform* at = open.back();
+        open.pop_back();
+        for (const engine::Transform* child : at->children()) {
+            if (!child->gameObject().activeInHierarchy()) continue;
+            if (child->gameObject().CompareTag(Sokoban::Tag::Tile)) cells.push_back(child->position());
+            open.push_back(child);
+        }
+    }
+    return cells;
 }
 
 Sokoban::PlayerController* BoardSnapshot::Player() {

@@ -31,6 +31,11 @@ public:
     // Pipe pieces of the current world's level with water in them now.
     static int WetPieces();
 
+    // Where the current world's player and every pipe cell (fixed or movable)
+    // stand now, in world units; what the measures call the cells a board
+    // touches.
+    static std::vector<engine::Vec3> CoveredCells();
+
     // The level's player in the current world, or null.
     static Sokoban::PlayerController* Player();
 

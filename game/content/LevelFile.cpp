@@ -676,3 +676,29 @@ engine::Vec3 LevelFile::SideVector(Side side) {
     }
     return engine::Vec3::zero();
 }
+
+LevelFile::SymbolPipe LevelFile::PipeOf(TileTypes type) {
+    using K = SymbolPipe::Kind;
+    switch (type) {
+        case TileTypes::P_StartUp: return {K::Start, {Side::Top}};
+        case TileTypes::P_StartDown: return {K::Start, {Side::Bottom}};
+        case TileTypes::P_StartLeft: return {K::Start, {Side::Left}};
+        case TileTypes::P_StartRight: return {K::Start, {Side::Right}};
+        case TileTypes::P_EndUp: return {K::End, {Side::Top}};
+        case TileTypes::P_EndDown: return {K::End, {Side::Bottom}};
+        case TileTypes::P_EndRight: return {K::End, {Side::Right}};
+        case TileTypes::P_EndLeft: return {K::End, {Side::Left}};
+        case TileTypes::P_Horizontal: return {K::Movable, {Side::Left, Side::Right}};
+        case TileTypes::P_Vertical: return {K::Movable, {Side::Top, Side::Bottom}};
+        case TileTypes::P_90DownRight: return {K::Movable, {Side::Bottom, Side::Right}};
+        case TileTypes::P_90LeftDown: return {K::Movable, {Side::Left, Side::Bottom}};
+        case TileTypes::P_90LeftUp: return {K::Movable, {Side::Left, Side::Top}};
+        case TileTypes::P_90UpRight: return {K::Movable, {Side::Top, Side::Right}};
+        case TileTypes::P_3WayDown: return {K::Movable, {Side::Left, Side::Right, Side::Bottom}};
+        case TileTypes::P_3WayLeft: return {K::Movable, {Side::Left, Side::Top, Side::Bottom}};
+        case TileTypes::P_3WayRight: return {K::Movable, {Side::Right, Side::Top, Side::Bottom}};
+        case TileTypes::P_3WayUp: return {K::Movable, {Side::Left, Side::Right, Side::Top}};
+        case TileTypes::P_4Way: return {K::Movable, {Side::Left, Side::Right, Side::Top, Side::Bottom}};
+        default: return {};
+    }
+}

@@ -43,6 +43,13 @@ public:
 
     enum class Side { Left, Right, Top, Bottom, Back, Forward };
 
+    // The fixed pipe or movable piece a board symbol stands for, by its open sides.
+    struct SymbolPipe {
+        enum class Kind { None, Start, End, Movable } kind = Kind::None;
+        std::vector<Side> open;
+    };
+    static SymbolPipe PipeOf(Sokoban::TileTypes type);
+
     struct PieceCell {
         Cell at;
         std::vector<Side> open;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,17 @@ namespace {
 
 using json = nlohmann::json;
 using Where = const std::string&;
+
+// The card names as a message lists them: "push", "water", ... or "stack".
+std::string KnownPictures() {
+    std::string list;
+    const std::size_t count = std::size(LevelStory::kPictures);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) list += i + 1 == count ? " or " : ", ";
+        list += std::string("\"") + LevelStory::kPictures[i] + "\"";
+    }
+    return list;
+}
 
 class Reader {
 public:
@@ -37,7 +49,7 @@ public:
                       const std::string name = p.is_string() ? p.get<std::string>() : "";
                       if (std::none_of(std::begin(LevelStory::kPictures), std::end(LevelStory::kPictures),
                                        [&](const char* k) { return name == k; }))
-                          return r_.Fail(w, JsonValues::Shown(p) + " is not \"push\", \"water\", \"undo\" or \"walk\"");
+                          return r_.Fail(w, JsonValues::Shown(p) + " is not " + KnownPictures());
                       out.pictures.push_back(name);
                       return true;
                   });

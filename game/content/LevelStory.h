@@ -11,7 +11,7 @@ class LevelStory {
 public:
     LevelStory() = delete;
 
-    static constexpr const char* kPictures[] = {"push", "water", "undo", "walk"};
+    static constexpr const char* kPictures[] = {"push", "water", "undo", "walk", "held", "tip", "stop", "tee", "stack"};
 
     // Fills data.tutorial and data.citizens from root (the board is read
     // already); false with the problem in `error` ("tutorial.volumes[1].finger: ...").

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -29,9 +30,54 @@ constexpr std::size_t kBoardsPerExtraWorld = 64;
 using Clock = std::chrono::steady_clock;
 
 // One world with the puzzle built, walked in and ready to be shown any board.
+// Board cells (row * width + col) a board covers, sorted and each once;
+// cells off the board (the player walking out) are left out.
+class CoveredCells {
+public:
+    explicit CoveredCells(const LevelFile::Data& level) : width_(level.Width()), height_(level.Height()) {}
+
+    void Add(int col, int row) {
+        if (col >= 0 && col < width_ && row >= 0 && row < height_)
+            cells_.push_back(static_cast<std::uint16_t>(row * width_ + col));
+    }
+    std::vector<std::uint16_t> Sorted() && {
+        std::sort(cells_.begin(), cells_.end());
+        cells_.erase(std::unique(cells_.begin(), cells_.end()), cells_.end());
+        return std::move(cells_);
+    }
+
+    // What the current world's player and pipe cells stand on.
+    static std::vector<std::uint16_t> OfWorld(const LevelFile::Data& level) {
+        CoveredCells cells(level);
+        for (const engine::Vec3& at : BoardSnapshot::CoveredCells())
+            cells.Add(static_cast<int>(std::lround(at.x)) + level.Width() / 2,
+                      level.Height() / 2 - static_cast<int>(std::lround(at.y)));
+        return std::move(cells).Sorted();
+    }
+    // The same from a board as the run reports it (PuzzleRun::State).
+    static std::vector<std::uint16_t> OfState(const LevelFile::Data& level, const nlohmann::ordered_json& state) {
+        CoveredCells cells(level);
+        const auto add = [&](const nlohmann::ordered_json& cell) {
+            if (cell.is_array() && cell.size() >= 2 && cell[0].is_number_integer() && cell[1].is_number_integer())
+                cells.Add(cell[0].get<int>(), cell[1].get<int>());
+        };
+        if (state.contains("player") && state["player"].contains("cell")) add(state["player"]["cell"]);
+        if (state.contains("pieces"))
+            for (const auto& piece : state["pieces"])
+                if (piece.contains("cells"))
+                    for (const auto& cell : piece["cells"]) add(cell);
+        return std::move(cells).Sorted();
+    }
+
+private:
+    int width_, height_;
+    std::vector<std::uint16_t> cells_;
+};
+
 class Explorer {
 public:
-    Explorer(const LevelFile::Data& level, float dt) : level_(level), run_(PuzzleSolver::OpenRun(level, dt)) {}
+    Explorer(const LevelFile::Data& level, float dt, bool occupancy = false)
+        : level_(level), occupancy_(occupancy), run_(PuzzleSolver::OpenRun(level, dt)) {}
     ~Explorer() {
         run_.reset();
         engine::World::Reset();
@@ -45,6 +91,7 @@ public:
         bool stuck = false;  // the player can take no more steps (crushed), or the step never settled
         bool unsettled = false;
         int wet = 0;         // pipe pieces with water in them
+        std::vector<std::uint16_t> cells;  // with occupancy: what the board covers
     };
 
     BoardSnapshot Start() { return BoardSnapshot::Take(); }
@@ -72,6 +119,10 @@ public:
             }
             if (run_->ended()) {
                 child.won = run_->loadRequested().has_value();
+                // The winning step's board is never kept (nothing follows
+                // it), but what it covers is the solution's last picture: the
+                // run read it in the frame that asked for the next scene.
+                if (occupancy_ && child.won) child.cells = CoveredCells::OfState(level_, run_->State());
                 Reopen();
                 continue;
             }
@@ -80,6 +131,7 @@ public:
             const Sokoban::PlayerController* player = Player();
             child.stuck = !player || player->isDead;
             child.wet = BoardSnapshot::WetPieces();
+            if (occupancy_) child.cells = CoveredCells::OfWorld(level_);
         }
         return true;
     }
@@ -90,11 +142,13 @@ private:
     void Reopen() { PuzzleSolver::Reopen(*run_, level_); }
 
     const LevelFile::Data& level_;
+    bool occupancy_ = false;
     std::unique_ptr<PuzzleRun> run_;
 };
 
 struct Node {
     std::size_t parent = kNoParent;
+    int depth = 0;  // steps from the start
     char step = 0;
     bool pushed = false;
     bool stuck = false;
@@ -194,7 +248,10 @@ bool PuzzleSolver::StepFrom(PuzzleRun& run, const BoardSnapshot& from, char step
 }
 
 struct PuzzleSolver::Search::State {
-    State(const LevelFile::Data& level, const Options& options) : level(level), options(options), main(level, options.dt) {}
+    State(const LevelFile::Data& level, const Options& options)
+        : level(level), options(options), main(level, options.dt, Occupancy(options)) {}
+
+    static bool Occupancy(const Options& options) { return options.countAll && options.distances && options.occupancy; }
 
     const LevelFile::Data& level;
     Options options;
@@ -206,6 +263,9 @@ struct PuzzleSolver::Search::State {
     std::unordered_map<std::string, std::size_t> seen;
     // distances: where each board's four steps led.
     std::vector<std::array<std::size_t, 4>> children;
+    // occupancy: what each board covers, and what the boards its winning steps end on cover.
+    std::vector<std::vector<std::uint16_t>> cells;
+    std::unordered_map<std::size_t, std::vector<std::uint16_t>> wonCells;
     std::size_t next = 0;  // the next board to go on from
     int startWet = 0;
     bool found = false;
@@ -249,7 +309,18 @@ struct PuzzleSolver::Search::State {
             children.resize(nodes.size(), {kNoChild, kNoChild, kNoChild, kNoChild});
             const std::vector<int> distance = DistancesOf(children, nodes);
             result.distances.resize(nodes.size());
-            for (const auto& [key, n] : seen) result.distances[n] = {key, distance[n]};
+            for (const auto& [key, n] : seen) {
+                PuzzleSolver::Distance& d = result.distances[n];
+                d.key = key;
+                d.steps = distance[n];
+                d.fromStart = nodes[n].depth;
+                if (n < cells.size()) d.cells = std::move(cells[n]);
+                if (const auto won = wonCells.find(n); won != wonCells.end()) {
+                    d.wonCells = std::move(won->second);
+                    std::sort(d.wonCells.begin(), d.wonCells.end());
+                    d.wonCells.erase(std::unique(d.wonCells.begin(), d.wonCells.end()), d.wonCells.end());
+                }
+            }
         }
         result.tried = tried;
         result.seconds = seconds;
@@ -287,7 +358,7 @@ struct PuzzleSolver::Search::State {
         std::vector<std::thread> helpers;
         for (int t = 0; t < extra; ++t)
             helpers.emplace_back([&] {
-                Explorer explorer(level, options.dt);
+                Explorer explorer(level, options.dt, Occupancy(options));
                 work(explorer);
             });
         work(main);
@@ -311,6 +382,10 @@ struct PuzzleSolver::Search::State {
                     if (!countAll) break;
                 }
                 if (graph && child.won) this->children[n][d] = kWalkOut;
+                if (child.won && Occupancy(options)) {
+                    std::vector<std::uint16_t>& won = wonCells[n];
+                    won.insert(won.end(), child.cells.begin(), child.cells.end());
+                }
                 // The walk out ends the puzzle: nothing follows it.
                 if (child.key.empty()) continue;
                 const auto [at, added] = seen.try_emplace(child.key, boards.size());
@@ -321,7 +396,8 @@ struct PuzzleSolver::Search::State {
                     break;
                 }
                 boards.push_back(std::move(child.board));
-                nodes.push_back({n, kSteps[d], child.pushed, child.stuck, child.unsettled});
+                nodes.push_back({n, nodes[n].depth + 1, kSteps[d], child.pushed, child.stuck, child.unsettled});
+                if (Occupancy(options)) cells.push_back(std::move(child.cells));
             }
         }
         next = end;
@@ -344,6 +420,7 @@ PuzzleSolver::Search::Search(const LevelFile::Data& level, const Options& option
     }
     s.startWet = BoardSnapshot::WetPieces();
     s.goalWet = s.startWet;
+    if (State::Occupancy(options)) s.cells.push_back(CoveredCells::OfWorld(level));
     s.seen.emplace(start.Key(), 0);
     s.boards.push_back(std::move(start));
     s.nodes.push_back({});

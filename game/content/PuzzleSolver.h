@@ -6,6 +6,7 @@
 // exit, so every solution found replays to a win.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +41,8 @@ public:
         bool countAll = false;
         // With countAll: also every reachable board's fewest steps to the walk out (distances).
         bool distances = false;
+        // With distances: also the cells each board's player and pipe cells stand on.
+        bool occupancy = false;
     };
 
     // A board's distance when no step sequence from it walks out, and when
@@ -49,6 +52,12 @@ public:
     struct Distance {
         std::string key;  // BoardSnapshot::Key()
         int steps = 0;    // fewest steps to the walk out (1: the next step walks out), kDeadEnd or kUnknown
+        int fromStart = 0;  // fewest steps from the start to this board
+        // occupancy: the board cells (row * width + col) its player and pipe cells stand on, sorted.
+        std::vector<std::uint16_t> cells;
+        // occupancy: what the boards its winning steps end on cover (a win
+        // ends the puzzle, so those boards are never kept), sorted.
+        std::vector<std::uint16_t> wonCells;
     };
 
     struct Result {

@@ -154,6 +154,70 @@ TEST_F(RenderTest, VisibleOnScreenIsAFrustumTestAgainstTheMainCamera) {
     EXPECT_FALSE(sprite->isVisible());
 }
 
+// The world box and the cull are kept between frames; each change that can
+// move the box or the view must be seen at once, however it comes.
+TEST_F(RenderTest, KeptBoundsAndCullsFollowEveryChangeThatMovesTheBoxOrTheView) {
+    Camera* cam = MakeCamera({0, 0, -5});
+    Transform& parent = world().CreateGameObject("parent")->transform();
+    parent.SetPosition({0, 0, 5});
+    MeshRenderer* box = MakeBox({0, 0, 5});
+    box->transform().SetParent(&parent);
+    auto expectBox = [&](Vec3 center, Vec3 size, bool visible, const char* after) {
+        EXPECT_EQ(box->bounds().center, center) << after;
+        EXPECT_EQ(box->bounds().size(), size) << after;
+        EXPECT_EQ(box->isVisible(), visible) << after;
+    };
+    expectBox({0, 0, 5}, {1, 1, 1}, true, "nothing");
+
+    parent.SetPosition({30, 0, 5});
+    expectBox({30, 0, 5}, {1, 1, 1}, false, "the parent moved out of view");
+    parent.SetPosition({0, 0, 5});
+    box->transform().SetLocalPosition({30, 0, 0});
+    expectBox({30, 0, 5}, {1, 1, 1}, false, "the object moved out of view");
+    box->transform().SetLocalPosition({0, 0, 0});
+    parent.SetLocalScale({4, 2, 1});
+    expectBox({0, 0, 5}, {4, 2, 1}, true, "the parent grew");
+
+    Transform& aside = world().CreateGameObject("aside")->transform();
+    aside.SetPosition({30, 0, 5});
+    box->transform().SetParent(&aside, false);
+    expectBox({30, 0, 5}, {1, 1, 1}, false, "moved under a parent out of view");
+    Transform& grandparent = world().CreateGameObject("grandparent")->transform();
+    aside.SetParent(&grandparent, false);
+    grandparent.SetPosition({-30, 0, 0});
+    expectBox({0, 0, 5}, {1, 1, 1}, true, "a grandparent brought it back");
+
+    box->mesh = Mesh::Box({2, 2, 2});
+    expectBox({0, 0, 5}, {2, 2, 2}, true, "another mesh");
+    for (Vec3& v : box->mesh->vertices) v = v + Vec3(30, 0, 0);
+    box->mesh->RecalculateBounds();
+    expectBox({30, 0, 5}, {2, 2, 2}, false, "the mesh's vertices moved");
+
+    // Just beyond the right edge (x = 10.26 at this depth): the view decides.
+    for (Vec3& v : box->mesh->vertices) v = v - Vec3(17, 0, 0);
+    box->mesh->RecalculateBounds();
+    expectBox({13, 0, 5}, {2, 2, 2}, false, "the mesh's vertices moved back");
+    cam->fieldOfView = 90;
+    EXPECT_TRUE(box->isVisible()) << "a wider field of view";
+    cam->fieldOfView = 60;
+    EXPECT_FALSE(box->isVisible()) << "the field of view back";
+    Screen::SetSize(Screen::width() * 2, Screen::height());
+    EXPECT_TRUE(box->isVisible()) << "a wider screen";
+    Screen::SetSize(Screen::width() / 2, Screen::height());
+    EXPECT_FALSE(box->isVisible()) << "the screen back";
+    cam->transform().SetPosition({5, 0, -5});
+    EXPECT_TRUE(box->isVisible()) << "the camera moved";
+    cam->farClipPlane = 5;
+    EXPECT_FALSE(box->isVisible()) << "the far plane nearer";
+
+    // A second camera's answers are its own.
+    cam->farClipPlane = 1000;
+    Camera* other = MakeCamera({100, 0, -5}, {}, "Untagged");
+    EXPECT_TRUE(box->InViewOf(*cam));
+    EXPECT_FALSE(box->InViewOf(*other));
+    EXPECT_TRUE(box->InViewOf(*cam));
+}
+
 TEST_F(RenderTest, EachRendererTintsItsOwnCopyOfTheMaterial) {
     auto pipe = Material::Create(ShaderKind::Standard, "Pipe");
     pipe->SetColor("_Color", Color::green());

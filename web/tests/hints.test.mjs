@@ -1,6 +1,6 @@
 // A puzzle's hint table comes from beside the page as the puzzle opens,
 // before any hint is asked; with it a hint from a dead end far into the
-// largest puzzle answers at once, where a search of every board still
+// game's last puzzle answers at once, where a search of every board still
 // reachable would take seconds of frames, and the service worker keeps the
 // table for offline play.
 import assert from 'node:assert/strict';
@@ -13,8 +13,8 @@ import {
 const site = siteForTests();
 
 const kLevel = '8-Landfall';
-// Eleven steps along its solution, then one that leaves no way to the exit.
-const kToDeadEnd = 'LLLUURUULURD';
+// Twenty steps along its solution, then one that leaves no way to the exit.
+const kToDeadEnd = 'RRUUUDLLURUULLDLDDRRR';
 const kFramesToAnswer = 10;
 const kKeys = { L: 'ArrowLeft', R: 'ArrowRight', U: 'ArrowUp', D: 'ArrowDown' };
 const tableOf = (url) => {
@@ -30,7 +30,7 @@ async function walk(page, steps) {
   }
 }
 
-test('a dead end far into the largest puzzle asks for undo at once, from the table fetched as it opened', async () => {
+test('a dead end far into the last puzzle asks for undo at once, from the table fetched as it opened', async () => {
   const { context, page, errors } = await openPhone(site.browser);
   const fetched = [];
   page.on('requestfinished', (r) => { if (tableOf(r.url())) fetched.push(tableOf(r.url())); });

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -18,6 +19,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/ForwardingDevices.h"
 #include "engine/platform/desktop/DesktopInput.h"
+#include "engine/platform/desktop/FramePacer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GLApi.h"
@@ -241,6 +243,19 @@ void DesktopApp::Step(float dt) {
     World::Current().Frame(dt);
 }
 
+bool DesktopApp::showing() const {
+    return window_ && glfwGetWindowAttrib(window_->handle, GLFW_VISIBLE) == GLFW_TRUE &&
+           glfwGetWindowAttrib(window_->handle, GLFW_ICONIFIED) == GLFW_FALSE;
+}
+
+int DesktopApp::refreshRate() const {
+    if (!window_) return 0;
+    GLFWmonitor* monitor = glfwGetWindowMonitor(window_->handle);
+    if (!monitor) monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    return mode ? mode->refreshRate : 0;
+}
+
 void DesktopApp::Present() {
     if (window_) glfwSwapBuffers(window_->handle);
 }
@@ -293,11 +308,22 @@ int DesktopApp::Run(const std::string& startScene) {
 
     double last = glfwGetTime();
     while (!glfwWindowShouldClose(window_->handle) && !World::Current().quitRequested) {
-        double now = glfwGetTime();
+        if (!showing()) {
+            // Nothing would be seen: draw nothing and sleep until the window
+            // comes back (or is closed), and let the game see no time pass.
+            glfwWaitEventsTimeout(0.25);
+            last = glfwGetTime();
+            continue;
+        }
+        const double start = glfwGetTime();
         // World::Frame clamps long pauses (a dragged window) itself.
-        Step(static_cast<float>(now - last));
-        last = now;
+        Step(static_cast<float>(start - last));
+        last = start;
+        const double swapStart = glfwGetTime();
         Present();
+        const double end = glfwGetTime();
+        const double wait = FramePacer::WaitSeconds(end - start, end - swapStart, refreshRate(), options_.vsync);
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     return 0;
 }

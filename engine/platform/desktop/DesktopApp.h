@@ -64,6 +64,12 @@ public:
     // picture stays in the back buffer until Present().
     void Step(float dt);
     void Present();
+    // Whether the window can be seen: shown and not minimised. Run draws
+    // no frame while it cannot.
+    bool showing() const;
+    // The refresh rate of the window's monitor (the primary one when
+    // windowed) in Hz; 0 when unknown.
+    int refreshRate() const;
 
     // The back buffer as drawn by the last Step: RGBA rows from the bottom.
     std::vector<uint8_t> ReadPixels() const;

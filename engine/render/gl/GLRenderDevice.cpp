@@ -536,8 +536,8 @@ struct GLRenderDevice::State {
         std::vector<MeshDraw> opaque, transparent;
         std::vector<std::pair<SpriteRenderer*, float>> sprites;
         for (Renderer* r : frame.renderers) {
-            Bounds bounds = r->bounds();
-            if (!camera.InView(bounds)) {
+            const Bounds& bounds = r->bounds();
+            if (!r->InViewOf(camera)) {
                 ++stats->culled;
                 continue;
             }

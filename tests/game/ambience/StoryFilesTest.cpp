@@ -47,7 +47,7 @@ TEST(StoryFiles, APuzzlesMistakesAreRefused) {
         {R"("tutorial": {"fingers": [{"at": [9, 2], "points": "up"}]})", "t.json: tutorial.fingers[0].at: [9, 2] is off the board"},
         {R"("tutorial": {"fingers": [{"at": [2, 2], "points": "north"}]})",
          "t.json: tutorial.fingers[0].points: must be \"left\", \"right\", \"up\" or \"down\""},
-        {R"("tutorial": {"pictures": ["jump"]})", "t.json: tutorial.pictures: \"jump\" is not \"push\", \"water\", \"undo\" or \"walk\""},
+        {R"("tutorial": {"pictures": ["jump"]})", "t.json: tutorial.pictures: \"jump\" is not \"push\", \"water\", \"undo\", \"walk\", \"held\", \"tip\", \"stop\", \"tee\" or \"stack\""},
         {R"("tutorial": {"volumes": [{"at": [1, 2], "rotation": [0, 90]}]})", "t.json: tutorial.volumes[0].rotation: must be [x, y, z] in degrees"},
         {R"("tutorial": {"hints": []})", "t.json: tutorial: unknown key 'hints'"},
         {R"("citizens": [{"at": [2, 3]}])", "t.json: citizens[0].at: a citizen stands on a wall or beside the board, not in the play"},

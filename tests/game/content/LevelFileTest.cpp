@@ -420,7 +420,7 @@ TEST(LevelFile, DeepOrLongValuesAreRefusedInOneShortLine) {
     // Nesting as deep as the limit, and not deeper, is only a wrong value.
     const auto nested = [](int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); };
     EXPECT_EQ(LevelFile::Parse(Small(R"("tutorial": {"pictures": )" + nested(30) + "}"), "t.json").error,
-              "t.json: tutorial.pictures: [...] is not \"push\", \"water\", \"undo\" or \"walk\"");
+              "t.json: tutorial.pictures: [...] is not \"push\", \"water\", \"undo\", \"walk\", \"held\", \"tip\", \"stop\", \"tee\" or \"stack\"");
     EXPECT_EQ(LevelFile::Parse(Small(R"("tutorial": {"pictures": )" + nested(31) + "}"), "t.json").error.substr(0, 52),
               "t.json: tutorial.pictures[0][0][0][0][0][0][0][0][0]");
 }

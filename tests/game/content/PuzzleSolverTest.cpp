@@ -262,6 +262,9 @@ TEST_F(PuzzleSolverTest, SolveCommandReportsAndExits) {
         {{solvable, "--seconds", "x"}, 2, ""},
         {{solvable, "--frobnicate"}, 2, ""},
         {{solvable, "--greedy", "--all"}, 0, "true"},
+        {{solvable, "--measures", "--label", "medium"}, 0, "true"},
+        {{solvable, "--label", "easy"}, 2, ""},
+        {{solvable, "--measures", "--label", "great"}, 2, ""},
         {{std::string(SLUICE_TEST_TMP_DIR) + "/missing.json"}, 2, ""},
     };
     for (const Case& c : cases) {
@@ -277,11 +280,22 @@ TEST_F(PuzzleSolverTest, SolveCommandReportsAndExits) {
         EXPECT_EQ(report["solvable"].dump(), c.solvableField);
         EXPECT_EQ(report["steps"], report["moves"].get<std::string>().size());
         for (const char* key : {"pushes", "states", "seconds"}) EXPECT_TRUE(report.contains(key)) << key;
-        if (std::find(c.args.begin(), c.args.end(), "--greedy") != c.args.end()) {
+        const bool measures = std::find(c.args.begin(), c.args.end(), "--measures") != c.args.end();
+        if (measures || std::find(c.args.begin(), c.args.end(), "--greedy") != c.args.end()) {
             EXPECT_EQ(report["greedy"], "wins");
             EXPECT_EQ(report["greedySteps"], 1);
             EXPECT_GE(report["reachable"].get<int>(), report["states"].get<int>());
         }
+        // The measures only when asked: without them the report is what it always was.
+        EXPECT_EQ(report.contains("walkingShare"), measures);
+        if (!measures) continue;
+        for (const char* key : {"boardsToPar", "arrangements", "aliveArrangements", "deadEndShare", "unreachableFloor",
+                                "idleFloor", "idleShare"})
+            EXPECT_TRUE(report.contains(key)) << key;
+        // One step onto the plate and no push: easy, and so not medium.
+        EXPECT_EQ(report["label"], "easy");
+        EXPECT_EQ(report["givenLabel"], "medium");
+        EXPECT_EQ(report["contradicted"], true);
     }
 }
 

@@ -75,8 +75,10 @@ TEST_F(PuzzleRunTest, TeachingPuzzlesTurnOnTheirLesson) {
         const char* cells;
     };
     const Case cases[] = {
-        // The vertical pipe fills the hole, and the player crosses on it.
-        {"3-stepping-stone.json", "LLUU", 0, "[[2, 3, 1]]"},
+        // Pushed into the hole, the stack's lower pipe fills it ...
+        {"3-stepping-stone.json", "U", 1, "[[3, 1, 1]]"},
+        // ... and the pipe resting on it lands level with the floor.
+        {"3-stepping-stone.json", "U", 3, "[[3, 1, 0]]"},
         // Straight up drops the only straight pipe into the hole ...
         {"3-second-thoughts.json", "U", 1, "[[2, 2, 1]]"},
         // ... and one undo brings it back.

@@ -90,7 +90,7 @@ TEST_P(HintTest, AHintFollowsAShortestSolutionFromTheBoardAsItStands) {
     };
     const Case cases[] = {
         {"1-last-one-out.json", "LU"},
-        {"3-sieve.json", "RRUUL"},
+        {"3-sinkhole.json", "RUD"},
         {"4-turntable.json", "LUUR"},
     };
     for (const Case& c : cases) {
@@ -149,7 +149,7 @@ TEST_P(HintTest, AStaleAnswerIsNotShown) {
 // world of its own, and the plan is the one a single search gives.
 TEST_P(HintTest, ASearchSpreadOverFramesLeavesTheGameRunning) {
     if (!spread()) GTEST_SKIP() << "the worker thread's case is the others'";
-    // The largest search of the shipped puzzles, so that it cannot end within one step's frames.
+    // One of the largest searches of the shipped puzzles (the last one), so that it cannot end within one step's frames.
     Open("8-landfall.json", "");
     auto* hint = engine::World::Current().FindObjectOfType<HintController>();
     const BoardSnapshot board = BoardSnapshot::Take();

@@ -104,14 +104,14 @@ protected:
 };
 
 // Easy, Medium, Hard and Expert each take every puzzle of that mark on both
-// maps: the second island's four of a kind earn nothing on either map.
+// maps: the second island's puzzles of a mark alone earn nothing on either map.
 TEST_F(ShippedAchievementsTest, EachDifficultyTakesEveryPuzzleOfItsMark) {
     for (int mark = 0; mark < 4; ++mark) {
         SCOPED_TRACE(IslandFile::kDifficulties[static_cast<std::size_t>(mark)]);
         Restart();
         const int rule = 7 + mark;
         const std::vector<std::string> second = Marked(mark, "IslandTwo"), all = Marked(mark);
-        ASSERT_EQ(second.size(), 4u);
+        ASSERT_FALSE(second.empty());
         ASSERT_GT(all.size(), second.size());
         for (const std::string& n : second) SaveData::SolvedPuzzle(n);
         for (const char* map : {"IslandTwo", "Island"}) {
