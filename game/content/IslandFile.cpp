@@ -8,11 +8,13 @@
 
 #include "engine/core/PrintableText.h"
 #include "engine/storage/FileIO.h"
+#include "game/content/ContentReader.h"
 #include "game/content/JsonValues.h"
 
 namespace {
 
 using json = nlohmann::json;
+using Where = const std::string&;
 
 std::string FileNameOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
@@ -25,85 +27,72 @@ public:
     std::string error;
 
     bool Read(const json& root, IslandFile::Data& data) {
-        if (!root.is_object()) return Fail("", "the file must be one JSON object");
-        for (const auto& [key, value] : root.items()) {
-            if (key == "name") {
-                if (!String(value, "name", data.name)) return false;
-            } else if (key == "camera") {
-                if (!ReadCamera(value, data.camera)) return false;
-            } else if (key == "buttons") {
-                if (!ReadButtons(value, data.buttons)) return false;
-            } else if (key == "areas") {
-                if (!ReadAreas(value, data)) return false;
-            } else if (IslandStory::Handles(key)) {
-                if (!data.story.Read(key, value, error)) return false;
-            } else {
-                return Fail("", "unknown key '" + key + "'");
-            }
-        }
-        if (data.name.empty()) return Fail("", "'name' is missing");
-        if (data.buttons.empty()) return Fail("", "'buttons' is missing or empty");
+        if (!root.is_object()) return r_.Fail("", "the file must be one JSON object");
+        const auto story = [&](const json& v, Where w) { return data.story.Read(w, v, error); };
+        if (!r_.ReadKeys(root, "",
+                         {{"name", [&](const json& v, Where w) { return String(v, w, data.name); }},
+                          {"camera", [&](const json& v, Where w) { return ReadCamera(v, w, data.camera); }},
+                          {"buttons", [&](const json& v, Where w) { return ReadButtons(v, w, data.buttons); }},
+                          {"areas", [&](const json& v, Where w) { return ReadAreas(v, w, data); }},
+                          {"citizens", story},
+                          {"conversations", story},
+                          {"ambience", story}}))
+            return false;
+        if (data.name.empty()) return r_.Fail("", "'name' is missing");
+        if (data.buttons.empty()) return r_.Fail("", "'buttons' is missing or empty");
         return CheckNames(data);
     }
 
 private:
-    bool Fail(const std::string& where, const std::string& problem) {
-        error = where.empty() ? problem : where + ": " + problem;
-        return false;
-    }
+    ContentReader r_{error};
 
-    bool String(const json& v, const std::string& where, std::string& out) {
+    bool Fail(const std::string& where, const std::string& problem) { return r_.Fail(where, problem); }
+
+    bool String(const json& v, Where where, std::string& out) {
         if (!v.is_string() || v.get<std::string>().empty()) return Fail(where, "must be a non-empty string");
         out = v.get<std::string>();
         return true;
     }
 
-    bool Number(const json& v, const std::string& where, float& out) {
+    bool Number(const json& v, Where where, float& out) {
         if (!v.is_number() || !std::isfinite(v.get<double>())) return Fail(where, "must be a number");
         out = v.get<float>();
         return true;
     }
 
-    bool Names(const json& v, const std::string& where, std::vector<std::string>& out) {
-        if (!v.is_array()) return Fail(where, "must be a list of button names");
-        for (const json& item : v) {
-            std::string name;
-            if (!String(item, where, name)) return false;
-            out.push_back(std::move(name));
-        }
-        return true;
+    bool Names(const json& v, Where where, std::vector<std::string>& out) {
+        return r_.ReadList(
+            v, where,
+            [&](const json& item, Where) {
+                std::string name;
+                if (!String(item, where, name)) return false;
+                out.push_back(std::move(name));
+                return true;
+            },
+            "must be a list of button names");
     }
 
-    bool Point(const json& v, const std::string& where, engine::Vec2& out) {
+    bool Point(const json& v, Where where, engine::Vec2& out) {
         if (!v.is_array() || v.size() != 2) return Fail(where, "must be [x, y]");
         return Number(v[0], where, out.x) && Number(v[1], where, out.y);
     }
 
-    bool ReadCamera(const json& v, IslandFile::Camera& camera) {
-        if (!v.is_object()) return Fail("camera", "must be an object");
-        const std::pair<const char*, float*> fields[] = {
-            {"distance", &camera.distance},
-            {"fieldOfView", &camera.fieldOfView},
-            {"speed", &camera.speed},
-            {"perspectiveZoomSpeed", &camera.perspectiveZoomSpeed},
-            {"maxZoomOut", &camera.maxZoomOut},
-            {"limitTop", &camera.limitTop},
-            {"limitBottom", &camera.limitBottom},
-            {"limitLeft", &camera.limitLeft},
-            {"limitRight", &camera.limitRight},
-            {"swipeThreshold", &camera.swipeThreshold},
-        };
-        for (const auto& [key, value] : v.items()) {
-            const std::string where = "camera." + key;
-            if (key == "start") {
-                if (!Point(value, where, camera.start)) return false;
-                continue;
-            }
-            const std::string& name = key;  // clang 14 cannot capture a structured binding
-            auto field = std::find_if(std::begin(fields), std::end(fields), [&](const auto& f) { return name == f.first; });
-            if (field == std::end(fields)) return Fail("camera", "unknown key '" + key + "'");
-            if (!Number(value, where, *field->second)) return false;
-        }
+    bool ReadCamera(const json& v, Where where, IslandFile::Camera& camera) {
+        if (!v.is_object()) return Fail(where, "must be an object");
+        const auto number = [&](float& field) { return [&](const json& x, Where w) { return Number(x, w, field); }; };
+        if (!r_.ReadKeys(v, where,
+                         {{"start", [&](const json& x, Where w) { return Point(x, w, camera.start); }},
+                          {"distance", number(camera.distance)},
+                          {"fieldOfView", number(camera.fieldOfView)},
+                          {"speed", number(camera.speed)},
+                          {"perspectiveZoomSpeed", number(camera.perspectiveZoomSpeed)},
+                          {"maxZoomOut", number(camera.maxZoomOut)},
+                          {"limitTop", number(camera.limitTop)},
+                          {"limitBottom", number(camera.limitBottom)},
+                          {"limitLeft", number(camera.limitLeft)},
+                          {"limitRight", number(camera.limitRight)},
+                          {"swipeThreshold", number(camera.swipeThreshold)}}))
+            return false;
         if (camera.distance <= 0) return Fail("camera.distance", "must be above 0");
         if (camera.maxZoomOut < 140 || camera.maxZoomOut >= 179) return Fail("camera.maxZoomOut", "must be from 140 to below 179");
         if (camera.fieldOfView < 140 || camera.fieldOfView > camera.maxZoomOut)
@@ -113,54 +102,47 @@ private:
         return true;
     }
 
-    bool ReadButtons(const json& v, std::vector<IslandFile::Button>& buttons) {
-        if (!v.is_array()) return Fail("buttons", "must be a list");
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            const json& b = v[i];
-            std::string where = "buttons[" + std::to_string(i) + "]";
-            if (!b.is_object()) return Fail(where, "must be an object");
-            IslandFile::Button button;
-            bool hasAt = false;
-            if (b.contains("name") && b["name"].is_string()) where += " '" + b["name"].get<std::string>() + "'";
-            for (const auto& [key, value] : b.items()) {
-                if (key == "name") {
-                    if (!String(value, where + ".name", button.name)) return false;
-                } else if (key == "levelName") {
-                    if (!String(value, where + ".levelName", button.levelName)) return false;
-                } else if (key == "unlockLevels") {
-                    if (!Names(value, where + ".unlockLevels", button.unlockLevels)) return false;
-                } else if (key == "at") {
-                    if (!Point(value, where + ".at", button.at)) return false;
-                    hasAt = true;
-                } else if (key == "difficulty") {
-                    std::string d;
-                    if (!String(value, where + ".difficulty", d)) return false;
-                    auto it = std::find(IslandFile::kDifficulties.begin(), IslandFile::kDifficulties.end(), d);
-                    if (it == IslandFile::kDifficulties.end())
-                        return Fail(where + ".difficulty", "'" + d + "' is not easy, medium, hard or expert");
-                    button.difficulty = static_cast<int>(it - IslandFile::kDifficulties.begin());
-                } else {
-                    return Fail(where, "unknown key '" + key + "'");
-                }
-            }
-            if (button.name.empty()) return Fail(where, "'name' is missing");
-            if (button.levelName.empty()) return Fail(where, "'levelName' is missing");
-            if (!hasAt) return Fail(where, "'at' is missing");
-            buttons.push_back(std::move(button));
-        }
+    bool ReadButton(const json& b, std::string where, IslandFile::Button& button) {
+        if (!b.is_object()) return Fail(where, "must be an object");
+        if (b.contains("name") && b["name"].is_string()) where += " '" + b["name"].get<std::string>() + "'";
+        if (!r_.ReadKeys(b, where,
+                         {{"name", [&](const json& x, Where w) { return String(x, w, button.name); }},
+                          {"levelName", [&](const json& x, Where w) { return String(x, w, button.levelName); }},
+                          {"unlockLevels", [&](const json& x, Where w) { return Names(x, w, button.unlockLevels); }},
+                          {"at", [&](const json& x, Where w) { return Point(x, w, button.at); }},
+                          {"difficulty", [&](const json& x, Where w) {
+                               std::string d;
+                               if (!String(x, w, d)) return false;
+                               auto it = std::find(IslandFile::kDifficulties.begin(), IslandFile::kDifficulties.end(), d);
+                               if (it == IslandFile::kDifficulties.end())
+                                   return Fail(w, "'" + d + "' is not easy, medium, hard or expert");
+                               button.difficulty = static_cast<int>(it - IslandFile::kDifficulties.begin());
+                               return true;
+                           }}}))
+            return false;
+        if (button.name.empty()) return Fail(where, "'name' is missing");
+        if (button.levelName.empty()) return Fail(where, "'levelName' is missing");
+        if (!b.contains("at")) return Fail(where, "'at' is missing");
         return true;
     }
 
-    bool ReadAreas(const json& v, IslandFile::Data& data) {
-        if (!v.is_object()) return Fail("areas", "must be an object");
-        for (const auto& [key, value] : v.items()) {
-            std::vector<std::string>* list = nullptr;
-            for (int k = 0; k < IslandFile::kAreaCount; ++k)
-                if (key == "area" + std::to_string(k + 1)) list = &data.areas[static_cast<std::size_t>(k)];
-            if (!list) return Fail("areas", "unknown key '" + key + "'");
-            if (!Names(value, "areas." + key, *list)) return false;
-        }
-        return true;
+    bool ReadButtons(const json& v, Where where, std::vector<IslandFile::Button>& buttons) {
+        return r_.ReadList(v, where, [&](const json& b, Where at) {
+            IslandFile::Button button;
+            if (!ReadButton(b, at, button)) return false;
+            buttons.push_back(std::move(button));
+            return true;
+        });
+    }
+
+    bool ReadAreas(const json& v, Where where, IslandFile::Data& data) {
+        if (!v.is_object()) return Fail(where, "must be an object");
+        std::vector<std::string> names;
+        std::vector<ContentReader::Key> keys;
+        for (int k = 0; k < IslandFile::kAreaCount; ++k) names.push_back("area" + std::to_string(k + 1));
+        for (std::size_t k = 0; k < names.size(); ++k)
+            keys.push_back({names[k], [&, k](const json& x, Where w) { return Names(x, w, data.areas[k]); }});
+        return r_.ReadKeys(v, where, keys);
     }
 
     bool CheckNames(const IslandFile::Data& data) {
@@ -193,27 +175,8 @@ IslandFile::Result IslandFile::Parse(std::string_view text, std::string_view nam
     const auto refuse = [&](const std::string& problem) {
         return Result{std::nullopt, engine::PrintableText(file + ": " + problem, JsonValues::kLongestMessage)};
     };
-    // The parser needs no call stack for depth, but whatever walks the
-    // document afterwards would: a list or object deeper than the limit is
-    // dropped as it is parsed, and the file refused.
-    bool tooDeep = false;
-    const json::parser_callback_t depthLimit = [&tooDeep](int depth, json::parse_event_t event, json&) {
-        const bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
-        if (opens && static_cast<std::size_t>(depth) >= JsonValues::kDeepest) tooDeep = true;
-        return !tooDeep;
-    };
     json root;
-    try {
-        root = json::parse(text, depthLimit);
-    } catch (const json::exception& e) {
-        // A parse error or a number out of range:
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
-        const std::string what = e.what();
-        const std::size_t at = what.find("] ");
-        return refuse("not valid JSON: " + (at == std::string::npos ? what : what.substr(at + 2)));
-    }
-    if (tooDeep)
-        return refuse("lists and objects nested more than " + std::to_string(JsonValues::kDeepest) + " deep");
+    if (const std::string problem = ContentReader::Parse(text, root); !problem.empty()) return refuse(problem);
     Data data;
     Reader reader;
     if (!reader.Read(root, data)) return refuse(reader.error);

@@ -7,187 +7,156 @@
 #include <nlohmann/json.hpp>
 
 #include "game/art/StoryPictures.h"
+#include "game/content/ContentReader.h"
 #include "game/content/JsonValues.h"
 
 namespace {
 
 using json = nlohmann::json;
+using Where = const std::string&;
 
-bool Fail(std::string& error, const std::string& where, const std::string& problem) {
-    error = where + ": " + problem;
-    return false;
-}
-
-bool Point(const json& v, const std::string& where, engine::Vec2& out, std::string& error) {
+bool Point(ContentReader& r, const json& v, Where where, engine::Vec2& out) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
         !std::isfinite(v[0].get<double>()) || !std::isfinite(v[1].get<double>()))
-        return Fail(error, where, "must be [x, y]");
+        return r.Fail(where, "must be [x, y]");
     out = engine::Vec2(v[0].get<float>(), v[1].get<float>());
     return true;
 }
 
-bool Count(const json& v, const std::string& where, int& out, std::string& error) {
+bool Count(ContentReader& r, const json& v, Where where, int& out) {
     if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 1000)
-        return Fail(error, where, "must be a whole number from 0 to 1000");
+        return r.Fail(where, "must be a whole number from 0 to 1000");
     out = v.get<int>();
     return true;
 }
 
-bool Seconds(const json& v, const std::string& where, float& out, std::string& error) {
+bool Seconds(ContentReader& r, const json& v, Where where, float& out) {
     if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
-        return Fail(error, where, "must be a number of seconds, 0 or more");
+        return r.Fail(where, "must be a number of seconds, 0 or more");
     out = v.get<float>();
     return true;
 }
 
-bool Look(const json& v, const std::string& where, std::string& out, std::string& error) {
+bool Look(ContentReader& r, const json& v, Where where, std::string& out) {
     out = v.is_string() ? v.get<std::string>() : "";
-    if (!StoryPictures::KnownLook(out)) return Fail(error, where, JsonValues::Shown(v) + " is not \"keeper\", \"fisher\" or \"child\"");
+    if (!StoryPictures::KnownLook(out)) return r.Fail(where, JsonValues::Shown(v) + " is not \"keeper\", \"fisher\" or \"child\"");
     return true;
 }
 
-bool List(const json& v, const std::string& where, std::string& error) {
-    return v.is_array() || Fail(error, where, "must be a list");
-}
-
-bool ReadCitizen(const json& v, const std::string& where, IslandStory::Citizen& c, std::string& error) {
-    if (!v.is_object()) return Fail(error, where, "must be an object");
-    bool hasAt = false, hasLook = false;
-    for (const auto& [key, value] : v.items()) {
-        if (key == "at") {
-            if (!Point(value, where + ".at", c.at, error)) return false;
-            hasAt = true;
-        } else if (key == "look") {
-            if (!Look(value, where + ".look", c.look, error)) return false;
-            hasLook = true;
-        } else if (key == "enableNum") {
-            if (!Count(value, where + ".enableNum", c.enableNum, error)) return false;
-        } else if (key == "disableNum") {
-            if (!Count(value, where + ".disableNum", c.disableNum, error)) return false;
-        } else {
-            return Fail(error, where, "unknown key '" + key + "'");
-        }
-    }
-    if (!hasAt) return Fail(error, where, "'at' is missing");
-    if (!hasLook) return Fail(error, where, "'look' is missing");
+bool ReadCitizen(ContentReader& r, const json& v, Where where, IslandStory::Citizen& c) {
+    if (!v.is_object()) return r.Fail(where, "must be an object");
+    if (!r.ReadKeys(v, where,
+                    {{"at", [&](const json& x, Where w) { return Point(r, x, w, c.at); }},
+                     {"look", [&](const json& x, Where w) { return Look(r, x, w, c.look); }},
+                     {"enableNum", [&](const json& x, Where w) { return Count(r, x, w, c.enableNum); }},
+                     {"disableNum", [&](const json& x, Where w) { return Count(r, x, w, c.disableNum); }}}))
+        return false;
+    if (!v.contains("at")) return r.Fail(where, "'at' is missing");
+    if (!v.contains("look")) return r.Fail(where, "'look' is missing");
     return true;
 }
 
-bool ReadConversation(const json& v, const std::string& where, IslandStory::Conversation& c, std::string& error) {
-    if (!v.is_object()) return Fail(error, where, "must be an object");
-    for (const auto& [key, value] : v.items()) {
-        if (key == "levelToBeat") {
-            if (!value.is_string() || value.get<std::string>().empty())
-                return Fail(error, where + ".levelToBeat", "must be \"None\", \"All\" or a button's name");
-            c.levelToBeat = value.get<std::string>();
-        } else if (key == "ifSolved" || key == "unlessSolved") {
-            if (!value.is_string() || value.get<std::string>().empty())
-                return Fail(error, where + "." + key, "must be a button's name");
-            (key == "ifSolved" ? c.ifSolved : c.unlessSolved) = value.get<std::string>();
-        } else if (key == "pages") {
-            if (!List(value, where + ".pages", error)) return false;
-            for (std::size_t i = 0; i < value.size(); ++i) {
-                const json& p = value[i];
-                const std::string at = where + ".pages[" + std::to_string(i) + "]";
-                if (!p.is_object()) return Fail(error, at, "must be an object");
-                IslandStory::Page page;
-                for (const auto& [pk, pv] : p.items()) {
-                    if (pk == "text") {
-                        if (!pv.is_string() || pv.get<std::string>().empty()) return Fail(error, at + ".text", "must be a text");
-                        page.text = pv.get<std::string>();
-                    } else if (pk == "look") {
-                        if (!Look(pv, at + ".look", page.look, error)) return false;
-                    } else if (pk == "pitch") {
-                        if (!pv.is_number() || pv.get<double>() < 0.25 || pv.get<double>() > 3)
-                            return Fail(error, at + ".pitch", "must be from 0.25 to 3");
-                        page.pitch = pv.get<float>();
-                    } else {
-                        return Fail(error, at, "unknown key '" + pk + "'");
-                    }
-                }
-                if (page.text.empty()) return Fail(error, at, "'text' is missing");
-                if (page.look.empty()) return Fail(error, at, "'look' is missing");
-                c.pages.push_back(std::move(page));
-            }
-        } else {
-            return Fail(error, where, "unknown key '" + key + "'");
-        }
-    }
-    if (c.levelToBeat.empty()) return Fail(error, where, "'levelToBeat' is missing");
-    if (c.pages.empty()) return Fail(error, where, "has no pages");
+bool ReadPage(ContentReader& r, const json& p, Where at, IslandStory::Page& page) {
+    if (!p.is_object()) return r.Fail(at, "must be an object");
+    if (!r.ReadKeys(p, at,
+                    {{"text",
+                      [&](const json& x, Where w) {
+                          if (!x.is_string() || x.get<std::string>().empty()) return r.Fail(w, "must be a text");
+                          page.text = x.get<std::string>();
+                          return true;
+                      }},
+                     {"look", [&](const json& x, Where w) { return Look(r, x, w, page.look); }},
+                     {"pitch", [&](const json& x, Where w) {
+                          if (!x.is_number() || x.get<double>() < 0.25 || x.get<double>() > 3)
+                              return r.Fail(w, "must be from 0.25 to 3");
+                          page.pitch = x.get<float>();
+                          return true;
+                      }}}))
+        return false;
+    if (page.text.empty()) return r.Fail(at, "'text' is missing");
+    if (page.look.empty()) return r.Fail(at, "'look' is missing");
     return true;
 }
 
-bool ReadProp(const json& v, const std::string& where, IslandStory::Prop& p, std::string& error) {
-    if (!v.is_object()) return Fail(error, where, "must be an object");
-    bool hasAt = false;
-    for (const auto& [key, value] : v.items()) {
-        if (key == "kind") {
-            p.kind = value.is_string() ? value.get<std::string>() : "";
-            if (std::none_of(std::begin(IslandStory::kPropKinds), std::end(IslandStory::kPropKinds),
-                             [&](const char* k) { return p.kind == k; }))
-                return Fail(error, where + ".kind", JsonValues::Shown(value) + " is not boat, buoy, mill, butterfly or hut");
-        } else if (key == "at") {
-            if (!Point(value, where + ".at", p.at, error)) return false;
-            hasAt = true;
-        } else if (key == "levelCount") {
-            if (!Count(value, where + ".levelCount", p.levelCount, error)) return false;
-        } else if (key == "showAfter") {
-            if (!Seconds(value, where + ".showAfter", p.showAfter, error)) return false;
-        } else if (key == "hideAfter") {
-            if (!Seconds(value, where + ".hideAfter", p.hideAfter, error)) return false;
-        } else {
-            return Fail(error, where, "unknown key '" + key + "'");
-        }
-    }
-    if (p.kind.empty()) return Fail(error, where, "'kind' is missing");
-    if (!hasAt) return Fail(error, where, "'at' is missing");
-    if (p.hideAfter >= 0 && p.hideAfter <= p.showAfter) return Fail(error, where, "hideAfter must come after showAfter");
+bool ReadConversation(ContentReader& r, const json& v, Where where, IslandStory::Conversation& c) {
+    if (!v.is_object()) return r.Fail(where, "must be an object");
+    const auto buttonName = [&r](std::string& out, const char* problem) {
+        return [&r, &out, problem](const json& x, Where w) {
+            if (!x.is_string() || x.get<std::string>().empty()) return r.Fail(w, problem);
+            out = x.get<std::string>();
+            return true;
+        };
+    };
+    if (!r.ReadKeys(v, where,
+                    {{"levelToBeat", buttonName(c.levelToBeat, "must be \"None\", \"All\" or a button's name")},
+                     {"ifSolved", buttonName(c.ifSolved, "must be a button's name")},
+                     {"unlessSolved", buttonName(c.unlessSolved, "must be a button's name")},
+                     {"pages", [&](const json& x, Where w) {
+                          return r.ReadList(x, w, [&](const json& p, Where at) {
+                              return ReadPage(r, p, at, c.pages.emplace_back());
+                          });
+                      }}}))
+        return false;
+    if (c.levelToBeat.empty()) return r.Fail(where, "'levelToBeat' is missing");
+    if (c.pages.empty()) return r.Fail(where, "has no pages");
+    return true;
+}
+
+bool ReadProp(ContentReader& r, const json& v, Where where, IslandStory::Prop& p) {
+    if (!v.is_object()) return r.Fail(where, "must be an object");
+    if (!r.ReadKeys(v, where,
+                    {{"kind",
+                      [&](const json& x, Where w) {
+                          p.kind = x.is_string() ? x.get<std::string>() : "";
+                          if (std::none_of(std::begin(IslandStory::kPropKinds), std::end(IslandStory::kPropKinds),
+                                           [&](const char* k) { return p.kind == k; }))
+                              return r.Fail(w, JsonValues::Shown(x) + " is not boat, buoy, mill, butterfly or hut");
+                          return true;
+                      }},
+                     {"at", [&](const json& x, Where w) { return Point(r, x, w, p.at); }},
+                     {"levelCount", [&](const json& x, Where w) { return Count(r, x, w, p.levelCount); }},
+                     {"showAfter", [&](const json& x, Where w) { return Seconds(r, x, w, p.showAfter); }},
+                     {"hideAfter", [&](const json& x, Where w) { return Seconds(r, x, w, p.hideAfter); }}}))
+        return false;
+    if (p.kind.empty()) return r.Fail(where, "'kind' is missing");
+    if (!v.contains("at")) return r.Fail(where, "'at' is missing");
+    if (p.hideAfter >= 0 && p.hideAfter <= p.showAfter) return r.Fail(where, "hideAfter must come after showAfter");
     return true;
 }
 
 }  // namespace
 
-bool IslandStory::Handles(const std::string& key) {
-    return key == "citizens" || key == "conversations" || key == "ambience";
-}
-
 bool IslandStory::Read(const std::string& key, const json& value, std::string& error) {
-    if (key == "citizens" || key == "conversations") {
-        if (!List(value, key, error)) return false;
-        for (std::size_t i = 0; i < value.size(); ++i) {
-            const std::string where = key + "[" + std::to_string(i) + "]";
-            if (key == "citizens" ? !ReadCitizen(value[i], where, citizens.emplace_back(), error)
-                                  : !ReadConversation(value[i], where, conversations.emplace_back(), error))
-                return false;
-        }
-        return true;
-    }
-    if (!value.is_object()) return Fail(error, "ambience", "must be an object");
-    for (const auto& [k, v] : value.items()) {
-        if (k == "minutesInDay") {
-            if (!v.is_number() || v.get<double>() < 0.1 || v.get<double>() > 1440)
-                return Fail(error, "ambience.minutesInDay", "must be from 0.1 to 1440");
-            minutesInDay = v.get<float>();
-        } else if (k == "props") {
-            if (!List(v, "ambience.props", error)) return false;
-            for (std::size_t i = 0; i < v.size(); ++i)
-                if (!ReadProp(v[i], "ambience.props[" + std::to_string(i) + "]", props.emplace_back(), error)) return false;
-        } else {
-            return Fail(error, "ambience", "unknown key '" + k + "'");
-        }
-    }
-    return true;
+    ContentReader r(error);
+    if (key == "citizens")
+        return r.ReadList(value, key, [&](const json& c, Where w) { return ReadCitizen(r, c, w, citizens.emplace_back()); });
+    if (key == "conversations")
+        return r.ReadList(value, key, [&](const json& c, Where w) {
+            return ReadConversation(r, c, w, conversations.emplace_back());
+        });
+    if (!value.is_object()) return r.Fail(key, "must be an object");
+    return r.ReadKeys(value, key,
+                      {{"minutesInDay",
+                        [&](const json& v, Where w) {
+                            if (!v.is_number() || v.get<double>() < 0.1 || v.get<double>() > 1440)
+                                return r.Fail(w, "must be from 0.1 to 1440");
+                            minutesInDay = v.get<float>();
+                            return true;
+                        }},
+                       {"props", [&](const json& v, Where w) {
+                            return r.ReadList(v, w, [&](const json& p, Where at) { return ReadProp(r, p, at, props.emplace_back()); });
+                        }}});
 }
 
 bool IslandStory::Check(const std::set<std::string>& buttons, std::string& error) const {
+    ContentReader r(error);
     for (std::size_t i = 0; i < conversations.size(); ++i) {
         const Conversation& c = conversations[i];
         const std::string where = "conversations[" + std::to_string(i) + "].";
         const std::string& l = c.levelToBeat;
-        if (l != "None" && l != "All" && !buttons.count(l)) return Fail(error, where + "levelToBeat", "'" + l + "' names no button");
+        if (l != "None" && l != "All" && !buttons.count(l)) return r.Fail(where + "levelToBeat", "'" + l + "' names no button");
         for (const auto& [key, name] : {std::pair{"ifSolved", &c.ifSolved}, {"unlessSolved", &c.unlessSolved}})
-            if (!name->empty() && !buttons.count(*name)) return Fail(error, where + key, "'" + *name + "' names no button");
+            if (!name->empty() && !buttons.count(*name)) return r.Fail(where + key, "'" + *name + "' names no button");
     }
     return true;
 }

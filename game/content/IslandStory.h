@@ -44,9 +44,9 @@ public:
     float minutesInDay = 30;
     std::vector<Prop> props;
 
-    // The top-level keys this part reads.
-    static bool Handles(const std::string& key);
-    // Reads one of them; false with the problem in `error` ("citizens[0].look: ...").
+    // Reads one of the top-level keys this part reads ("citizens",
+    // "conversations", "ambience"); false with the problem in `error`
+    // ("citizens[0].look: ...").
     bool Read(const std::string& key, const nlohmann::json& value, std::string& error);
     // After the whole file: every conversation names a button, "None" or
     // "All", and its solved rules name buttons.

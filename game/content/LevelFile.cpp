@@ -15,6 +15,7 @@
 #include "engine/core/Utf8.h"
 #include "engine/storage/FileIO.h"
 #include "game/board/Board.h"
+#include "game/content/ContentReader.h"
 #include "game/content/JsonValues.h"
 #include "game/content/LevelStory.h"
 #include "game/board/Symbols.h"
@@ -29,103 +30,6 @@ std::string Hex(unsigned char byte) {
     static constexpr char kDigits[] = "0123456789abcdef";
     return {kDigits[byte >> 4], kDigits[byte & 0xf]};
 }
-
-// Builds the document through the SAX interface so that nothing throws (the
-// web build has no exception catching) and so that a key given twice, which a
-// plain parse would silently resolve to its last value, can be refused.
-class DocumentBuilder {
-public:
-    json root;
-    std::string error;  // first problem found, without the file name
-
-    bool null() { return Place(json(nullptr)); }
-    bool boolean(bool value) { return Place(json(value)); }
-    bool number_integer(json::number_integer_t value) { return Place(json(value)); }
-    bool number_unsigned(json::number_unsigned_t value) { return Place(json(value)); }
-    bool number_float(json::number_float_t value, const std::string&) { return Place(json(value)); }
-    bool string(std::string& value) { return Place(json(std::move(value))); }
-    bool binary(json::binary_t& value) { return Place(json(std::move(value))); }
-
-    bool start_object(std::size_t) { return Open(json::object()); }
-    bool start_array(std::size_t) { return Open(json::array()); }
-    bool end_object() { return Close(); }
-    bool end_array() { return Close(); }
-
-    bool key(std::string& name) {
-        if (stack_.back()->contains(name)) {
-            error = stack_.size() == 1 ? "extra '" + name + "' is given twice"
-                                       : Path() + ": key '" + name + "' is given twice";
-            return false;
-        }
-        pendingKey_ = name;
-        return true;
-    }
-
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& problem) {
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..."
-        std::string text;
-        for (const char c : std::string_view(problem.what())) {
-            // The parser quotes the bytes it choked on; keep messages printable.
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte >= 0x20 && byte < 0x7f) text += c;
-            else text += "\\x" + Hex(byte);
-        }
-        const auto at = text.find("at line ");
-        const auto colon = at == std::string::npos ? std::string::npos : text.find(": ", at);
-        if (colon == std::string::npos) error = "not valid JSON: " + text;
-        else error = text.substr(at + 3, colon - at - 3) + ": not valid JSON: " + text.substr(colon + 2);
-        return false;
-    }
-
-private:
-    std::vector<json*> stack_;
-    std::vector<std::string> labels_;
-    std::string pendingKey_;
-
-    std::string Path() const {
-        std::string path;
-        for (std::size_t i = 1; i < labels_.size(); ++i) path += labels_[i];
-        if (!path.empty() && path[0] == '.') path.erase(0, 1);
-        return path;
-    }
-
-    // Where the next value goes and how a message names it.
-    std::pair<json*, std::string> Slot() {
-        if (stack_.empty()) return {&root, ""};
-        json& parent = *stack_.back();
-        if (parent.is_array()) {
-            const std::string label = "[" + std::to_string(parent.size()) + "]";
-            parent.push_back(nullptr);
-            return {&parent.back(), label};
-        }
-        return {&parent[pendingKey_], "." + pendingKey_};
-    }
-
-    bool Place(json value) {
-        *Slot().first = std::move(value);
-        return true;
-    }
-
-    bool Open(json container) {
-        if (stack_.size() >= JsonValues::kDeepest) {
-            const std::string path = Path();
-            error = (path.empty() ? "" : path + ": ") + "lists and objects nested more than " +
-                    std::to_string(JsonValues::kDeepest) + " deep";
-            return false;
-        }
-        auto [slot, label] = Slot();
-        *slot = std::move(container);
-        stack_.push_back(slot);
-        labels_.push_back(std::move(label));
-        return true;
-    }
-
-    bool Close() {
-        stack_.pop_back();
-        labels_.pop_back();
-        return true;
-    }
-};
 
 std::string CellText(const LevelFile::Cell& cell) {
     std::string text = "[" + std::to_string(cell.col) + ", " + std::to_string(cell.row);
@@ -218,11 +122,11 @@ public:
 
     bool Read(const json& root, LevelFile::Data& data) {
         if (!root.is_object()) return Fail("", "not a level: the file must hold one JSON object");
-        std::string unknown;
-        if (!OnlyKeys(root, {"name", "board", "exit", "pieces", "magnetic", "blocks", "switches", "final",
-                                 "solution", "par", "tutorial", "citizens"},
-                      unknown))
-            return Fail("", "unknown extra '" + unknown + "'");
+        // The extras a level may have; each is read in its turn below.
+        if (!r_.ReadKeys(root, "",
+                         {{"name"}, {"board"}, {"exit"}, {"pieces"}, {"magnetic"}, {"blocks"}, {"switches"}, {"final"},
+                          {"solution"}, {"par"}, {"tutorial"}, {"citizens"}}))
+            return false;
         data_ = &data;
         return ReadBoard(root) && ReadName(root) && ReadExit(root) && ReadPieces(root) &&
                ReadMagnetic(root) && ReadBlocks(root) && WalkInClear() && ReadSwitches(root) && ReadFinal(root) &&
@@ -236,10 +140,9 @@ private:
     std::map<std::tuple<int, int, int>, std::pair<Owner, std::string>> taken_;
     std::map<std::pair<int, int>, std::string> plates_;
 
-    bool Fail(const std::string& where, const std::string& problem) {
-        error = where.empty() ? problem : where + ": " + problem;
-        return false;
-    }
+    ContentReader r_{error, "extra"};
+
+    bool Fail(const std::string& where, const std::string& problem) { return r_.Fail(where, problem); }
 
     int Width() const { return data_->Width(); }
     int Height() const { return data_->Height(); }
@@ -368,18 +271,6 @@ private:
         return true;
     }
 
-    static bool OnlyKeys(const json& object, std::initializer_list<std::string_view> keys, std::string& unknown) {
-        for (const auto& [key, value] : object.items()) {
-            bool known = false;
-            for (const auto k : keys) known = known || key == k;
-            if (!known) {
-                unknown = key;
-                return false;
-            }
-        }
-        return true;
-    }
-
     // Something that fills a whole cell (a piece cell, a block) at its level:
     // on the play plane it needs floor, one level down the room under a hole,
     // above the board only air. Deeper than a hole there is nothing.
@@ -447,9 +338,8 @@ private:
         const auto it = root.find("exit");
         if (it == root.end()) return Fail("exit", "missing; every level needs one");
         const json& exit = *it;
-        std::string unknown;
         if (!exit.is_object()) return Fail("exit", "must be an object with 'at' and 'facing'");
-        if (!OnlyKeys(exit, {"at", "facing"}, unknown)) return Fail("exit", "unknown key '" + unknown + "'");
+        if (!r_.ReadKeys(exit, "exit", {{"at"}, {"facing"}})) return false;
         const auto at = exit.find("at");
         if (at == exit.end()) return Fail("exit.at", "missing");
         LevelFile::Exit result;
@@ -506,10 +396,9 @@ private:
     }
 
     bool ReadPiece(const json& value, const std::string& where, LevelFile::Piece& piece) {
-        std::string unknown;
         if (!value.is_object()) return Fail(where, "must be an object");
-        if (!OnlyKeys(value, {"cells", "origin", "magnetic", "shape", "trackTiles", "joints"}, unknown))
-            return Fail(where, "unknown key '" + unknown + "'");
+        if (!r_.ReadKeys(value, where, {{"cells"}, {"origin"}, {"magnetic"}, {"shape"}, {"trackTiles"}, {"joints"}}))
+            return false;
 
         const auto cells = value.find("cells");
         if (cells == value.end()) return Fail(where + ".cells", "missing");
@@ -592,9 +481,8 @@ private:
     }
 
     bool ReadPieceCell(const json& value, const std::string& where, LevelFile::PieceCell& cell) {
-        std::string unknown;
         if (!value.is_object()) return Fail(where, "must be an object with 'at' and 'open'");
-        if (!OnlyKeys(value, {"at", "open"}, unknown)) return Fail(where, "unknown key '" + unknown + "'");
+        if (!r_.ReadKeys(value, where, {{"at"}, {"open"}})) return false;
         const auto at = value.find("at");
         if (at == value.end()) return Fail(where + ".at", "missing");
         if (!ReadCell(*at, where + ".at", cell.at)) return false;
@@ -738,15 +626,15 @@ LevelFile::Result LevelFile::Parse(std::string_view text, std::string_view nameF
         return Result{std::nullopt, engine::PrintableText(file + ": " + problem, JsonValues::kLongestMessage)};
     };
 
-    DocumentBuilder builder;
-    if (!json::sax_parse(text, &builder)) return refuse(builder.error.empty() ? "not valid JSON" : builder.error);
+    json root;
+    if (const std::string problem = ContentReader::Parse(text, root, "extra"); !problem.empty()) return refuse(problem);
 
     Reader reader;
     std::string stem = file;
     if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".json") == 0) stem.resize(stem.size() - 5);
     reader.defaultName = stem;
     Data data;
-    if (!reader.Read(builder.root, data)) return refuse(reader.error);
+    if (!reader.Read(root, data)) return refuse(reader.error);
     return Result{std::move(data), {}};
 }
 

@@ -8,19 +8,17 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/desktop/DesktopApp.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Resources.h"
 #include "game/play/PuzzleRun.h"
+#include "tests/desktop/HiddenWindowTest.h"
 
 using namespace engine;
 
 namespace {
-
-constexpr int kWidth = 640, kHeight = 400;
 
 enum class Looks { Hedge, Floor, Pit, Pipe, Water, Other };
 
@@ -49,17 +47,11 @@ Looks Classify(float r, float g, float b) {
     return Looks::Other;
 }
 
-class BoardPictureTest : public ::testing::Test {
+class BoardPictureTest : public HiddenWindowTest<640, 400> {
 protected:
-    static void SetUpTestSuite() {
-        app = std::make_unique<DesktopApp>(DesktopOptions::Hidden(kWidth, kHeight, SLUICE_FONTS_DIR));
-        opened = app->Open();
-    }
-    static void TearDownTestSuite() { app.reset(); }
-    void SetUp() override { ASSERT_TRUE(opened) << "no GL 3.3 window (is Xvfb running?)"; }
     void TearDown() override {
         run.reset();
-        World::Reset();
+        HiddenWindowTest::TearDown();
     }
 
     // Plays the steps headless, then draws a few frames in the window.
@@ -71,7 +63,7 @@ protected:
         std::vector<PuzzleRun::Move> steps;
         ASSERT_EQ(PuzzleRun::ParseMoves(moves, &steps), "");
         for (const auto& step : steps) run->Play(step);
-        for (int i = 0; i < 3; ++i) app->Step(1.0f / 60.0f);
+        Frames(3);
         pixels = app->ReadPixels();
         ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth * kHeight * 4));
     }
@@ -97,8 +89,6 @@ protected:
     // Surfaces: a hedge's top, the floor's, a pit's bottom, a pipe's upper side.
     Looks Cell(int col, int row, float z) const { return At(run->level().ToWorld({col, row, 0}) + Vec3(0, 0, z)); }
 
-    static inline std::unique_ptr<DesktopApp> app;
-    static inline bool opened = false;
     std::unique_ptr<PuzzleRun> run;
     std::vector<uint8_t> pixels;
 };

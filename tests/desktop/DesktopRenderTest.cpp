@@ -15,7 +15,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/platform/desktop/DesktopApp.h"
 #include "engine/render/gl/GLRenderDevice.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -26,29 +25,20 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "tests/desktop/HiddenWindowTest.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 240;
 const Color kBackground(0.2f, 0.3f, 0.4f, 1);
 
-class DesktopRenderTest : public ::testing::Test {
+class DesktopRenderTest : public HiddenWindowTest<320, 240> {
 protected:
-    static void SetUpTestSuite() {
-        app = std::make_unique<DesktopApp>(DesktopOptions::Hidden(kWidth, kHeight, SLUICE_FONTS_DIR));
-        opened = app->Open();
-    }
-    static void TearDownTestSuite() { app.reset(); }
-
     void SetUp() override {
         World::Reset();
-        ASSERT_TRUE(opened) << "no GL 3.3 window (is Xvfb running and libgl1-mesa-dri installed?)";
-        ASSERT_EQ(app->framebufferWidth(), kWidth);
-        ASSERT_EQ(app->framebufferHeight(), kHeight);
+        HiddenWindowTest::SetUp();
     }
-    void TearDown() override { World::Reset(); }
 
     static Camera* MakeCamera() {
         GameObject* go = GameObject::Create("Main Camera");
@@ -141,13 +131,8 @@ protected:
         return n;
     }
 
-    static std::unique_ptr<DesktopApp> app;
-    static bool opened;
     std::vector<uint8_t> pixels;
 };
-
-std::unique_ptr<DesktopApp> DesktopRenderTest::app;
-bool DesktopRenderTest::opened = false;
 
 // A light shining straight along +z meets the boxes' faces towards the camera
 // head on: those faces show their full colour, and the half-transparent fade

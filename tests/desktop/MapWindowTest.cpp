@@ -11,7 +11,6 @@
 #include <string>
 
 #include "engine/input/InputSystem.h"
-#include "engine/platform/desktop/DesktopApp.h"
 #include "engine/platform/desktop/DesktopInput.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -25,22 +24,17 @@
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
 #include "game/scenes/Menu.h"
+#include "tests/desktop/HiddenWindowTest.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr int kWidth = 960, kHeight = 540;
-
-class MapWindowTest : public ::testing::Test {
+class MapWindowTest : public HiddenWindowTest<960, 540> {
 protected:
-    static void SetUpTestSuite() {
-        app = std::make_unique<DesktopApp>(DesktopOptions::Hidden(kWidth, kHeight, SLUICE_FONTS_DIR));
-        opened = app->Open();
-    }
-    static void TearDownTestSuite() { app.reset(); }
     void SetUp() override {
-        ASSERT_TRUE(opened) << "no GL 3.3 window (is Xvfb running?)";
+        HiddenWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         const std::string folder = std::string(SLUICE_TEST_TMP_DIR) + "/map-window";
         std::filesystem::remove_all(folder);
         Paths::SetDataFolder(folder + "/data");
@@ -52,13 +46,10 @@ protected:
         ASSERT_TRUE(BootScenes::RegisterGameScenes(SLUICE_CONTENT_DIR).empty());
     }
     void TearDown() override {
-        World::Reset();
+        HiddenWindowTest::TearDown();
         Paths::SetDataFolder("");
         Paths::SetConfigFolder("");
         Resources::SetRoot("");
-    }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) app->Step(1.0f / 60.0f);
     }
     static void Click(Vec2 at) {
         DesktopInput mouse(World::Current().Get<InputSystem>());
@@ -74,9 +65,6 @@ protected:
     static void Shot(const char* name) {
         EXPECT_TRUE(app->WriteScreenshot(std::string(SLUICE_TEST_TMP_DIR) + "/" + name));
     }
-
-    static inline std::unique_ptr<DesktopApp> app;
-    static inline bool opened = false;
 };
 
 TEST_F(MapWindowTest, TwoClicksOnALevelButtonOpenItsPuzzle) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/desktop/DesktopApp.h"
 #include "engine/platform/desktop/DesktopInput.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -17,31 +16,17 @@
 #include "engine/ui/Button.h"
 #include "game/board/LevelHudLayout.h"
 #include "game/play/PuzzleRun.h"
+#include "tests/desktop/HiddenWindowTest.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr int kWidth = 390, kHeight = 844;
-
-class PhoneScreenTest : public ::testing::Test {
+class PhoneScreenTest : public HiddenWindowTest<390, 844> {
 protected:
-    static void SetUpTestSuite() {
-        app = std::make_unique<DesktopApp>(DesktopOptions::Hidden(kWidth, kHeight, SLUICE_FONTS_DIR));
-        opened = app->Open();
-    }
-    static void TearDownTestSuite() { app.reset(); }
-    void SetUp() override {
-        ASSERT_TRUE(opened) << "no GL 3.3 window (is Xvfb running?)";
-        ASSERT_EQ(app->framebufferWidth(), kWidth);
-        ASSERT_EQ(app->framebufferHeight(), kHeight);
-    }
     void TearDown() override {
         run.reset();
-        World::Reset();
-    }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) app->Step(1.0f / 60.0f);
+        HiddenWindowTest::TearDown();
     }
     static Rect ScreenRectOf(const char* name) {
         const GameObject* go = GameObject::Find(name);
@@ -55,8 +40,6 @@ protected:
         return {pixels[i], pixels[i + 1], pixels[i + 2]};
     }
 
-    static inline std::unique_ptr<DesktopApp> app;
-    static inline bool opened = false;
     std::unique_ptr<PuzzleRun> run;
 };
 

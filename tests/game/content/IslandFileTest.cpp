@@ -31,8 +31,14 @@ TEST(IslandFileTest, RefusalsAreOneMessageNamingTheProblem) {
         {R"({"name": "Island", "buttons": [{"name": "1-A", "levelName": "A"}]})", "map.json: buttons[0] '1-A': 'at' is missing"},
         {R"({"name": "Island", "camera": {"zoom": 3}, )" + ok + "}", "map.json: camera: unknown key 'zoom'"},
         {R"({"name": "Island", "camera": {"maxZoomOut": 120}, )" + ok + "}", "map.json: camera.maxZoomOut: must be from 140 to below 179"},
-        {R"({"name": "Island", )", "map.json: not valid JSON: "},
+        {R"({"name": "Island", )", "map.json: line 1, column 20: not valid JSON: "},
         {"[1e400]", "map.json: not valid JSON: number overflow parsing '1e400'"},
+        // A key given twice would otherwise be read as its last value.
+        {R"({"name": "Island", "name": "Other", )" + ok + "}", "map.json: key 'name' is given twice"},
+        {R"({"name": "Island", "camera": {"speed": 1, "speed": 2}, )" + ok + "}",
+         "map.json: camera: key 'speed' is given twice"},
+        {R"({"name": "Island", "conversations": [{"levelToBeat": "None", "pages": [{"text": "a", "text": "b"}]}], )" + ok + "}",
+         "map.json: conversations[0].pages[0]: key 'text' is given twice"},
     };
     for (const Case& c : cases) {
         IslandFile::Result r = IslandFile::Parse(c.text, "map.json");
@@ -49,7 +55,7 @@ TEST(IslandFileTest, DeepOrLongValuesAreRefusedInOneShortLine) {
     struct Case {
         std::string text, starts;
     } cases[] = {
-        {map + R"("citizens": [{"at": [0, 0], "look": )" + deep + "}]}", "map.json: lists and objects nested more than 32 deep"},
+        {map + R"("citizens": [{"at": [0, 0], "look": )" + deep + "}]}", "map.json: citizens[0].look[0][0]"},
         {map + R"("citizens": [{"at": [0, 0], "look": ")" + std::string(60000, 'x') + "\"}]}",
          "map.json: citizens[0].look: \"xxxxx"},
         {map + R"("ambience": {"props": [{"kind": [1, 2], "at": [0, 0]}]}})",

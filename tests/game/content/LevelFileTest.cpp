@@ -170,6 +170,8 @@ TEST(LevelFile, RefusesEachFaultWithOneMessage) {
         {"[1, 2]", "t.json: not a level: the file must hold one JSON object"},
         {Small(R"("decorations": [])"), "t.json: unknown extra 'decorations'"},
         {Small(R"("final": false, "final": true)"), "t.json: extra 'final' is given twice"},
+        // The same words as an island map's, from the one reader.
+        {Small(R"("par": 1e400)"), "t.json: not valid JSON: number overflow parsing '1e400'"},
         {WithExit(R"("exit": {"at": [2, 3], "at": [2, 3], "facing": "up"})"),
          "t.json: exit: key 'at' is given twice"},
         {Small(R"("pieces": [{"cells": [{"at": [1, 2], "open": [], "at": [1, 2]}]}])"),
