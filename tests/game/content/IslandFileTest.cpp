@@ -110,6 +110,20 @@ TEST(IslandFileTest, TheShippedMapsHoldEveryButtonOfTheGame) {
     EXPECT_EQ(inAreas, 49u);
 }
 
+// The camera glides to a chosen button and a pan is clamped to the limits,
+// so a button outside them would be left the moment the player touches.
+TEST(IslandFileTest, EveryShippedButtonLiesWithinItsCamerasLimits) {
+    for (const char* file : {"islands/Island.json", "islands/IslandTwo.json"}) {
+        IslandFile::Result island = IslandFile::Load(Content(file));
+        ASSERT_TRUE(island.ok()) << island.error;
+        const IslandFile::Camera& c = island.data->camera;
+        for (const IslandFile::Button& b : island.data->buttons) {
+            EXPECT_TRUE(b.at.x >= c.limitLeft && b.at.x <= c.limitRight) << file << " " << b.name << " x " << b.at.x;
+            EXPECT_TRUE(b.at.y >= c.limitBottom && b.at.y <= c.limitTop) << file << " " << b.name << " y " << b.at.y;
+        }
+    }
+}
+
 // The first island opens each area's puzzles by rising par. Area 6 is left
 // out: its first pair teaches magnets alone before the switches join them.
 TEST(IslandFileTest, TheFirstIslandsAreasOpenByRisingPar) {
