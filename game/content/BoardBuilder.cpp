@@ -61,6 +61,7 @@
 #include "game/navigation/HintController.h"
 #include "game/pieces/CubeController.h"
 #include "game/scenes/Fading.h"
+#include "game/scenes/LevelTitle.h"
 #include "game/scenes/Music.h"
 #include "game/switches/SwitchRotator.h"
 
@@ -610,7 +611,7 @@ private:
         layout->help = help;
         layout->redo = redo->theButton;
         layout->hint = hintButton;
-        layout->title = Caption("LevelTitle", level_.name, false);
+        layout->title = Caption("LevelTitle", LevelTitle(level_.name), false);
         // Languages change only on the main menu, so the legend is put together once.
         layout->legend = Caption("Legend", Legend(engine::Input::touchSupported()), false);
         layout->legend->color = kLegendColour;

@@ -8,6 +8,7 @@
 
 #include "game/content/IslandFile.h"
 #include "game/content/LevelFile.h"
+#include "game/scenes/LevelTitle.h"
 
 namespace {
 
@@ -111,8 +112,9 @@ TEST(IslandFileTest, TheShippedMapsHoldEveryButtonOfTheGame) {
 }
 
 // The camera glides to a chosen button and a pan is clamped to the limits,
-// so a button outside them would be left the moment the player touches.
-TEST(IslandFileTest, EveryShippedButtonLiesWithinItsCamerasLimits) {
+// so a button outside them would be left the moment the player touches. The
+// puzzle's screens title it from its scene name, the map from the button.
+TEST(IslandFileTest, EveryShippedButtonLiesWithinItsCamerasLimitsAndIsTitledAsItsPuzzle) {
     for (const char* file : {"islands/Island.json", "islands/IslandTwo.json"}) {
         IslandFile::Result island = IslandFile::Load(Content(file));
         ASSERT_TRUE(island.ok()) << island.error;
@@ -120,6 +122,9 @@ TEST(IslandFileTest, EveryShippedButtonLiesWithinItsCamerasLimits) {
         for (const IslandFile::Button& b : island.data->buttons) {
             EXPECT_TRUE(b.at.x >= c.limitLeft && b.at.x <= c.limitRight) << file << " " << b.name << " x " << b.at.x;
             EXPECT_TRUE(b.at.y >= c.limitBottom && b.at.y <= c.limitTop) << file << " " << b.name << " y " << b.at.y;
+            if (b.name != "Island" && b.name != "IslandTwo") {
+                EXPECT_EQ(b.levelName, LevelTitle(b.name)) << file;
+            }
         }
     }
 }
