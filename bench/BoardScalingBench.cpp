@@ -23,7 +23,7 @@
 #include "game/art/SoundBank.h"
 #include "game/board/Board.h"
 #include "game/content/LevelFile.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/play/PuzzleRun.h"
 #include "game/navigation/AStarPath.h"
 
 using namespace engine;

@@ -16,12 +16,12 @@
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Resources.h"
-#include "game/content/BoardSnapshot.h"
+#include "game/hints/BoardSnapshot.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleSolver.h"
-#include "game/headless/PuzzleRun.h"
-#include "game/navigation/HintController.h"
-#include "game/navigation/HintTable.h"
+#include "game/hints/PuzzleSolver.h"
+#include "game/play/PuzzleRun.h"
+#include "game/hints/HintController.h"
+#include "game/hints/HintTable.h"
 
 namespace {
 

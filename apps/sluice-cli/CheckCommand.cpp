@@ -19,10 +19,11 @@
 #include "engine/storage/FileIO.h"
 #include "game/content/IslandFile.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleLikeness.h"
-#include "game/content/PuzzleMeasures.h"
-#include "game/content/PuzzleSolver.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/hints/HintController.h"
+#include "game/hints/PuzzleLikeness.h"
+#include "game/hints/PuzzleMeasures.h"
+#include "game/hints/PuzzleSolver.h"
+#include "game/play/PuzzleRun.h"
 #include "game/headless/UnlockCheck.h"
 #include "game/progress/ButtonLevel.h"
 
@@ -134,7 +135,7 @@ void MeasureAll(std::vector<Puzzle>& puzzles, const PuzzleSolver::Options& optio
         for (std::size_t i = next.fetch_add(1); i < puzzles.size(); i = next.fetch_add(1)) {
             Puzzle& puzzle = puzzles[i];
             if (!puzzle.level) continue;
-            const PuzzleRun::Outcome played = PuzzleRun::Play(puzzle.path.string(), *puzzle.level->solution, {});
+            const PuzzleRun::Outcome played = PuzzleRun::Play(puzzle.path.string(), *puzzle.level->solution, HintController::WithHint());
             const json state = json::parse(played.text, nullptr, false);
             puzzle.solutionWins = played.exitCode == 0 && state.is_object() && state.value("won", false);
             engine::World::Reset();

@@ -12,8 +12,8 @@
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleSolver.h"
-#include "game/navigation/HintTable.h"
+#include "game/hints/PuzzleSolver.h"
+#include "game/hints/HintTable.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 // sluice-cli hints DIR --out DIR [--threads N] [--max-states N]: every puzzle
-// under DIR gets its hint table (game/navigation/HintTable.h), every board
+// under DIR gets its hint table (game/hints/HintTable.h), every board
 // reachable from its start with its fewest steps to the walk out, written
 // to the out folder as <puzzle name>.hints; --threads puzzles at a time
 // (the tables are the same whatever the threads). Exit 0 when every table is

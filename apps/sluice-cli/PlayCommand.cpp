@@ -6,7 +6,8 @@
 #include "apps/sluice-cli/Terminal.h"
 #include "engine/core/OptionParser.h"
 #include "engine/storage/Resources.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/hints/HintController.h"
+#include "game/play/PuzzleRun.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     std::string level;
     std::optional<std::string> moves;
     bool interactive = false;
-    PuzzleRun::Options options;
+    PuzzleRun::Options options = HintController::WithHint();
     const auto fail = [&](const std::string& message) {
         err << "sluice-cli play: " << message << "\nusage:\n" << kUsage << "\n";
         return 2;

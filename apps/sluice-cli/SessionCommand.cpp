@@ -14,7 +14,7 @@
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Resources.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/play/PuzzleRun.h"
 #include "game/headless/SessionRunner.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "engine/core/OptionParser.h"
 #include "game/content/IslandFile.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleMeasures.h"
-#include "game/content/PuzzleSolver.h"
+#include "game/hints/PuzzleMeasures.h"
+#include "game/hints/PuzzleSolver.h"
 
 namespace {
 

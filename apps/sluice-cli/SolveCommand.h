@@ -2,8 +2,8 @@
 #include <ostream>
 #include <nlohmann/json.hpp>
 
-#include "game/content/PuzzleMeasures.h"
-#include "game/content/PuzzleSolver.h"
+#include "game/hints/PuzzleMeasures.h"
+#include "game/hints/PuzzleSolver.h"
 #include <string>
 #include <vector>
 

@@ -3,7 +3,7 @@
 // move, q quits.
 #include <string>
 
-#include "game/headless/PuzzleRun.h"
+#include "game/play/PuzzleRun.h"
 
 // Plays the already opened run on stdin/stdout; returns the exit status.
 int PlayInTerminal(PuzzleRun& run);

@@ -35,10 +35,11 @@
 #include "engine/storage/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "game/art/SoundBank.h"
-#include "game/content/BootScenes.h"
+#include "game/registry/BootScenes.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleScenes.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/registry/PuzzleScenes.h"
+#include "game/hints/HintController.h"
+#include "game/play/PuzzleRun.h"
 #include "game/headless/SessionRunner.h"
 
 namespace {
@@ -91,7 +92,7 @@ int NoLevelNamed(const std::string& level) {
 
 // Plays `moves` on the puzzle in `path` with the same runner as sluice-cli,
 // then draws `frames` more frames in the window and writes the last one.
-int PlayedScreenshot(const engine::DesktopOptions& options, const std::string& path, const std::string& moves) {
+int PlayedScreenshot(const engine::DesktopOptions& options, const LevelFile::Data& level, const std::string& moves) {
     std::vector<PuzzleRun::Move> steps;
     if (std::string problem = PuzzleRun::ParseMoves(moves, &steps); !problem.empty()) {
         std::cerr << "sluice: " << problem << "\n";
@@ -99,11 +100,8 @@ int PlayedScreenshot(const engine::DesktopOptions& options, const std::string& p
     }
     engine::DesktopApp app(options);
     if (!app.Open()) return 1;
-    PuzzleRun run;
-    if (std::string problem = run.Open(path); !problem.empty()) {
-        std::cerr << "sluice: " << problem << "\n";
-        return 2;
-    }
+    PuzzleRun run(HintController::WithHint());
+    run.Open(level);
     run.Settle();
     for (const PuzzleRun::Move& step : steps) {
         if (run.ended()) break;
@@ -129,7 +127,7 @@ int LevelPictures(engine::DesktopOptions options, const std::string& folder) {
     // Each picture is named by its puzzle and must land in the folder itself;
     // what is refused is said before a window opens.
     int failures = 0;
-    std::vector<std::pair<std::string, std::string>> pictures;  // puzzle file, picture
+    std::vector<std::pair<LevelFile::Data, std::string>> pictures;  // the puzzle as read, its picture
     for (const std::string& path : files) {
         const LevelFile::Result level = LevelFile::Load(path);
         if (!level.ok()) {
@@ -140,19 +138,15 @@ int LevelPictures(engine::DesktopOptions options, const std::string& folder) {
                       << engine::PrintableText(level.data->name) << "' is not a plain file name; no picture\n";
             ++failures;
         } else {
-            pictures.emplace_back(path, folder + "/" + level.data->name + ".png");
+            pictures.emplace_back(*level.data, folder + "/" + level.data->name + ".png");
         }
     }
     if (pictures.empty()) return 1;
     engine::DesktopApp app(options);
     if (!app.Open()) return 1;
-    for (const auto& [path, picture] : pictures) {
-        PuzzleRun run;
-        if (std::string problem = run.Open(path); !problem.empty()) {
-            std::cerr << "sluice: " << problem << "\n";
-            ++failures;
-            continue;
-        }
+    for (const auto& [puzzle, picture] : pictures) {
+        PuzzleRun run(HintController::WithHint());
+        run.Open(puzzle);
         run.Settle();
         for (engine::Canvas* canvas : engine::World::Current().FindObjectsOfType<engine::Canvas>())
             canvas->gameObject().SetActive(false);
@@ -298,12 +292,16 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // A puzzle file is read once, here, on its way to the board; a refused
+    // one is told in one line before a window opens.
+    std::shared_ptr<const LevelFile::Data> levelFile;
     if (IsPuzzleFile(level)) {
-        // Refused in one line before a window opens.
-        if (const LevelFile::Result loaded = LevelFile::Load(level); !loaded.ok()) {
+        LevelFile::Result loaded = LevelFile::Load(level);
+        if (!loaded.ok()) {
             std::cerr << "sluice: " << loaded.error << "\n";
             return 2;
         }
+        levelFile = std::make_shared<const LevelFile::Data>(std::move(*loaded.data));
     }
 
     // The sounds are drawn while the window opens; with sound off no thread
@@ -312,16 +310,16 @@ int main(int argc, char** argv) {
     else SoundBank::KeepLengthsOnly();
     for (const std::string& refused : BootScenes::RegisterGameScenes(engine::Resources::Root()))
         engine::Log::Warning(refused);
-    if (!options.screenshotPath.empty() && (playMoves || IsPuzzleFile(level))) {
-        const std::string path =
-            IsPuzzleFile(level) ? level : PuzzleScenes::FileNamed(engine::Resources::Root(), level);
-        if (path.empty()) return NoLevelNamed(level);
-        return PlayedScreenshot(options, path, moves);
+    if (!options.screenshotPath.empty() && (playMoves || levelFile)) {
+        // A shipped puzzle by name is the one registered under it.
+        const std::shared_ptr<const LevelFile::Data> played = levelFile ? levelFile : PuzzleScenes::PuzzleOf(level);
+        if (!played) return NoLevelNamed(level);
+        return PlayedScreenshot(options, *played, moves);
     }
     engine::World& world = engine::World::Current();
     std::string start = level.empty() ? BootScenes::kIntro : level;
-    if (IsPuzzleFile(level)) {
-        if (std::string problem = PuzzleScenes::Register(level, &start, true); !problem.empty()) {
+    if (levelFile) {
+        if (std::string problem = PuzzleScenes::Register(level, levelFile, &start, true); !problem.empty()) {
             std::cerr << "sluice: " << problem << "\n";
             return 2;
         }

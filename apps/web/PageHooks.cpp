@@ -13,7 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "game/art/SoundBank.h"
-#include "game/content/PuzzleScenes.h"
+#include "game/registry/PuzzleScenes.h"
 #include "game/headless/SessionRunner.h"
 #include "game/headless/SessionState.h"
 

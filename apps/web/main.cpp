@@ -16,9 +16,9 @@
 #include "engine/scene/World.h"
 #include "engine/storage/Resources.h"
 #include "game/art/SoundBank.h"
-#include "game/content/BootScenes.h"
-#include "game/navigation/HintController.h"
-#include "game/navigation/HintTable.h"
+#include "game/registry/BootScenes.h"
+#include "game/hints/HintController.h"
+#include "game/hints/HintTable.h"
 #include "game/scenes/Menu.h"
 
 // ?level=NAME from the page's address, or "".

@@ -18,7 +18,7 @@
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Resources.h"
 #include "game/content/LevelFile.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/play/PuzzleRun.h"
 
 using namespace engine;
 

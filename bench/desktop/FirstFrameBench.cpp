@@ -14,9 +14,9 @@
 #include "engine/scene/World.h"
 #include "engine/storage/Resources.h"
 #include "game/art/SoundBank.h"
-#include "game/content/BootScenes.h"
+#include "game/registry/BootScenes.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleScenes.h"
+#include "game/registry/PuzzleScenes.h"
 
 using namespace engine;
 

@@ -14,7 +14,7 @@
 #include "engine/scene/World.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Resources.h"
-#include "game/content/BootScenes.h"
+#include "game/registry/BootScenes.h"
 #include "game/ambience/DayNight.h"
 #include "game/ambience/WaterSurface.h"
 #include "game/progress/ButtonLevel.h"

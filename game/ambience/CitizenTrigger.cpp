@@ -22,8 +22,9 @@ SLUICE_WORLD_STATIC(CitizenTrigger::unfinished);
 
 namespace {
 
-// A new game owes no conversation.
+// A new game owes no conversation, and meets the citizens afresh.
 const SaveData::DeleteHook deleteUnfinished([] { CitizenTrigger::unfinished.reset(); });
+const SaveData::DeleteHook forgetIntro([] { CitizenTrigger::sawIntro = false; });
 
 bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
 

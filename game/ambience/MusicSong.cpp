@@ -1,6 +1,6 @@
 #include "game/ambience/MusicSong.h"
 
-#include "game/scenes/Music.h"
+#include "game/stage/Music.h"
 
 void MusicSong::Start() {
     Music::song = song;

@@ -3,7 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
-#include "game/navigation/AStarPath.h"
+#include "game/board/GameHud.h"
 
 void Tutorial::Awake() {
     images.clear();
@@ -12,7 +12,8 @@ void Tutorial::Awake() {
 }
 
 void Tutorial::Update() {
-    const bool walking = AStarPath::isProcessing;
+    const LevelState* level = Sokoban::GameHud::CurrentLevel();
+    const bool walking = level && level->isProcessing;
     if (walking == inactive) return;
     inactive = walking;
     for (const engine::Ref<engine::Image>& image : images)

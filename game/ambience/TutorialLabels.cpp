@@ -6,7 +6,6 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/board/GameHud.h"
-#include "game/navigation/AStarPath.h"
 
 void TutorialLabels::Start() {
     if (engine::GameObject* hud = engine::GameObject::Find("GameHud")) gameHud = hud->GetComponent<Sokoban::GameHud>();
@@ -22,7 +21,7 @@ void TutorialLabels::ShowLabels(bool shown) {
 void TutorialLabels::Update() {
     if (hasAnimated) return;
     // The walk-in counts its steps too until it ends; they are not the player's moves.
-    if (Sokoban::GameHud* hud = gameHud.get()) ShowLabels(hud->undoPositionIndex != 0 && !AStarPath::isEntering);
+    if (Sokoban::GameHud* hud = gameHud.get()) ShowLabels(hud->undoPositionIndex != 0 && !hud->level.isEntering);
 }
 
 engine::Sequence TutorialLabels::FadeOut() {

@@ -14,7 +14,7 @@
 using engine::Color;
 using engine::GameObject;
 using engine::Vec3;
-using Side = LevelFile::Side;
+using Side = Sokoban::Side;
 
 namespace {
 
@@ -86,7 +86,7 @@ BoardLook::BoardLook() {
 
     for (const Side side : {Side::Left, Side::Right, Side::Top, Side::Bottom, Side::Back, Side::Forward}) {
         // A jet out of the mouth that flares into spray, with a few drops beyond.
-        const Vec3 d = LevelFile::SideVector(side);
+        const Vec3 d = Sokoban::SideVector(side);
         Vec3 u, v;
         MeshBuilder::Basis(d, u, v);
         MeshBuilder water("Spout");
@@ -246,7 +246,7 @@ std::shared_ptr<engine::Mesh> BoardLook::PipeMesh(const std::vector<Side>& open,
                 band = magnetic ? Shade(kWhite, 0.42f) : Shade(kWhite, 0.7f);
     MeshBuilder m("Pipe");
     std::vector<Vec3> arms;
-    for (const Side s : open) arms.push_back(LevelFile::SideVector(s));
+    for (const Side s : open) arms.push_back(Sokoban::SideVector(s));
     const bool straight = arms.size() == 2 && Vec3::Dot(arms[0], arms[1]) < -0.99f;
     for (const Vec3& d : arms) {
         m.Tube(straight ? Vec3::zero() : d * 0.1f, d * 0.44f, kTube, kBore, kRound, body, bore);
@@ -292,7 +292,7 @@ std::shared_ptr<engine::Mesh> BoardLook::WaterMesh(const std::vector<Side>& open
     constexpr float kHalf = 0.07f, kLift = kTube + 0.012f, kThin = 0.012f;
     MeshBuilder m("Water");
     for (const Side s : open) {
-        const Vec3 d = LevelFile::SideVector(s);
+        const Vec3 d = Sokoban::SideVector(s);
         if (s == Side::Back || s == Side::Forward) {
             // Arms out of the board show their stripe on the side facing the camera.
             const float z0 = d.z * 0.06f, z1 = d.z * 0.5f;

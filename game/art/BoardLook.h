@@ -13,7 +13,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/GameObject.h"
-#include "game/content/LevelFile.h"
+#include "game/board/Board.h"
 
 class MeshBuilder;
 
@@ -60,15 +60,15 @@ public:
 
     // One cell of a pipe piece: the tube along its open sides (and the start
     // valve or end tank), tinted by `colour`.
-    std::shared_ptr<engine::Mesh> PipeMesh(const std::vector<LevelFile::Side>& open, PipeKind kind, bool magnetic);
+    std::shared_ptr<engine::Mesh> PipeMesh(const std::vector<Sokoban::Side>& open, PipeKind kind, bool magnetic);
     // The water seen in a wet cell: a stripe along the top of each arm, out
     // to its joint with the next pipe (and the pool in an end pipe's tank).
     // Drawn while water reaches the piece.
-    std::shared_ptr<engine::Mesh> WaterMesh(const std::vector<LevelFile::Side>& open, PipeKind kind);
+    std::shared_ptr<engine::Mesh> WaterMesh(const std::vector<Sokoban::Side>& open, PipeKind kind);
     // Switch plates of one group share a colour (and a ring's pips).
     static engine::Color GroupColour(int group);
     // The water pouring out of an opening; the marker sits towards `side`.
-    void Spout(engine::GameObject* marker, LevelFile::Side side);
+    void Spout(engine::GameObject* marker, Sokoban::Side side);
 
     // The gate that closes the exit, and the path the player walks in on,
     // from the exit's cell outwards (the exit object's -y).

@@ -92,6 +92,21 @@ inline BoardCell WorldToCell(engine::Vec3 at, int width, int height) {
             engine::Mathf::RoundToInt(at.z)};
 }
 
+// The sides a pipe cell opens towards, as level files name them, and one
+// cell towards each: top is +y, back is -z (out of the board).
+enum class Side { Left, Right, Top, Bottom, Back, Forward };
+inline engine::Vec3 SideVector(Side side) {
+    switch (side) {
+        case Side::Left: return engine::Vec3::left();
+        case Side::Right: return engine::Vec3::right();
+        case Side::Top: return engine::Vec3::up();
+        case Side::Bottom: return engine::Vec3::down();
+        case Side::Back: return engine::Vec3::back();
+        case Side::Forward: return engine::Vec3::forward();
+    }
+    return engine::Vec3::zero();
+}
+
 // Probes.
 inline bool HasTag(const engine::GameObject* go, std::string_view tag) { return go && go->CompareTag(tag); }
 // The object's parent object; null for a root or for no object.

@@ -4,13 +4,15 @@
 #include "engine/ui/Button.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
-#include "game/navigation/AStarPath.h"
 
 namespace {
 
 // Walking out of a won level is not to be taken back, and the walk-in is no
 // history yet: between its steps the cursor briefly reads 1.
-bool WalkingInOrOut() { return AStarPath::isEntering || AStarPath::isExiting || AStarPath::solvedPuzzle; }
+bool WalkingInOrOut(const Sokoban::GameHud* hud) {
+    const LevelState& level = Sokoban::GameHud::LevelOf(hud);
+    return level.isEntering || level.isExiting || level.solvedPuzzle;
+}
 
 }  // namespace
 
@@ -28,11 +30,11 @@ void ButtonController::Update() {
     const Sokoban::PlayerController* p = player.get();
     const Sokoban::GameHud* hud = gameHud.get();
     const bool history = hud && (stepsForward ? hud->CanRedo() : hud->undoPositionIndex != 0);
-    button->interactable = !(p && p->isMoving) && history && !WalkingInOrOut();
+    button->interactable = !(p && p->isMoving) && history && !WalkingInOrOut(gameHud.get());
 }
 
 void ButtonController::UIUndo() {
-    if (WalkingInOrOut()) return;
+    if (WalkingInOrOut(gameHud.get())) return;
     if (Sokoban::GameHud* hud = gameHud.get()) hud->UIUndo();
 }
 
@@ -41,11 +43,11 @@ void ButtonController::UIUndoUp() {
 }
 
 void ButtonController::UIRedo() {
-    if (WalkingInOrOut()) return;
+    if (WalkingInOrOut(gameHud.get())) return;
     if (Sokoban::GameHud* hud = gameHud.get()) hud->UIRedo();
 }
 
 void ButtonController::UIRestart() {
-    if (WalkingInOrOut()) return;
+    if (WalkingInOrOut(gameHud.get())) return;
     if (Sokoban::GameHud* hud = gameHud.get()) hud->UIRestart();
 }

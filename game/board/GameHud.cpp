@@ -27,11 +27,8 @@
 #include "game/board/WaterController.h"
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
-#include "game/progress/BestMoves.h"
-#include "game/progress/PendingSolve.h"
-#include "game/progress/Unlocker.h"
-#include "game/scenes/Fading.h"
-#include "game/scenes/Music.h"
+#include "game/stage/Fading.h"
+#include "game/stage/Music.h"
 
 namespace Sokoban {
 
@@ -132,6 +129,16 @@ engine::Sequence GameHud::TraceAfterOneFrame() {
     TraceWater();
 }
 
+LevelState* GameHud::CurrentLevel() {
+    GameHud* hud = engine::World::Current().FindObjectOfType<GameHud>();
+    return hud ? &hud->level : nullptr;
+}
+
+const LevelState& GameHud::LevelOf(const GameHud* hud) {
+    static const LevelState fresh;
+    return hud ? hud->level : fresh;
+}
+
 void GameHud::DidIWin() {
     if (!collected_ || freeze) return;
 
@@ -157,12 +164,10 @@ void GameHud::DidIWin() {
         for (const auto& ref : successHums)
             if (engine::AudioSource* hum = ref.get(); hum && !hum->isPlaying()) hum->Play();
         if (p) p->youDidIt = true;
-        // Kept for the best-moves table when the win is recorded on the map.
-        if (exit && ExitClosed(*exit) && !AStarPath::isEntering)
-            BestMoves::lastWin = BestMoves::Win{engine::World::Current().activeSceneName(), StepsFromStart()};
+        if (exit && ExitClosed(*exit) && !level.isEntering) solved.Invoke(StepsFromStart());
         // A board solved as it is entered opens once the walk-in is over:
         // the way out is the way in, and the walk-in keeps the player until then.
-        if (exit && ExitClosed(*exit) && !AStarPath::isEntering) {
+        if (exit && ExitClosed(*exit) && !level.isEntering) {
             exit->UnlockIt();
             if (!gridPath) gridPath = GameObject::Find("GridPath");
             if (GameObject* path = gridPath.get())
@@ -177,12 +182,8 @@ void GameHud::DidIWin() {
 }
 
 engine::Sequence GameHud::WinLevel() {
-    AStarPath::solvedPuzzle = true;
-    {
-        const std::string puzzle = engine::World::Current().activeSceneName();
-        const bool counted = BestMoves::lastWin && BestMoves::lastWin->puzzle == puzzle;
-        PendingSolve::Note(puzzle, counted ? BestMoves::lastWin->steps : 0);
-    }
+    level.solvedPuzzle = true;
+    won.Invoke();
     while (player && player->isMoving) co_await engine::NextFrame();
 
     if (PlayerController* p = player.get()) p->FadeWalkSound();
@@ -216,12 +217,12 @@ engine::Sequence GameHud::WinLevel() {
         if (auto* fader = camera->GetComponent<Fading>()) fader->BeginFade(1.0f);
     while (Fading::isFading) co_await engine::NextFrame();
 
-    Unlocker::newlyUnlockedLevel = engine::Scenes::ActiveName();
+    leaving.Invoke();
     engine::Scenes::Load("Complete");
 }
 
 engine::Sequence GameHud::WalkIn() {
-    AStarPath::isEntering = true;
+    level.isEntering = true;
     if (PlayerController* p = player.get()) p->canMove = false;
     co_await engine::EndOfFrame();
 
@@ -281,7 +282,7 @@ engine::Sequence GameHud::WalkIn() {
         walked->canMove = true;
         walked->ReleaseSteps();
     }
-    AStarPath::isEntering = false;
+    level.isEntering = false;
     // Held back while the player walked in.
     DidIWin();
 }
@@ -329,7 +330,7 @@ void GameHud::UIUndo() {
     if (PlayerController* p = player.get()) p->ReleaseSteps();
     UndoRedo(-1);
     ClearPath();
-    AStarPath::isProcessing = false;
+    level.isProcessing = false;
     if (!isUndoing) StartSequence(UndoRepeat());
 }
 
@@ -371,7 +372,7 @@ void GameHud::UIRedo() {
     if (PlayerController* p = player.get(); p && p->isMoving) return;
     UndoRedo(+1);
     ClearPath();
-    AStarPath::isProcessing = false;
+    level.isProcessing = false;
 }
 
 void GameHud::UIRestart() {

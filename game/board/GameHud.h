@@ -12,6 +12,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Sequence.h"
+#include "engine/ui/UIEvent.h"
+#include "game/board/LevelState.h"
 
 namespace engine {
 class AudioClip;
@@ -83,6 +85,22 @@ public:
     bool endSongStarted = false;
     bool inFinalLevel = false;
     engine::Ref<ExitLevel> exitLevel;
+
+    // What a win means beyond the board is for others to say: the board's
+    // assembly wires the map's records to these. `solved` comes when a step
+    // solves the board and opens the exit (with the steps of the line since
+    // the start), `won` when the player walks out through it, and `leaving`
+    // once the screen is black, just before "Complete" is loaded.
+    engine::UIEvent<int> solved;
+    engine::UIEvent<> won;
+    engine::UIEvent<> leaving;
+
+    // The level's gates and the switch's word to the touch navigation.
+    LevelState level;
+    // The running scene's level state, or null outside a level.
+    static LevelState* CurrentLevel();
+    // `hud`'s level state, or a fresh level's where there is no controller.
+    static const LevelState& LevelOf(const GameHud* hud);
 
     // Level start.
     void Start() override;

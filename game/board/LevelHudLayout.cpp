@@ -13,7 +13,6 @@
 #include "engine/ui/Text.h"
 #include "game/board/BoardCamera.h"
 #include "game/board/GameHud.h"
-#include "game/navigation/AStarPath.h"
 
 using engine::Rect;
 namespace Screen = engine::Screen;
@@ -72,7 +71,7 @@ std::string LevelHudLayout::Texts() const {
 void LevelHudLayout::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::F1)) ShowLegend(!legendShown);
     // The walk-in counts its steps too; the player's own first step ends the greeting.
-    if (greeting && legendShown && !AStarPath::isEntering)
+    if (greeting && legendShown && !Sokoban::GameHud::LevelOf(gameHud.get()).isEntering)
         if (const Sokoban::GameHud* hud = gameHud.get(); hud && hud->undoPositionIndex > 0) ShowLegend(false);
     const Rect safe = Screen::safeArea();
     if (Screen::width() != width_ || Screen::height() != height_ || Screen::dpi() != dpi_ || !(safe == safe_) ||

@@ -3,7 +3,6 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "game/board/ButtonController.h"
-#include "game/navigation/HintController.h"
 
 namespace Input = engine::Input;
 using engine::KeyCode;
@@ -36,7 +35,7 @@ void LevelKeys::Update() {
         }
     }
     if (Input::GetKeyDown(KeyCode::H))
-        if (HintController* h = hint.get()) h->Ask();
+        if (engine::Button* h = hint.get()) h->onClick.Invoke();
     if (Input::GetKeyDown(KeyCode::R))
         if (ButtonController* r = restart.get(); Usable(r)) r->UIRestart();
 }

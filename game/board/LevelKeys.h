@@ -7,15 +7,17 @@
 #include "engine/scene/Object.h"
 
 class ButtonController;
-class HintController;
+namespace engine {
+class Button;
+}
 
 class LevelKeys : public engine::Component {
 public:
     engine::Ref<ButtonController> undo;
     engine::Ref<ButtonController> restart;
     engine::Ref<ButtonController> redo;
-    // H asks it for a hint.
-    engine::Ref<HintController> hint;
+    // H presses it, as a finger would.
+    engine::Ref<engine::Button> hint;
 
     void Update() override;
 

@@ -18,7 +18,6 @@
 #include "engine/scene/World.h"
 #include "game/board/Board.h"
 #include "game/board/GameHud.h"
-#include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
 
 namespace Sokoban {
@@ -28,7 +27,6 @@ using engine::Transform;
 using engine::Vec2;
 using engine::Vec3;
 
-SLUICE_WORLD_STATIC(PlayerController::onSwitch, false);
 
 namespace {
 
@@ -100,7 +98,7 @@ bool PlayerController::InputRefused() const {
     const GameHud* hud = gameHud.get();
     if (isMoving || !canMove || isDead) return true;
     if (hud && (hud->isAnimating || hud->holdingUndo || hud->freeze)) return true;
-    return engine::Time::timeScale() == 0.0f || AStarPath::solvedPuzzle;
+    return engine::Time::timeScale() == 0.0f || (hud && hud->level.solvedPuzzle);
 }
 
 void PlayerController::GetInput(float horInput, float verInput) {

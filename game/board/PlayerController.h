@@ -66,7 +66,6 @@ public:
     bool isDead = false;
 
     // A switch has just been stepped on; the touch navigation consumes it.
-    static thread_local bool onSwitch;
 
     void Awake() override;
     void Update() override;

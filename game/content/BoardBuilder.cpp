@@ -58,11 +58,13 @@
 #include "game/localisation/TextManager.h"
 #include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
-#include "game/navigation/HintController.h"
 #include "game/pieces/CubeController.h"
-#include "game/scenes/Fading.h"
+#include "game/progress/BestMoves.h"
+#include "game/progress/PendingSolve.h"
+#include "game/progress/Unlocker.h"
 #include "game/scenes/LevelTitle.h"
-#include "game/scenes/Music.h"
+#include "game/stage/Fading.h"
+#include "game/stage/Music.h"
 #include "game/switches/SwitchRotator.h"
 
 using engine::Color;
@@ -126,8 +128,8 @@ bool HasFloor(TileTypes type) {
 // Everything one build shares: meshes, clips and the level's materials.
 class BoardAssembly {
 public:
-    BoardAssembly(const LevelFile::Data& level, bool firstPuzzle)
-        : level_(level), sounds_(SoundBank::Current()), firstPuzzle_(firstPuzzle) {
+    BoardAssembly(const LevelFile::Data& level, bool firstPuzzle, const BoardBuilder::HintFitter& fitHint)
+        : level_(level), sounds_(SoundBank::Current()), firstPuzzle_(firstPuzzle), fitHint_(fitHint) {
         BoardPictures::Register();
         pipeMaterial_ = engine::Material::Create(engine::ShaderKind::Standard, "Pipe");
         pipeMaterial_->SetColor("_Color", kPipeColour);
@@ -165,6 +167,7 @@ private:
     const LevelFile::Data& level_;
     SoundBank& sounds_;
     bool firstPuzzle_ = false;
+    const BoardBuilder::HintFitter& fitHint_;
     BoardLook look_;
     std::shared_ptr<engine::Material> pipeMaterial_, magnetMaterial_;
     GameObject* levelPipes_ = nullptr;
@@ -245,6 +248,22 @@ private:
     }
 
 
+    // The map's records of a win. The steps of the winning line are kept for
+    // the best-moves table until the win is recorded on the map; the win is
+    // noted at once beside the save, so a game closed during the walk-out
+    // keeps it; the map learns which puzzle to count once the screen is black.
+    static void RecordWins(Sokoban::GameHud& hud) {
+        hud.solved.AddListener([](int steps) {
+            BestMoves::lastWin = BestMoves::Win{engine::World::Current().activeSceneName(), steps};
+        });
+        hud.won.AddListener([] {
+            const std::string puzzle = engine::World::Current().activeSceneName();
+            const bool counted = BestMoves::lastWin && BestMoves::lastWin->puzzle == puzzle;
+            PendingSolve::Note(puzzle, counted ? BestMoves::lastWin->steps : 0);
+        });
+        hud.leaving.AddListener([] { Unlocker::newlyUnlockedLevel = engine::Scenes::ActiveName(); });
+    }
+
     GameObject* BuildHud() {
         GameObject* go = Child("GameHud", nullptr);
         auto* hud = go->AddComponent<Sokoban::GameHud>();
@@ -267,6 +286,7 @@ private:
         hud->pipeMaterial = pipeMaterial_;
         hud->magnetMaterial = magnetMaterial_;
         hud->inFinalLevel = level_.final;
+        RecordWins(*hud);
 
         // The burst template sits under an inactive holder so it never plays
         // itself; its copies are made without a parent and so play at once.
@@ -592,13 +612,7 @@ private:
 
         // Hint: the next walk and push of a shortest solution from here.
         engine::Button* hintButton = ButtonShape("HintButton", "Hint");
-        HintController* hint = hintButton->gameObject().AddComponent<HintController>();
-        hint->level = std::make_shared<const LevelFile::Data>(level_);
-        hint->undoButton = &undo->gameObject();
-        const engine::Ref<HintController> hintRef(hint);
-        hintButton->onClick.AddListener([hintRef] {
-            if (HintController* h = hintRef.get()) h->Ask();
-        });
+        if (fitHint_) fitHint_(*hintButton, undo->gameObject(), std::make_shared<const LevelFile::Data>(level_));
 
         engine::Button* help = ButtonShape("HelpButton", "?", false);
         const engine::Ref<LevelHudLayout> layoutRef(layout);
@@ -626,7 +640,7 @@ private:
         keys->undo = undo;
         keys->restart = restart;
         keys->redo = redo;
-        keys->hint = hint;
+        keys->hint = hintButton;
     }
 
     // A line of text on the level canvas that takes no touches.
@@ -742,7 +756,9 @@ private:
 
 }  // namespace
 
-void BoardBuilder::Build(const LevelFile::Data& level, bool firstPuzzle) { BoardAssembly(level, firstPuzzle).Build(); }
+void BoardBuilder::Build(const LevelFile::Data& level, bool firstPuzzle, const HintFitter& fitHint) {
+    BoardAssembly(level, firstPuzzle, fitHint).Build();
+}
 
 std::span<const char* const> BoardBuilder::LegendLines(bool touchScreen) {
     return touchScreen ? std::span<const char* const>(kLegendTouch) : std::span<const char* const>(kLegendKeys);

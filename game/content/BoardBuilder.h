@@ -5,12 +5,18 @@
 // world origin. Every configuration field is set before the components wake,
 // so Build runs inside a scene build (World::BeginBuild/EndBuild). The
 // puzzles' scenes are registered in PuzzleScenes.
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "game/content/LevelFile.h"
+
+namespace engine {
+class Button;
+class GameObject;
+}  // namespace engine
 
 class BoardBuilder {
 public:
@@ -23,8 +29,13 @@ public:
     static constexpr const char* kLineMarkerName = "LineMarker";
     static constexpr const char* kPushMarkerName = "PushMarker";
 
+    // What the hint button does is fitted from above: the hints play boards
+    // of their own to find a hint, so the board cannot name them. Without a
+    // fitter the button is there and does nothing (a solver's boards).
+    using HintFitter = std::function<void(engine::Button& hintButton, engine::GameObject& undoButton,
+                                          std::shared_ptr<const LevelFile::Data> level)>;
     // The first puzzle of the game opens with the legend shown.
-    static void Build(const LevelFile::Data& level, bool firstPuzzle = false);
+    static void Build(const LevelFile::Data& level, bool firstPuzzle = false, const HintFitter& fitHint = {});
 
     // The legend's lines in English (each one a text of the language
     // tables): the goal, then how to walk, push and undo with the keys and

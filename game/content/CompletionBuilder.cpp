@@ -17,7 +17,7 @@
 #include "game/art/SoundBank.h"
 #include "game/localisation/StringLocalizer.h"
 #include "game/scenes/Completion.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/Transform.h"
+#include "engine/storage/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -19,12 +20,13 @@
 #include "game/art/MapPictures.h"
 #include "game/art/SoundBank.h"
 #include "game/content/IslandStoryBuilder.h"
+#include "game/content/LevelIndex.h"
 #include "game/content/MainMenuBuilder.h"
 #include "game/content/UiBuilder.h"
 #include "game/progress/Achievements.h"
 #include "game/progress/ButtonLevel.h"
 #include "game/progress/Unlocker.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 #include "game/scenes/Menu.h"
 #include "game/scenes/WorldMapCamera.h"
 #include "game/scenes/WorldMapSound.h"
@@ -75,6 +77,7 @@ public:
         canvas->referenceResolution = Vec2(1280, 720);
         canvas->matchWidthOrHeight = 0.5f;
         auto* menu = mainUI->AddComponent<Menu>();
+        menu->parOf = [](const std::string& puzzle) { return LevelIndex::ParOf(engine::Resources::Root(), puzzle); };
         engine::Text* levelText = MainMenuBuilder::Build(mainUI, menu);
         camera->GetComponent<WorldMapCamera>()->menuScript = menu;
 

@@ -18,7 +18,7 @@
 #include "game/content/JsonValues.h"
 #include "game/content/LevelStory.h"
 #include "game/board/Symbols.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/moves/MoveList.h"
 
 using Sokoban::TileTypes;
 using json = nlohmann::json;
@@ -329,7 +329,7 @@ private:
     bool ReadSolution(const json& root) {
         if (const auto it = root.find("solution"); it != root.end()) {
             if (!it->is_string()) return Fail("solution", "must be a move list (a string)");
-            if (std::string problem = PuzzleRun::CheckMoves(it->get_ref<const std::string&>()); !problem.empty()) {
+            if (std::string problem = MoveList::Check(it->get_ref<const std::string&>()); !problem.empty()) {
                 // The step's own words, without the option name and the list of steps.
                 constexpr std::string_view kOption = "--moves: ";
                 if (problem.rfind(kOption, 0) == 0) problem.erase(0, kOption.size());
@@ -775,18 +775,6 @@ LevelFile::Result LevelFile::Load(const std::string& path) {
 
 engine::Vec3 LevelFile::ToWorld(Cell cell, int width, int height) {
     return Sokoban::CellToWorld({cell.col, cell.row, cell.level}, width, height);
-}
-
-engine::Vec3 LevelFile::SideVector(Side side) {
-    switch (side) {
-        case Side::Left: return engine::Vec3::left();
-        case Side::Right: return engine::Vec3::right();
-        case Side::Top: return engine::Vec3::up();
-        case Side::Bottom: return engine::Vec3::down();
-        case Side::Back: return engine::Vec3::back();
-        case Side::Forward: return engine::Vec3::forward();
-    }
-    return engine::Vec3::zero();
 }
 
 LevelFile::SymbolPipe LevelFile::PipeOf(TileTypes type) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Vec3.h"
+#include "game/board/Board.h"
 #include "game/board/Direction.h"
 #include "game/board/Level.h"
 #include "game/board/TileTypes.h"
@@ -41,7 +42,7 @@ public:
         friend bool operator==(const Cell&, const Cell&) = default;
     };
 
-    enum class Side { Left, Right, Top, Bottom, Back, Forward };
+    using Side = Sokoban::Side;
 
     // The fixed pipe or movable piece a board symbol stands for, by its open sides.
     struct SymbolPipe {
@@ -137,5 +138,5 @@ public:
     // x = col - floor(width / 2), y = floor(height / 2) - row, z = level.
     static engine::Vec3 ToWorld(Cell cell, int width, int height);
     // One cell towards an open side: top is +y, back is -z (out of the board).
-    static engine::Vec3 SideVector(Side side);
+    static engine::Vec3 SideVector(Side side) { return Sokoban::SideVector(side); }
 };

@@ -11,7 +11,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/localisation/StringLocalizer.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 #include "game/scenes/FitToWidth.h"
 #include "game/scenes/UIFocus.h"
 

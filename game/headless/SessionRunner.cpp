@@ -22,10 +22,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
-#include "game/content/BootScenes.h"
-#include "game/content/PuzzleScenes.h"
-#include "game/headless/PuzzleRun.h"
-#include "game/navigation/HintController.h"
+#include "game/registry/BootScenes.h"
+#include "game/registry/PuzzleScenes.h"
+#include "game/play/PuzzleRun.h"
+#include "game/hints/HintController.h"
 
 using engine::Vec2;
 using engine::World;

@@ -35,11 +35,6 @@ using Sokoban::kCellProbeRadius;
 using Sokoban::kRaised;
 using Sokoban::kOnLine;
 
-SLUICE_WORLD_STATIC(AStarPath::isPaused, false);
-SLUICE_WORLD_STATIC(AStarPath::solvedPuzzle, false);
-SLUICE_WORLD_STATIC(AStarPath::isProcessing, false);
-SLUICE_WORLD_STATIC(AStarPath::isExiting, false);
-SLUICE_WORLD_STATIC(AStarPath::isEntering, true);
 
 namespace {
 
@@ -160,15 +155,23 @@ void AStarPath::Start() {
     playerController = player ? player->GetComponent<Sokoban::PlayerController>() : nullptr;
     if (!gameHud)
         if (GameObject* hud = GameObject::Find("GameHud")) gameHud = hud->GetComponent<Sokoban::GameHud>();
-    solvedPuzzle = false;
-    isExiting = false;
-    isProcessing = false;
+    // A new level's state starts so; a level whose path object starts late
+    // (built by hand) still opens its keys and touches here.
+    level().solvedPuzzle = false;
+    level().isExiting = false;
+    level().isProcessing = false;
+}
+
+LevelState& AStarPath::level() {
+    if (Sokoban::GameHud* hud = gameHud.get()) return hud->level;
+    return unwired_;
 }
 
 // ---- gestures -------------------------------------------------------------
 
 void AStarPath::Update() {
-    const bool closed = isPaused || isEntering || isExiting || solvedPuzzle;
+    const LevelState& gates = level();
+    const bool closed = gates.isPaused || gates.isEntering || gates.isExiting || gates.solvedPuzzle;
     for (const engine::Touch& touch : engine::Input::touches()) {
         const auto known = std::find(boardFingers_.begin(), boardFingers_.end(), touch.fingerId);
         const bool onBoard = known != boardFingers_.end();
@@ -499,7 +502,7 @@ void AStarPath::DrawPath() {
     FindPath(from, targetPos, true);
     EraseFootprints();
     if (g->finalPath.empty() && !Roughly(targetPos, from)) {
-        isExiting = false;
+        level().isExiting = false;
         return;
     }
     for (const NodePtr& node : g->finalPath) PlaceMarker(footstepPrefab, node->nodePos, 0.0f);
@@ -521,7 +524,7 @@ void AStarPath::DrawPath() {
 }
 
 engine::Sequence AStarPath::ProcessInput() {
-    isProcessing = true;
+    level().isProcessing = true;
     // A target off the board asks for no walk, so it takes over nothing.
     if (OutsideGrid(targetPos)) co_return;
 
@@ -533,7 +536,7 @@ engine::Sequence AStarPath::ProcessInput() {
     // flags from here, so this one leaves without touching them.
     auto superseded = [this, walk] { return walk != walkCount_; };
     const PlayerController::StepTicket ticket =
-        walker->TakeSteps(isExiting ? PlayerController::StepOwner::ExitWalk : PlayerController::StepOwner::Walk);
+        walker->TakeSteps(level().isExiting ? PlayerController::StepOwner::ExitWalk : PlayerController::StepOwner::Walk);
     const PlayerController::StepLease lease(walker, ticket);
     // The keys, an undo or a restart took the player: the walk and its plan go.
     auto lost = [this, ticket] {
@@ -543,10 +546,10 @@ engine::Sequence AStarPath::ProcessInput() {
     auto abandon = [this] {
         // An exit walk the player cannot take (crushed as the winning turn
         // landed) is over: undo, restart and the menu open again.
-        isExiting = false;
+        level().isExiting = false;
         EraseFootprints();
         if (AStarGrid* g = grid.get()) g->finalPath.clear();
-        isProcessing = false;
+        level().isProcessing = false;
     };
     // Whether someone else drives the player now; a walk that lost it to
     // anything but a newer walk takes its plan with it.
@@ -597,21 +600,21 @@ engine::Sequence AStarPath::ProcessInput() {
         if (takenOver()) co_return;
 
         // A switch has turned the board under the plan: plan again from here.
-        if (Sokoban::PlayerController::onSwitch) {
-            Sokoban::PlayerController::onSwitch = false;
+        if (level().onSwitch) {
+            level().onSwitch = false;
             interrupted = true;
             retrace = true;
         }
-        if (isExiting && !(playerController && playerController->youDidIt)) {
+        if (level().isExiting && !(playerController && playerController->youDidIt)) {
             interrupted = true;
-            isExiting = false;
+            level().isExiting = false;
         }
         EraseFirstFootprint();
         if (interrupted) break;
     }
 
     if (!interrupted && !(pushDir == Vec3::zero())) {
-        for (int i = 0; static_cast<float>(i) < goalTileDistance && !isExiting; ++i) {
+        for (int i = 0; static_cast<float>(i) < goalTileDistance && !level().isExiting; ++i) {
             PlayerController* pc = playerController.get();
             if (!pc) co_return;
             pc->GetInput(pushDir.x, pushDir.y, ticket);
@@ -630,17 +633,17 @@ engine::Sequence AStarPath::ProcessInput() {
     if (retrace)
         StartWalk();
     else
-        isProcessing = false;
+        level().isProcessing = false;
 }
 
 void AStarPath::ExitIt() {
     // The walk-in keeps the player; the level asks again once it is over.
-    if (isEntering) return;
+    if (level().isEntering) return;
     GameObject* exit = GameObject::Find("Exit");
     if (!exit) return;
     targetPos = exit->transform().position();
     pipeTile = nullptr;
-    isExiting = true;
+    level().isExiting = true;
     DrawPath();
     StartWalk();
 }

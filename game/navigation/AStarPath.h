@@ -19,6 +19,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Sequence.h"
 #include "engine/ui/UIEvent.h"
+#include "game/board/LevelState.h"
 #include "game/navigation/AStarGrid.h"
 
 namespace Sokoban {
@@ -56,16 +57,12 @@ public:
     bool tappedOnPlayer = false;
     SwipedPipe swipedPipe;
 
-    static thread_local bool isPaused;
-    static thread_local bool solvedPuzzle;
-    static thread_local bool isProcessing;
-    static thread_local bool isExiting;
-    // A level starts with the walk-in, so touches wait for it.
-    static thread_local bool isEntering;
+    // The level's gates (isPaused, solvedPuzzle, isProcessing, isExiting,
+    // isEntering) are the level controller's (`gameHud`); without one the
+    // path keeps its own, closed by the walk-in that never comes.
+    LevelState& level();
 
     void Awake() override;
-    // A won level leaves solvedPuzzle set for the scene change; the next
-    // level's path object clears it here, or keys would stay refused.
     void Start() override;
     // The touch loop.
     void Update() override;
@@ -103,6 +100,7 @@ public:
     bool IsWalking() const;
 
 private:
+    LevelState unwired_;
     engine::Vec3 PlayerPos() const;
     bool PlayerMoving() const;
     bool WalkRunning() const;

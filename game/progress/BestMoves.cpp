@@ -6,8 +6,6 @@
 #include "engine/core/WorldReset.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Paths.h"
-#include "game/content/LevelFile.h"
-#include "game/content/PuzzleScenes.h"
 #include "game/localisation/TextManager.h"
 #include "game/progress/SaveData.h"
 
@@ -80,11 +78,4 @@ std::string BestMoves::PanelText(std::optional<int> best, std::optional<int> par
     if (!best) return parText;
     const std::string bestText = TextManager::GetText("best") + " " + std::to_string(*best);
     return par ? bestText + " / " + parText : bestText;
-}
-
-std::string BestMoves::PanelText(const std::string& puzzle, const std::string& contentDir) {
-    std::optional<int> par;
-    if (const std::string file = PuzzleScenes::FileNamed(contentDir, puzzle); !file.empty())
-        if (const LevelFile::Result loaded = LevelFile::Load(file); loaded.ok()) par = loaded.data->par;
-    return PanelText(Best(puzzle), par);
 }

@@ -37,8 +37,6 @@ public:
 
     // "best 14 / par 12", "par 12" before a solve, "best 14" without a par, "" with neither.
     static std::string PanelText(std::optional<int> best, std::optional<int> par);
-    // The same for a shipped puzzle by name, its par read from contentDir's levels.
-    static std::string PanelText(const std::string& puzzle, const std::string& contentDir);
 
 private:
     static std::map<std::string, int>& Table();

@@ -20,7 +20,7 @@
 #include "game/localisation/TextManager.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 #include "game/scenes/Menu.h"
 #include "game/scenes/WorldMapSound.h"
 

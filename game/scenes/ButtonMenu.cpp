@@ -4,8 +4,8 @@
 #include "engine/scene/Scenes.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/navigation/AStarPath.h"
-#include "game/scenes/Fading.h"
+#include "game/board/GameHud.h"
+#include "game/stage/Fading.h"
 #include "game/scenes/Intro.h"
 #include "game/scenes/LevelTitle.h"
 
@@ -18,12 +18,13 @@ void ButtonMenu::Update() {
 }
 
 void ButtonMenu::ToggleMenu() {
-    if (AStarPath::isExiting || AStarPath::solvedPuzzle || Fading::isFading) return;
+    LevelState* level = Sokoban::GameHud::CurrentLevel();
+    if ((level && (level->isExiting || level->solvedPuzzle)) || Fading::isFading) return;
     engine::GameObject* panel = menuContents.get();
     if (!panel) return;
     const bool open = !panel->activeSelf();
     panel->SetActive(open);
-    AStarPath::isPaused = open;
+    if (level) level->isPaused = open;
     if (engine::Image* icon = menuIcon.get()) icon->sprite = open ? crossSprite : hamburgerSprite;
 }
 
@@ -32,9 +33,10 @@ void ButtonMenu::BackToMap() { StartSequence(BackItUp()); }
 engine::Sequence ButtonMenu::BackItUp() {
     // Once the puzzle is solved the way out leads through the completion
     // screen; leaving for the map then would lose the solve.
-    if (backingUp || AStarPath::isExiting || AStarPath::solvedPuzzle) co_return;
+    LevelState* level = Sokoban::GameHud::CurrentLevel();
+    if (backingUp || (level && (level->isExiting || level->solvedPuzzle))) co_return;
     backingUp = true;
-    AStarPath::isPaused = false;
+    if (level) level->isPaused = false;
     if (engine::GameObject* camera = engine::GameObject::Find("Main Camera"))
         if (auto* fader = camera->GetComponent<Fading>()) fader->BeginFade(1);
     while (Fading::isFading) co_await engine::NextFrame();

@@ -2,7 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 
 void ButtonMenuMap::Awake() {
     if (!theButton) theButton = GetComponent<engine::Button>();

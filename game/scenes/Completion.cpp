@@ -14,7 +14,7 @@
 #include "game/progress/PendingSolve.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 #include "game/scenes/FitToWidth.h"
 #include "game/scenes/Intro.h"
 #include "game/scenes/LevelTitle.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/Slider.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 
 namespace {
 void Show(const engine::Ref<engine::GameObject>& object, bool shown) {

@@ -19,7 +19,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/ambience/CitizenTrigger.h"
 #include "game/localisation/TextManager.h"
 #include "game/progress/BestMoves.h"
 #include "game/progress/ButtonLevel.h"
@@ -225,7 +224,6 @@ void Menu::YesDeleteIt() {
     Unlocker::newlyUnlockedLevel.reset();
     SaveData::DeleteGame();
     PlaySubmitSound();
-    CitizenTrigger::sawIntro = false;
     engine::Scenes::Load(kBootScene);
 }
 
@@ -284,7 +282,8 @@ void Menu::UpdateLevelImage() {
                                                                  static_cast<float>(picture->height)));
     levelImage->gameObject().SetActive(static_cast<bool>(picture));
     if (!picture && pictureMissing) pictureMissing(name);
-    const std::string best = BestMoves::PanelText(name, engine::Resources::Root());
+    const std::optional<int> par = parOf ? parOf(name) : std::nullopt;
+    const std::string best = BestMoves::PanelText(BestMoves::Best(name), par);
     if (engine::Text* label = levelBestText.get()) {
         label->text = best;
         ShowParent(label, !best.empty());

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -79,6 +80,9 @@ public:
     // Told the level's name when its panel opens without a picture; the web
     // fetches one then (LevelPictureArrived), the desktop has them all.
     static inline std::function<void(const std::string& levelName)> pictureMissing;
+    // A puzzle's par for the picture panel, from the level files (set by the
+    // map's builder; none without it).
+    std::function<std::optional<int>(const std::string& puzzle)> parOf;
 
     // The title has been shown in this run. Deleting the save and the
     // endings clear it.

@@ -93,10 +93,10 @@ void SwitchRotator::OnTriggerEnter(engine::Collider& other) {
     if (!walker) return;
     // Only a real step fires a plate: never a nudge, a player put back by
     // undo or restart, or a step taken while a turn is still running.
-    const GameHud* hud = gameHud.get();
+    GameHud* hud = gameHud.get();
     if (!walker->isMoving || walker->notActuallyMoving || isRotating || (hud && hud->isAnimating)) return;
 
-    PlayerController::onSwitch = true;
+    if (hud) hud->level.onSwitch = true;
     passengerGOs.clear();
     Show(switchDown);
     // The turns run on this plate, so leaving the level stops them with it.
@@ -268,7 +268,7 @@ void SwitchRotator::GiveRidersTheirRoots() {
 void SwitchRotator::WalkOutIfSolved() {
     if (!player)
         if (GameObject* go = GameObject::Find("Player")) player = go->GetComponent<PlayerController>();
-    if (const PlayerController* walker = player.get(); walker && walker->youDidIt && !AStarPath::isExiting) {
+    if (const PlayerController* walker = player.get(); walker && walker->youDidIt && !GameHud::LevelOf(gameHud.get()).isExiting) {
         if (GameObject* gridPath = GameObject::Find("GridPath"))
             if (auto* path = gridPath->GetComponent<AStarPath>()) path->ExitIt();
     }

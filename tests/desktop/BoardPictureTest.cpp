@@ -14,7 +14,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Resources.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/play/PuzzleRun.h"
 
 using namespace engine;
 

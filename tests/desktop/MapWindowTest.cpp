@@ -20,7 +20,7 @@
 #include "engine/scene/World.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Resources.h"
-#include "game/content/BootScenes.h"
+#include "game/registry/BootScenes.h"
 #include "game/content/IslandFile.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"

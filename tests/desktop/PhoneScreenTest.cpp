@@ -16,7 +16,7 @@
 #include "engine/storage/Resources.h"
 #include "engine/ui/Button.h"
 #include "game/board/LevelHudLayout.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/play/PuzzleRun.h"
 
 using namespace engine;
 

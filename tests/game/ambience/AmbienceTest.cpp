@@ -33,11 +33,11 @@
 #include "game/ambience/RotateRepeatedly.h"
 #include "game/ambience/SafeArea.h"
 #include "game/ambience/WaterSurface.h"
-#include "game/content/BootScenes.h"
+#include "game/registry/BootScenes.h"
 #include "game/progress/PreferenceKeys.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
-#include "game/scenes/Music.h"
+#include "game/stage/Music.h"
 #include "tests/engine/StorageFixture.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/board/GameHud.h"
 #include "game/ambience/Tutorial.h"
 #include "game/ambience/TutorialFail.h"
 #include "game/content/TutorialBuilder.h"
@@ -77,7 +78,7 @@ TEST_F(TutorialBoardTest, HintPicturesStepAsideForATappedWalk) {
     bool hidden = false;
     FramesUntil([&] {
         hidden = hidden || !layer->images[0]->enabled();
-        return PuzzleRun::BoardIsIdle() && !AStarPath::isProcessing;
+        return PuzzleRun::BoardIsIdle() && !Sokoban::GameHud::CurrentLevel()->isProcessing;
     });
     Frame();
     EXPECT_TRUE(hidden);

@@ -65,12 +65,14 @@ TEST_F(TutorialTest, HintPicturesStepAsideForATappedWalkAndComeBack) {
         images.push_back(GameObject::Create(name, &layer->transform())->AddComponent<engine::Image>());
     auto* tutorial = layer->AddComponent<Tutorial>();
     ASSERT_EQ(tutorial->images.size(), 2u);
+    // The walk is the level's: its controller holds the flag.
+    auto* level = GameObject::Create("GameHud")->AddComponent<Sokoban::GameHud>();
     const struct {
         bool walking;
         bool shown;
     } frames[] = {{false, true}, {true, false}, {true, false}, {false, true}};
     for (const auto& f : frames) {
-        AStarPath::isProcessing = f.walking;
+        level->level.isProcessing = f.walking;
         Frame();
         for (engine::Image* image : images) EXPECT_EQ(image->enabled(), f.shown) << "walking " << f.walking;
         EXPECT_EQ(tutorial->inactive, f.walking);

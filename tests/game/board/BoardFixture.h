@@ -31,7 +31,7 @@
 #include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 #include "tests/game/board/LevelBoard.h"
 
 namespace boardtest {
@@ -239,7 +239,7 @@ public:
 
     // Runs frames until the walk-in has handed control to the player.
     void FinishWalkIn() {
-        for (int i = 0; i < 300 && !(player->canMove && !AStarPath::isEntering); ++i) Frames(1);
+        for (int i = 0; i < 300 && !(player->canMove && !Sokoban::GameHud::CurrentLevel()->isEntering); ++i) Frames(1);
         ASSERT_TRUE(player->canMove);
     }
 

@@ -11,7 +11,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "game/board/BoardShadows.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/play/PuzzleRun.h"
 
 using engine::Vec3;
 

@@ -8,11 +8,11 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "game/board/GameHud.h"
 #include "game/board/Exit.h"
 #include "engine/scene/Scenes.h"
 #include "game/board/SuccessSound.h"
-#include "game/progress/Unlocker.h"
-#include "game/scenes/Music.h"
+#include "game/stage/Music.h"
 #include "tests/game/board/BoardFixture.h"
 
 using namespace boardtest;
@@ -65,7 +65,7 @@ TEST_F(LevelTest, WalkInEndsOneCellInsideTheExitFacingTheBoard) {
         End();
 
         Frames(3);
-        EXPECT_TRUE(AStarPath::isEntering);
+        EXPECT_TRUE(Sokoban::GameHud::CurrentLevel()->isEntering);
         EXPECT_FALSE(player->canMove);
         FinishWalkIn();
 
@@ -84,7 +84,7 @@ TEST_F(LevelTest, WalkInEndsOneCellInsideTheExitFacingTheBoard) {
         // No end pipes: solved at the first test, so the exit stood open while
         // the player crossed it, and still nothing was won.
         EXPECT_TRUE(ExitOpen());
-        EXPECT_FALSE(AStarPath::solvedPuzzle);
+        EXPECT_FALSE(Sokoban::GameHud::CurrentLevel()->solvedPuzzle);
         EXPECT_EQ(hud->endCount, 0);
     }
 }
@@ -201,6 +201,15 @@ TEST_F(WinTestBoard, WalkingIntoTheOpenExitWinsTheLevel) {
     ASSERT_TRUE(ExitOpen());
     engine::AudioSource* countUp = hud->countUpSound.get();
     engine::AudioSource* walk = player->GetComponent<engine::AudioSource>();
+    // The board only announces the win; the map's records listen.
+    int won = 0;
+    std::string leftBlack;
+    hud->won.AddListener([&won] { ++won; });
+    bool solvedWhenLeaving = false;
+    hud->leaving.AddListener([&, board = hud] {
+        leftBlack = engine::Scenes::ActiveName() + (Fading::isFading ? " fading" : "");
+        solvedWhenLeaving = board->level.solvedPuzzle;
+    });
 
     player->GetInput(0, 1);
     struct Event {
@@ -223,7 +232,7 @@ TEST_F(WinTestBoard, WalkingIntoTheOpenExitWinsTheLevel) {
             pitches.push_back({world().time(), lastPitch});
             EXPECT_TRUE(countUp->isPlaying());
         }
-        if (AStarPath::solvedPuzzle && Fading::isFading) {
+        if (Sokoban::GameHud::CurrentLevel()->solvedPuzzle && Fading::isFading) {
             if (!wasFading) fadeStart = world().time();
             coverTints.push_back(fadeImage->color.a);
         }
@@ -234,8 +243,9 @@ TEST_F(WinTestBoard, WalkingIntoTheOpenExitWinsTheLevel) {
         walkVolume = walk->volume();
     }
     ASSERT_EQ(engine::Scenes::ActiveName(), "Complete");
-    EXPECT_EQ(Unlocker::newlyUnlockedLevel, puzzle);
-    EXPECT_TRUE(AStarPath::solvedPuzzle);
+    EXPECT_EQ(won, 1);
+    EXPECT_EQ(leftBlack, puzzle);
+    EXPECT_TRUE(solvedWhenLeaving);
     EXPECT_EQ(burstCount, 3);
     EXPECT_FLOAT_EQ(walkVolume, 0.3f);
     ASSERT_TRUE(SuccessSound::successSound);

@@ -11,7 +11,7 @@
 #include "engine/ui/Button.h"
 #include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/play/PuzzleRun.h"
 
 using engine::KeyCode;
 using engine::Vec3;

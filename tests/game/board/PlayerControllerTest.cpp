@@ -233,7 +233,7 @@ TEST_F(PlayerTest, RequestsAreIgnoredWhileTheLevelHoldsInput) {
         [](PlayerTest& b) { b.hud->freeze = true; },
         [](PlayerTest& b) { b.player->canMove = false; },
         [](PlayerTest& b) { b.player->Die(); },
-        [](PlayerTest&) { AStarPath::solvedPuzzle = true; },
+        [](PlayerTest&) { Sokoban::GameHud::CurrentLevel()->solvedPuzzle = true; },
         [](PlayerTest& b) { b.world().timeScale = 0; },
     };
     int i = 0;

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/World.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/play/PuzzleRun.h"
 
 using json = nlohmann::json;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioClip.h"
+#include "game/board/GameHud.h"
 #include "game/board/STilePosition.h"
 #include "tests/game/board/BoardFixture.h"
 
@@ -172,9 +173,9 @@ TEST_F(UndoTest, ButtonsWorkOnlyWhileAnUndoCouldGoThrough) {
         {"after a step", [](UndoTest&) {}, true},
         {"at the start of the history", [](UndoTest& t) { t.hud->undoPositionIndex = 0; }, false},
         {"while the player moves", [](UndoTest& t) { t.player->isMoving = true; }, false},
-        {"while walking out", [](UndoTest&) { AStarPath::isExiting = true; }, false},
-        {"once the puzzle is won", [](UndoTest&) { AStarPath::solvedPuzzle = true; }, false},
-        {"while walking in", [](UndoTest&) { AStarPath::isEntering = true; }, false},
+        {"while walking out", [](UndoTest&) { Sokoban::GameHud::CurrentLevel()->isExiting = true; }, false},
+        {"once the puzzle is won", [](UndoTest&) { Sokoban::GameHud::CurrentLevel()->solvedPuzzle = true; }, false},
+        {"while walking in", [](UndoTest&) { Sokoban::GameHud::CurrentLevel()->isEntering = true; }, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -191,7 +192,7 @@ TEST_F(UndoTest, ButtonsWorkOnlyWhileAnUndoCouldGoThrough) {
     engine::World::Reset();
     BuildRow();
     Step(1, 0);
-    for (bool* gate : {&AStarPath::isEntering, &AStarPath::isExiting, &AStarPath::solvedPuzzle}) {
+    for (bool* gate : {&Sokoban::GameHud::CurrentLevel()->isEntering, &Sokoban::GameHud::CurrentLevel()->isExiting, &Sokoban::GameHud::CurrentLevel()->solvedPuzzle}) {
         *gate = true;
         undoControl->UIUndo();
         restartControl->UIRestart();

@@ -38,14 +38,14 @@
 #include "game/board/PlayerController.h"
 #include "game/board/WaterController.h"
 #include "game/content/BoardBuilder.h"
-#include "game/content/BootScenes.h"
+#include "game/registry/BootScenes.h"
 #include "game/content/LevelFile.h"
-#include "game/content/PuzzleScenes.h"
+#include "game/registry/PuzzleScenes.h"
 #include "game/localisation/StringLocalizer.h"
 #include "game/localisation/TextManager.h"
 #include "game/navigation/AStarPath.h"
 #include "game/pieces/CubeController.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 
 using engine::GameObject;
 using engine::Vec3;
@@ -176,12 +176,13 @@ TEST_F(BoardBuilderTest, PlayerCameraAndGridPath) {
 }
 
 TEST_F(BoardBuilderTest, ANewLevelReopensTheGatesAWonLevelClosed) {
-    AStarPath::solvedPuzzle = true;
-    AStarPath::isExiting = true;
+    Load(Parse(kLevel));
+    Sokoban::GameHud::CurrentLevel()->solvedPuzzle = true;
+    Sokoban::GameHud::CurrentLevel()->isExiting = true;
     Load(Parse(kLevel));
     World::Current().Frame(1.0f / 60.0f);
-    EXPECT_FALSE(AStarPath::solvedPuzzle);
-    EXPECT_FALSE(AStarPath::isExiting);
+    EXPECT_FALSE(Sokoban::GameHud::CurrentLevel()->solvedPuzzle);
+    EXPECT_FALSE(Sokoban::GameHud::CurrentLevel()->isExiting);
 }
 
 TEST_F(BoardBuilderTest, WallsFloorHolesAndBlocksAreCentred) {

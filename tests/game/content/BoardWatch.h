@@ -68,7 +68,7 @@ inline std::string SolidsApart() {
     }
     // A crushed player shares its cell with the piece that fell on it, and
     // the walk-in passes through the closed gate.
-    if (const Sokoban::PlayerController* p = Player(); p && !p->isDead && !AStarPath::isEntering)
+    if (const Sokoban::PlayerController* p = Player(); p && !p->isDead && !Sokoban::GameHud::CurrentLevel()->isEntering)
         put(p->transform().position(), "the player");
     return problem;
 }
@@ -78,7 +78,7 @@ inline std::string SolidsApart() {
 inline std::string HistoryHoldsSingleSteps() {
     const Sokoban::PlayerController* p = Player();
     // The walk-in keeps only its latest step; its history starts when it is over.
-    if (!p || AStarPath::isEntering) return "";
+    if (!p || Sokoban::GameHud::CurrentLevel()->isEntering) return "";
     const auto& steps = p->undoPositions;
     for (std::size_t i = 1; i < steps.size(); ++i) {
         const Vec3 d = steps[i] - steps[i - 1];

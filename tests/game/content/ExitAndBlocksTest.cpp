@@ -9,7 +9,7 @@
 
 #include "engine/scene/World.h"
 #include "engine/storage/FileIO.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/play/PuzzleRun.h"
 
 using json = nlohmann::json;
 

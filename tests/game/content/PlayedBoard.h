@@ -17,7 +17,8 @@
 #include "engine/ui/Button.h"
 #include "game/board/ButtonController.h"
 #include "game/board/GameHud.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/hints/HintController.h"
+#include "game/play/PuzzleRun.h"
 #include "game/navigation/AStarPath.h"
 #include "tests/game/content/BoardWatch.h"
 
@@ -46,10 +47,10 @@ protected:
 
     // Builds the level and runs until the walk-in is over.
     void Open(const std::string& path) {
-        run_ = std::make_unique<PuzzleRun>();
+        run_ = std::make_unique<PuzzleRun>(HintController::WithHint());
         const std::string problem = run_->Open(path);
         ASSERT_EQ(problem, "");
-        for (int i = 0; i < 600 && (AStarPath::isEntering || !Player()->canMove); ++i) Frame();
+        for (int i = 0; i < 600 && (Sokoban::GameHud::CurrentLevel()->isEntering || !Player()->canMove); ++i) Frame();
     }
 
     PuzzleRun& run() { return *run_; }

@@ -7,8 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
+#include "game/board/GameHud.h"
 #include "game/board/PlayerController.h"
-#include "game/navigation/HintController.h"
+#include "game/hints/HintController.h"
 #include "tests/game/content/PlayedBoard.h"
 
 namespace {
@@ -43,7 +44,7 @@ class StepOwnerTest : public PlayedBoard {};
 TEST_F(StepOwnerTest, AKeyHeldDuringTheWalkOutDoesNotSteerIt) {
     Open(WriteLevel("one-push.json", kSolvedByOnePush));
     Press(KeyCode::UpArrow);  // the push that solves the board
-    ASSERT_TRUE(FramesUntil([] { return AStarPath::isExiting; }));
+    ASSERT_TRUE(FramesUntil([] { return Sokoban::GameHud::CurrentLevel()->isExiting; }));
     for (const KeyCode key : {KeyCode::RightArrow, KeyCode::LeftArrow}) {
         engine::Input::feed().PressKey(key);
         Frames(20);
@@ -82,7 +83,7 @@ TEST_F(StepOwnerTest, APlayerCrushedByTheWinningTurnIsNotWalkedOut) {
     ASSERT_TRUE(FramesUntil([this] { return Player()->isDead; }));
     ASSERT_TRUE(FramesUntil([] { return PuzzleRun::BoardIsIdle(); }));
     EXPECT_TRUE(Player()->youDidIt);
-    EXPECT_FALSE(AStarPath::isExiting);
+    EXPECT_FALSE(Sokoban::GameHud::CurrentLevel()->isExiting);
 
     auto* hint = engine::World::Current().FindObjectOfType<HintController>();
     hint->Ask();

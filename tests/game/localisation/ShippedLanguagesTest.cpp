@@ -14,7 +14,7 @@
 #include "engine/storage/Resources.h"
 #include "game/ambience/CitizenTrigger.h"
 #include "engine/ui/Text.h"
-#include "game/content/BootScenes.h"
+#include "game/registry/BootScenes.h"
 #include "game/content/CompletionBuilder.h"
 #include "game/content/LevelMenuBuilder.h"
 #include "game/localisation/StringLocalizer.h"

@@ -9,6 +9,7 @@
 #include "engine/core/Vec2.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "game/board/GameHud.h"
 #include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
 #include "tests/game/switches/SwitchFixture.h"
@@ -28,7 +29,7 @@ public:
         path = grid->GetComponent<AStarPath>();
         camera = engine::Camera::main();
         Frames(1);  // first frames: grid sizes, the level's history begins
-        ASSERT_FALSE(AStarPath::isEntering);
+        ASSERT_FALSE(Sokoban::GameHud::CurrentLevel()->isEntering);
     }
 
     Vec2 ScreenOf(Vec3 world) const {

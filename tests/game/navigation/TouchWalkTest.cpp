@@ -27,7 +27,7 @@ TEST_F(NavigationTest, TapWalksTheShortestWayAndErasesAFootprintPerStep) {
     const MarkerList planned = {{"Footprint", {-1, 1, 0}, 0}, {"Footprint", {0, 1, 0}, 0},
                              {"Footprint", {1, 1, 0}, 0}, {"Footprint", {1, 0, 0}, 0}};
     EXPECT_EQ(Markers(), planned);
-    EXPECT_TRUE(AStarPath::isProcessing);
+    EXPECT_TRUE(Sokoban::GameHud::CurrentLevel()->isProcessing);
 
     // Sampled as each step is recorded, before the walk erases its footprint.
     std::vector<std::size_t> left;
@@ -43,7 +43,7 @@ TEST_F(NavigationTest, TapWalksTheShortestWayAndErasesAFootprintPerStep) {
     Frames(1);
     EXPECT_TRUE(Markers().empty());
     EXPECT_EQ(Visited(*player), (std::vector<Vec3>{{-1, 0, 0}, {-1, 1, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}));
-    EXPECT_FALSE(AStarPath::isProcessing);
+    EXPECT_FALSE(Sokoban::GameHud::CurrentLevel()->isProcessing);
     EXPECT_TRUE(grid->finalPath.empty());
 }
 
@@ -129,7 +129,7 @@ TEST_F(NavigationTest, NewerTapTakesOverTheWalkAfterItsStep) {
     EXPECT_EQ(Visited(*player), (std::vector<Vec3>{{-1, 0, 0}, {0, 0, 0}, {-1, 0, 0}, {-2, 0, 0}, {-2, 1, 0}}));
     Frames(1);
     EXPECT_TRUE(Markers().empty());
-    EXPECT_FALSE(AStarPath::isProcessing);
+    EXPECT_FALSE(Sokoban::GameHud::CurrentLevel()->isProcessing);
 }
 
 // A tap beyond the board during a walk asks for no walk, so the running one
@@ -144,7 +144,7 @@ TEST_F(NavigationTest, TapOffTheBoardLeavesTheRunningWalkAlone) {
     EXPECT_EQ(player->transform().position(), Vec3(2, 0, 0));
     Frames(1);
     EXPECT_TRUE(Markers().empty());
-    EXPECT_FALSE(AStarPath::isProcessing);
+    EXPECT_FALSE(Sokoban::GameHud::CurrentLevel()->isProcessing);
 }
 
 // Unreachable targets play the refusal; the player's own cell off a switch does nothing.
@@ -222,11 +222,11 @@ TEST_F(NavigationTest, TouchesThatAreNoBoardGestureDoNotWalk) {
             go->AddComponent<engine::Image>();
             go->AddComponent<engine::Button>();
         }
-        AStarPath::isPaused = c.pausedAtTouch;
+        Sokoban::GameHud::CurrentLevel()->isPaused = c.pausedAtTouch;
         auto& feed = engine::Input::feed();
         feed.BeginTouch(0, at);
         Frames(1);
-        AStarPath::isPaused = false;
+        Sokoban::GameHud::CurrentLevel()->isPaused = false;
         feed.EndTouch(0, at);
         Frames(1);
         Settle();

@@ -6,7 +6,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/play/PuzzleRun.h"
 #include "game/navigation/AStarGrid.h"
 #include "game/navigation/AStarPath.h"
 

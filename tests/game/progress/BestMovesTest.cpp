@@ -8,7 +8,8 @@
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Resources.h"
-#include "game/headless/PuzzleRun.h"
+#include "game/content/LevelIndex.h"
+#include "game/play/PuzzleRun.h"
 #include "game/localisation/TextManager.h"
 #include "game/progress/BestMoves.h"
 #include "game/progress/SaveData.h"
@@ -83,8 +84,11 @@ TEST_F(BestMovesTest, PanelText) {
     };
     for (const Case& c : cases) EXPECT_EQ(BestMoves::PanelText(c.best, c.par), c.text);
     BestMoves::Record("1-Last One Out", 20);
-    EXPECT_EQ(BestMoves::PanelText("1-Last One Out", SLUICE_CONTENT_DIR), "best 20 / par 18");
-    EXPECT_EQ(BestMoves::PanelText("1-Coupling", SLUICE_CONTENT_DIR), "par 2");
+    const auto shipped = [](const char* puzzle) {
+        return BestMoves::PanelText(BestMoves::Best(puzzle), LevelIndex::ParOf(SLUICE_CONTENT_DIR, puzzle));
+    };
+    EXPECT_EQ(shipped("1-Last One Out"), "best 20 / par 18");
+    EXPECT_EQ(shipped("1-Coupling"), "par 2");
 
     // The words are the chosen language's.
     engine::Resources::SetRoot(SLUICE_CONTENT_DIR);

@@ -18,7 +18,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/Transform.h"
-#include "game/content/BootScenes.h"
+#include "game/registry/BootScenes.h"
 #include "game/content/IslandBuilder.h"
 #include "game/content/IslandFile.h"
 #include "game/progress/ButtonLevel.h"

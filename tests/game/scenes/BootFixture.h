@@ -11,7 +11,7 @@
 #include "engine/platform/SystemLocale.h"
 #include "engine/scene/Scenes.h"
 #include "engine/scene/World.h"
-#include "game/content/BootScenes.h"
+#include "game/registry/BootScenes.h"
 #include "tests/engine/StorageFixture.h"
 
 class BootFixture : public engine::testing::StorageFixture {

@@ -3,13 +3,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/board/GameHud.h"
 #include "game/art/MapPictures.h"
 #include "game/content/LevelMenuBuilder.h"
-#include "game/content/PuzzleScenes.h"
+#include "game/registry/PuzzleScenes.h"
 #include "game/navigation/AStarPath.h"
 #include "game/scenes/ButtonMenu.h"
 #include "game/scenes/ButtonMenuMap.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 #include "tests/game/progress/MapFixture.h"
 
 namespace {
@@ -40,21 +41,21 @@ TEST_F(ButtonMenuTest, TheMenuShowsTheTitleAndPausesTouchPlayWhileOpen) {
     EXPECT_FALSE(PanelOpen());
     Tap(LevelMenuBuilder::kMenuButton);
     EXPECT_TRUE(PanelOpen());
-    EXPECT_TRUE(AStarPath::isPaused);
+    EXPECT_TRUE(Sokoban::GameHud::CurrentLevel()->isPaused);
     EXPECT_EQ(Menu()->menuIcon->sprite->texture, MapPictures::kCross);
     Tap(LevelMenuBuilder::kMenuButton);
     EXPECT_FALSE(PanelOpen());
-    EXPECT_FALSE(AStarPath::isPaused);
+    EXPECT_FALSE(Sokoban::GameHud::CurrentLevel()->isPaused);
     EXPECT_EQ(Menu()->menuIcon->sprite->texture, MapPictures::kHamburger);
 }
 
 TEST_F(ButtonMenuTest, TheMenuIsRefusedDuringTheExitWalkAfterTheWinAndWhileFading) {
-    bool* gates[] = {&AStarPath::isExiting, &AStarPath::solvedPuzzle, &Fading::isFading};
+    bool* gates[] = {&Sokoban::GameHud::CurrentLevel()->isExiting, &Sokoban::GameHud::CurrentLevel()->solvedPuzzle, &Fading::isFading};
     for (bool* gate : gates) {
         *gate = true;
         Menu()->ToggleMenu();
         EXPECT_FALSE(PanelOpen());
-        EXPECT_FALSE(AStarPath::isPaused);
+        EXPECT_FALSE(Sokoban::GameHud::CurrentLevel()->isPaused);
         *gate = false;
     }
 }
@@ -62,7 +63,7 @@ TEST_F(ButtonMenuTest, TheMenuIsRefusedDuringTheExitWalkAfterTheWinAndWhileFadin
 TEST_F(ButtonMenuTest, BackToMapFromThePanelAndOneReturnHoweverLongEscapeIsHeld) {
     Tap(LevelMenuBuilder::kMenuButton);
     Tap(LevelMenuBuilder::kBackButton);
-    EXPECT_FALSE(AStarPath::isPaused);
+    EXPECT_FALSE(Sokoban::GameHud::CurrentLevel()->isPaused);
     Run(0.3);
     EXPECT_EQ(engine::Scenes::ActiveName(), "Island");
 
@@ -82,13 +83,13 @@ TEST_F(ButtonMenuTest, BackToMapFromThePanelAndOneReturnHoweverLongEscapeIsHeld)
 }
 
 TEST_F(ButtonMenuTest, EscapeAfterTheWinDoesNotLeaveTheSolveBehind) {
-    AStarPath::solvedPuzzle = true;
+    Sokoban::GameHud::CurrentLevel()->solvedPuzzle = true;
     engine::Input::feed().PressKey(engine::KeyCode::Escape);
     Run(0.5);
     engine::Input::feed().ReleaseKey(engine::KeyCode::Escape);
     EXPECT_FALSE(Menu()->backingUp);
     EXPECT_EQ(engine::Scenes::ActiveName(), "1-Door Mat");
-    AStarPath::solvedPuzzle = false;
+    Sokoban::GameHud::CurrentLevel()->solvedPuzzle = false;
 }
 
 TEST_F(ButtonMenuTest, AMapButtonCannotBePressedWhileTheScreenFades) {

@@ -13,9 +13,9 @@
 #include "engine/storage/Preferences.h"
 #include "game/localisation/TextManager.h"
 #include "game/progress/SaveData.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 #include "game/scenes/Intro.h"
-#include "game/scenes/Music.h"
+#include "game/stage/Music.h"
 #include "tests/game/scenes/BootFixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
-#include "game/scenes/Fading.h"
+#include "game/stage/Fading.h"
 #include "game/scenes/Loading.h"
 #include "game/scenes/LoadingSprite.h"
 #include "tests/game/scenes/BootFixture.h"

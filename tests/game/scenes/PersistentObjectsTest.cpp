@@ -8,7 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
 #include "game/scenes/DDOL_singleton.h"
-#include "game/scenes/Music.h"
+#include "game/stage/Music.h"
 #include "tests/game/scenes/BootFixture.h"
 
 namespace {

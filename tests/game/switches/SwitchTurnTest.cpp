@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Vec2.h"
+#include "game/board/GameHud.h"
 #include "game/pieces/CubeController.h"
 #include "tests/game/switches/SwitchFixture.h"
 
@@ -61,7 +62,7 @@ TEST_F(SwitchTurnTest, PieceAcrossTwoPlatesRidesTheFirstAndLandsWhereItsRootWasC
     EXPECT_EQ(stepped->partners[0].get(), first);
 
     StepOn();
-    EXPECT_TRUE(PlayerController::onSwitch);
+    EXPECT_TRUE(Sokoban::GameHud::CurrentLevel()->onSwitch);
     EXPECT_EQ(Riders(first), std::vector<std::string>{"bar"});
     EXPECT_TRUE(second->passengers.empty());
     EXPECT_EQ(SwitchRotator::passengerGOs.size(), 1u);
@@ -238,7 +239,7 @@ TEST_F(SwitchTurnTest, PlayerPutOnAPlateOrSteppingOnDuringATurnDoesNothing) {
         c.arrive(*this);
         Frames(40);
         EXPECT_TRUE(Near(PlayerAt(), Vec3::zero()));
-        EXPECT_FALSE(PlayerController::onSwitch);
+        EXPECT_FALSE(Sokoban::GameHud::CurrentLevel()->onSwitch);
         EXPECT_TRUE(SwitchRotator::passengerGOs.empty());
         EXPECT_TRUE(TurnedAndDown(plate, {2, 0, 0.4f}, 0));
         EXPECT_TRUE(SameCells(CellsOf(bar), {{2, 0, 0}, {3, 0, 0}}));
