@@ -62,6 +62,7 @@
 #include "game/progress/BestMoves.h"
 #include "game/progress/PendingSolve.h"
 #include "game/progress/Unlocker.h"
+#include "game/scenes/LevelTitle.h"
 #include "game/stage/Fading.h"
 #include "game/stage/Music.h"
 #include "game/switches/SwitchRotator.h"
@@ -624,7 +625,7 @@ private:
         layout->help = help;
         layout->redo = redo->theButton;
         layout->hint = hintButton;
-        layout->title = Caption("LevelTitle", level_.name, false);
+        layout->title = Caption("LevelTitle", LevelTitle(level_.name), false);
         // Languages change only on the main menu, so the legend is put together once.
         layout->legend = Caption("Legend", Legend(engine::Input::touchSupported()), false);
         layout->legend->color = kLegendColour;

@@ -67,7 +67,25 @@ void Completion::Start() {
 void Completion::Update() {
     for (auto& [caption, size] : captions_)
         if (engine::Text* label = caption.get()) FitToWidth::Shrink(*label, size);
-    if (engine::Input::GetKey(engine::KeyCode::Escape)) LoadScene();
+    if (engine::Input::GetKey(engine::KeyCode::Escape) || TappedHere()) LoadScene();
+}
+
+// A touch or click that went down on this screen and has lifted. One still
+// down from the winning move lifts here too, and must not skip the screen.
+bool Completion::TappedHere() {
+    bool tapped = false;
+    for (const engine::Touch& touch : engine::Input::touches()) {
+        if (touch.phase == engine::TouchPhase::Began) {
+            downHere_.push_back(touch.fingerId);
+            continue;
+        }
+        if (touch.phase != engine::TouchPhase::Ended && touch.phase != engine::TouchPhase::Canceled) continue;
+        const auto it = std::find(downHere_.begin(), downHere_.end(), touch.fingerId);
+        if (it == downHere_.end()) continue;
+        downHere_.erase(it);
+        tapped = tapped || touch.phase == engine::TouchPhase::Ended;
+    }
+    return tapped;
 }
 
 engine::Sequence Completion::AnimateIt() {

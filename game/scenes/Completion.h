@@ -4,7 +4,7 @@
 // next scene: the island the player came from (where the solve is recorded
 // and the unlock animation plays), "Ending" after "7-Apogee", or
 // "EndingTwo" after the last of all puzzles. A puzzle solved before skips
-// the screen; the back key goes on at once.
+// the screen; the back key, or a tap, goes on at once.
 #include <memory>
 #include <utility>
 #include <vector>
@@ -50,6 +50,10 @@ public:
 
 private:
     bool leaving_ = false;
+    // Fingers that touched down on this screen.
+    std::vector<int> downHere_;
+
+    bool TappedHere();
     // The captions and the size each was authored at; a narrow screen shrinks
     // them to fit its width.
     std::vector<std::pair<engine::Ref<engine::Text>, float>> captions_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -38,6 +39,29 @@ void WorldMapCamera::ClampToLimits() {
     if (p.x != before.x || p.y != before.y) transform().SetPosition(p);
 }
 
+namespace {
+// The buttons and the island lie in this plane.
+constexpr float kMapPlaneZ = 0.0f;
+
+// Where a screen point's ray meets the map's plane (the buttons' z), if it does.
+std::optional<engine::Vec3> OnMap(const engine::Camera& camera, engine::Vec2 screen) {
+    const engine::Ray ray = camera.ScreenPointToRay(screen);
+    if (std::fabs(ray.direction.z) < 1e-6f) return std::nullopt;
+    const float distance = (kMapPlaneZ - ray.origin.z) / ray.direction.z;
+    if (distance <= 0) return std::nullopt;
+    return ray.GetPoint(distance);
+}
+}  // namespace
+
+// Moving the camera by the difference of the two map points keeps the point
+// grabbed under the finger, whatever the zoom, the screen's size or its
+// pixel density; a factor on the finger's pixels would not.
+void WorldMapCamera::FollowFinger(const engine::Camera& camera, engine::Vec2 from, engine::Vec2 to) {
+    const std::optional<engine::Vec3> before = OnMap(camera, from), now = OnMap(camera, to);
+    if (!before || !now) return;
+    transform().Translate(engine::Vec3(before->x - now->x, before->y - now->y, 0), engine::Space::World);
+}
+
 void WorldMapCamera::Update() {
     if (!menuScript) menuScript = Menu::Find();
     if (MenuCovers()) return;
@@ -59,21 +83,21 @@ void WorldMapCamera::Update() {
 
     engine::Camera* camera = GetComponent<engine::Camera>();
     if (!camera) camera = engine::Camera::main();
-    if (camera) speed = PanSpeed(camera->fieldOfView);
 
     const engine::Touch& finger = touches[0];
     if (finger.phase == engine::TouchPhase::Began) {
         fingerDown = fingerUp = finger.position;
     } else if (finger.phase == engine::TouchPhase::Moved) {
         fingerDown = finger.position;
-        if (verticalMove() > swipeThreshold || horizontalMove() > swipeThreshold) {
-            transform().Translate(engine::Vec3(-finger.deltaPosition.x * speed, -finger.deltaPosition.y * speed, 0));
-            if (Menu* m = menuScript.get()) {
-                Menu::Show(m->mainUI, false);
-                m->HideLevelImage();
-            }
-            ButtonLevel::Deselect();
+        // A touch under the threshold is a tap: the camera stays where it is,
+        // also where a glide to a button left it.
+        if (!panned()) return;
+        if (camera) FollowFinger(*camera, finger.position - finger.deltaPosition, finger.position);
+        if (Menu* m = menuScript.get()) {
+            Menu::Show(m->mainUI, false);
+            m->HideLevelImage();
         }
+        ButtonLevel::Deselect();
         ClampToLimits();
     }
 }

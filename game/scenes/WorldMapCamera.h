@@ -1,13 +1,16 @@
 #pragma once
 // The island map's camera: one finger (or the mouse) drags the map, two
 // fingers pinch the view wider or narrower, the mouse wheel does the same
-// on the desktop. A drag shorter than swipeThreshold does nothing, so taps
+// on the desktop. The dragged map follows the finger. A drag shorter than swipeThreshold does nothing, so taps
 // on map buttons never pan; a longer one drops the level selection.
 #include "engine/core/Vec2.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
 class Menu;
+namespace engine {
+class Camera;
+}
 
 class WorldMapCamera : public engine::Component {
 public:
@@ -16,6 +19,8 @@ public:
     // Degrees of view per wheel notch.
     static constexpr float kWheelZoomStep = 2.5f;
 
+    // Kept for the island files that set it; the pan follows the finger
+    // instead of scaling its pixels.
     float speed = 0.35f;
     float perspectiveZoomSpeed = 0.07f;
     float maxZoomOut = 165.0f;
@@ -32,11 +37,10 @@ public:
 
     void Update() override;
 
-    // The pan factor at a field of view: faster when zoomed out.
-    static float PanSpeed(float fieldOfView) { return (fieldOfView - kMinFieldOfView) * 0.025f + 0.35f; }
-
 private:
     bool MenuCovers() const;
     void Zoom(float degrees);
     void ClampToLimits();
+    // Pans so the map point under `from` comes under `to`.
+    void FollowFinger(const engine::Camera& camera, engine::Vec2 from, engine::Vec2 to);
 };

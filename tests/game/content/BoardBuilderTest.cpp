@@ -526,14 +526,15 @@ TEST_F(LevelButtonsTest, AnUnusableButtonLooksUnusable) {
 }
 
 // The legend greets the game's first puzzle and goes with the first step;
-// F1 and the "?" show and hide it anywhere. The puzzle's name is on screen.
+// F1 and the "?" show and hide it anywhere. The puzzle's title is on screen.
 TEST_F(LevelButtonsTest, TheLegendAndTheTitle) {
     const LevelFile::Data level = Parse(kLevel);
     World::Reset();
     engine::Scenes::Register("first", [&level] { BoardBuilder::Build(level, true); });
     World::Current().LoadSceneNow("first");
     level_ = level;
-    EXPECT_EQ(Named("LevelTitle")->GetComponent<engine::Text>()->text, level.name);
+    // As the map's button and the completion screen name it.
+    EXPECT_EQ(Named("LevelTitle")->GetComponent<engine::Text>()->text, "BUILDER");
     EXPECT_NE(GameObject::Find("Legend"), nullptr) << "shown on the first puzzle";
     Frames(120);
     Step(engine::KeyCode::LeftArrow);

@@ -8,6 +8,7 @@
 
 #include "game/content/IslandFile.h"
 #include "game/content/LevelFile.h"
+#include "game/scenes/LevelTitle.h"
 
 namespace {
 
@@ -114,6 +115,24 @@ TEST(IslandFileTest, TheShippedMapsHoldEveryButtonOfTheGame) {
     std::size_t inAreas = 0;
     for (int k = 0; k < 6; ++k) inAreas += island.data->areas[static_cast<std::size_t>(k)].size();
     EXPECT_EQ(inAreas, 49u);
+}
+
+// The camera glides to a chosen button and a pan is clamped to the limits,
+// so a button outside them would be left the moment the player touches. The
+// puzzle's screens title it from its scene name, the map from the button.
+TEST(IslandFileTest, EveryShippedButtonLiesWithinItsCamerasLimitsAndIsTitledAsItsPuzzle) {
+    for (const char* file : {"islands/Island.json", "islands/IslandTwo.json"}) {
+        IslandFile::Result island = IslandFile::Load(Content(file));
+        ASSERT_TRUE(island.ok()) << island.error;
+        const IslandFile::Camera& c = island.data->camera;
+        for (const IslandFile::Button& b : island.data->buttons) {
+            EXPECT_TRUE(b.at.x >= c.limitLeft && b.at.x <= c.limitRight) << file << " " << b.name << " x " << b.at.x;
+            EXPECT_TRUE(b.at.y >= c.limitBottom && b.at.y <= c.limitTop) << file << " " << b.name << " y " << b.at.y;
+            if (b.name != "Island" && b.name != "IslandTwo") {
+                EXPECT_EQ(b.levelName, LevelTitle(b.name)) << file;
+            }
+        }
+    }
 }
 
 // The first island opens each area's puzzles by rising par. Area 6 is left

@@ -98,6 +98,38 @@ TEST_F(CompletionTest, NextSceneTable) {
     }
 }
 
+// A tap or a click goes on as the back key does; a finger still down from
+// the winning move is no tap of this screen.
+TEST_F(CompletionTest, ATapMadeOnTheScreenGoesOn) {
+    struct Case {
+        const char* what;
+        bool downBeforeTheScreen;
+        const char* next;
+    } cases[] = {
+        {"a tap", false, "Island"},
+        {"a finger held from the puzzle", true, "Complete"},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        Solved(3);
+        auto& feed = engine::Input::feed();
+        const engine::Vec2 at(640, 360);
+        if (c.downBeforeTheScreen) {
+            feed.BeginTouch(1, at);
+            Frame();
+        }
+        Win("1-C");
+        Frame();
+        if (!c.downBeforeTheScreen) {
+            feed.BeginTouch(1, at);
+            Frame();
+        }
+        feed.EndTouch(1, at);
+        Run(0.2);
+        EXPECT_EQ(engine::Scenes::ActiveName(), c.next) << c.what;
+    }
+}
+
 TEST_F(CompletionTest, AReplayGoesStraightBack) {
     Solved(3);
     SaveData::SolvedPuzzle("1-C");

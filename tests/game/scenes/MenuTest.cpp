@@ -22,6 +22,7 @@
 #include "game/progress/SaveData.h"
 #include "game/progress/Unlocker.h"
 #include "game/scenes/Menu.h"
+#include "game/scenes/MuteAudio.h"
 #include "tests/game/scenes/MenuFixture.h"
 
 namespace {
@@ -378,14 +379,32 @@ TEST_F(MenuTest, LoadingPanelShowsTheLevelName) {
     EXPECT_EQ(Label("LoadingLevelName"), "1-Door Mat");
 }
 
-TEST_F(MenuTest, MuteButtonSilencesAndRestoresEverything) {
+// The volume outlives the scene, so the button reads its state from it:
+// muted on one visit of the map, one press on the next brings the sound back.
+TEST_F(MenuTest, MuteButtonFollowsTheVolumeAcrossScenesAndShowsIt) {
+    const auto lamp = [] {
+        engine::GameObject* go = Object(MuteAudio::kLampName);
+        engine::Image* image = go ? go->GetComponent<engine::Image>() : nullptr;
+        return image ? image->color : engine::Color(0, 0, 0, 0);
+    };
     Enter("Island");
     Press("PlayButton");
     Press("MenuButton");
+    EXPECT_EQ(lamp(), MuteAudio::kSoundOn);
     ASSERT_TRUE(Press("MuteButton"));
     EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+    EXPECT_EQ(lamp(), MuteAudio::kSoundOff);
+
+    Enter("Complete");
+    Enter("Island");
+    Press("MenuButton");
+    EXPECT_EQ(lamp(), MuteAudio::kSoundOff);
     ASSERT_TRUE(Press("MuteButton"));
     EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
+    EXPECT_EQ(lamp(), MuteAudio::kSoundOn);
+    ASSERT_TRUE(Press("MuteButton"));
+    EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+    engine::AudioListener::SetVolume(1);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
+#include <cmath>
+
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "game/scenes/WorldMapCamera.h"
 #include "tests/game/progress/MapFixture.h"
 
@@ -40,35 +43,68 @@ protected:
     }
 };
 
-TEST_F(WorldMapCameraTest, DragThresholdPanFactorAndLimitsTable) {
+TEST_F(WorldMapCameraTest, DragThresholdAndLimitsTable) {
     struct Case {
         const char* what;
-        float view;
         float startX;
         Vec2 drag;  // in one move
-        float expectX;
+        float expectX;  // NaN: moved left of startX
         bool deselected;
     } cases[] = {
-        {"19 px is a tap", 140, -120, Vec2(19, 0), -120, false},
-        {"21 px pans at 0.35 per pixel", 140, -120, Vec2(21, 0), -120 - 21 * 0.35f, true},
-        {"at 165 degrees 0.975 per pixel", 165, -120, Vec2(-21, 0), -120 + 21 * 0.975f, true},
-        {"clamped exactly at limitLeft", 140, -390, Vec2(100, 0), -395, true},
+        {"19 px is a tap", -120, Vec2(19, 0), -120, false},
+        {"21 px pans", -120, Vec2(21, 0), NAN, true},
+        {"clamped exactly at limitLeft", -390, Vec2(100, 0), -395, true},
+        // Where a glide to a button may leave it: a tap must not pull it back.
+        {"3 px past limitRight is a tap", 300, Vec2(3, 0), 300, false},
     };
     for (const Case& c : cases) {
         Restart();
         Open();
         ASSERT_NE(ButtonLevel::selectedButton.get(), nullptr);
-        engine::Camera::main()->fieldOfView = c.view;
         engine::Transform& cam = engine::Camera::main()->transform();
         cam.SetPosition(engine::Vec3(c.startX, 100, -40));
         Drag(Vec2(300, 300), c.drag);
-        EXPECT_NEAR(cam.position().x, c.expectX, 1e-3) << c.what;
+        if (std::isnan(c.expectX))
+            EXPECT_LT(cam.position().x, c.startX) << c.what;
+        else
+            EXPECT_NEAR(cam.position().x, c.expectX, 1e-3) << c.what;
         EXPECT_FLOAT_EQ(cam.position().y, 100) << c.what;
         EXPECT_EQ(ButtonLevel::selectedButton.get() == nullptr, c.deselected) << c.what;
-        EXPECT_FLOAT_EQ(MapCamera()->speed, WorldMapCamera::PanSpeed(c.view)) << c.what;
     }
-    EXPECT_FLOAT_EQ(WorldMapCamera::PanSpeed(140), 0.35f);
-    EXPECT_FLOAT_EQ(WorldMapCamera::PanSpeed(165), 0.975f);
+}
+
+// The map point under the finger when it went down is under it when it
+// lifts, on a desktop window and on a phone's screen at three device pixels
+// to the CSS pixel, zoomed in and out.
+TEST_F(WorldMapCameraTest, TheGrabbedPointStaysUnderTheFinger) {
+    struct Case {
+        int width, height;
+        float view;
+        Vec2 from, step;
+    } cases[] = {
+        {1280, 720, 140, Vec2(400, 300), Vec2(30, -12)},
+        {1280, 720, 165, Vec2(700, 400), Vec2(-25, 25)},
+        {1170, 2532, 150, Vec2(600, 1200), Vec2(-90, 60)},  // 390 x 844 at scale 3
+        {2532, 1170, 160, Vec2(1200, 600), Vec2(75, 36)},   // 844 x 390 at scale 3
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.view);
+        Restart();
+        engine::Screen::SetSize(c.width, c.height);
+        Open();
+        engine::Camera* camera = engine::Camera::main();
+        camera->fieldOfView = c.view;
+        camera->transform().SetPosition(engine::Vec3(-100, 150, -40));
+        // The camera looks straight at the map, so the map plane lies 40 ahead.
+        const engine::Vec3 grabbed = camera->ScreenToWorldPoint(engine::Vec3(c.from.x, c.from.y, 40));
+        Drag(c.from, c.step, 3);
+        const engine::Vec3 now = camera->WorldToScreenPoint(grabbed);
+        const Vec2 lifted = c.from + c.step * 3.0f;
+        EXPECT_NEAR(now.x, lifted.x, 0.5f);
+        EXPECT_NEAR(now.y, lifted.y, 0.5f);
+        EXPECT_NE(camera->transform().position().x, -100.0f);
+    }
+    engine::Screen::SetSize(1280, 720);
 }
 
 TEST_F(WorldMapCameraTest, APanThatBeginsOnAButtonDoesNotPressIt) {
